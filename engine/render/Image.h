@@ -1,0 +1,39 @@
+#pragma once
+// Decoded pictures in memory: RGBA 8-8-8-8, straight (not premultiplied) alpha, rows from the
+// top. PNG in and out through libpng.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    // Empty picture of the given size (transparent black).
+    static RefPtr<Image> create(int width, int height);
+    // Decodes a PNG found through FileUtils; null (and one log line with the name) on failure.
+    static RefPtr<Image> createFromFile(const std::string& name);
+    static RefPtr<Image> createFromPNGData(const uint8_t* data, size_t length, const std::string& nameForLog);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    size_t getDataLen() const { return _data.size(); }
+    uint8_t* getData() { return _data.data(); }
+    const uint8_t* getData() const { return _data.data(); }
+    // The RGBA bytes of the pixel at (x, y), y counted from the top row.
+    uint8_t* pixel(int x, int y) { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }
+    const uint8_t* pixel(int x, int y) const { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }
+
+    // Writes a PNG with alpha to a full path; false and a log line on failure.
+    bool saveToFile(const std::string& fullPath) const;
+
+    Image(int width, int height);
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _data;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// The OpenGL ES 2 renderer. Nodes append textured geometry while the tree is visited; the
+// renderer gathers it into one batch and only draws when the texture, the blend or the clip
+// changes, or at flush. Vertex positions are world points (window pixels, origin bottom-left);
+// colours are premultiplied by their alpha, as the textures are.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+class Texture;
+
+// GL blend factors (GL_ONE, GL_SRC_ALPHA, ... as their numeric GL values).
+struct BlendFunc {
+    uint32_t src, dst;
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+    // Normal blending of premultiplied colour: ONE, ONE_MINUS_SRC_ALPHA.
+    static BlendFunc premultiplied();
+    // Adds light: ONE, ONE.
+    static BlendFunc additive();
+    // Translates factors written for straight alpha (as particle files give them) to the
+    // premultiplied pipeline: SRC_ALPHA as the source factor becomes ONE.
+    static BlendFunc fromStraightAlpha(uint32_t src, uint32_t dst);
+};
+
+struct Vertex {
+    float x, y;
+    float u, v;
+    Color4B color;  // premultiplied
+};
+
+// Premultiplies a straight-alpha tint and opacity into a vertex colour.
+Color4B premultipliedColor(const Color3B& tint, uint8_t opacity);
+
+class Renderer : public FrameDrawer {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    // Sets the viewport to the current framebuffer's size in pixels.
+    void setViewport(int width, int height);
+    int getViewportWidth() const { return _viewportW; }
+    int getViewportHeight() const { return _viewportH; }
+
+    // Four corners: bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend);
+    void drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                       size_t indexCount, BlendFunc blend);
+    // Clips what follows to a world rectangle (intersected with the current clip).
+    void pushClip(const Rect& worldRect);
+    void popClip();
+
+    // Draws everything gathered so far, then runs the queued commands.
+    void flush();
+    // Runs fn on the next flush, after the geometry gathered before it is drawn (file writes of
+    // render targets wait for their picture this way).
+    void addCommand(std::function<void()> fn);
+
+    // FrameDrawer: clears the frame, visits the scene and flushes.
+    void drawFrame(Scene* scene) override;
+    void setClearColor(const Color4F& c) { _clear = c; }
+
+    // Draw calls issued since the frame began (and in the last whole frame).
+    int getDrawCalls() const { return _drawCalls; }
+    int getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
+
+    // The renderer the engine draws with (set by the platform view).
+    static Renderer* current();
+    static void setCurrent(Renderer* r);
+
+private:
+    struct Impl;
+    Impl* _impl;
+    int _viewportW = 0, _viewportH = 0;
+    int _drawCalls = 0, _lastFrameDrawCalls = 0;
+    Color4F _clear{1, 1, 1, 1};
+};
+
+}  // namespace engine
