@@ -58,9 +58,14 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it == _listeners.end()) return;
     listener->_registered = false;
     listener->_node = nullptr;
-    // Touches this listener owned are dropped: it hears nothing more of them.
-    for (auto t = _touches.begin(); t != _touches.end();)
-        t = (t->second.owner.get() == listener) ? _touches.erase(t) : std::next(t);
+    // The listener hears nothing more of the touches it accepted.
+    for (auto t = _touches.begin(); t != _touches.end();) {
+        auto& owners = t->second.owners;
+        owners.erase(std::remove_if(owners.begin(), owners.end(),
+                                    [&](const RefPtr<EventListenerTouchOneByOne>& o) { return o.get() == listener; }),
+                     owners.end());
+        t = owners.empty() ? _touches.erase(t) : std::next(t);
+    }
     _listeners.erase(it);
 }
 
@@ -122,15 +127,17 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
         dispatchTouchPhase(id, _touches[id].touch->getLocation(), Phase::CANCELLED);
     }
     RefPtr<Touch> touch(new Touch(id, location));
+    ActiveTouch active{touch, {}};
     for (const auto& l : orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE)) {
         if (!isListening(l.get())) continue;  // removed or disabled by an earlier handler
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         if (!t->onTouchBegan) continue;
         if (!t->onTouchBegan(touch.get())) continue;
         if (!t->isRegistered()) continue;  // it removed itself while accepting
-        _touches[id] = ActiveTouch{touch, RefPtr<EventListenerTouchOneByOne>(t)};
+        active.owners.emplace_back(t);
         if (t->isSwallowTouches()) break;
     }
+    if (!active.owners.empty()) _touches[id] = std::move(active);
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) { dispatchTouchPhase(id, location, Phase::MOVED); }
@@ -142,22 +149,24 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 void EventDispatcher::dispatchTouchPhase(int id, const Vec2& location, Phase phase) {
     auto it = _touches.find(id);
     if (it == _touches.end()) return;
-    // Hold the touch and its owner: the handler may remove the listener or its node.
+    // Hold the touch and its owners: a handler may remove a listener or its node.
     ActiveTouch active = it->second;
     if (phase != Phase::MOVED) _touches.erase(it);
     active.touch->moveTo(location);
-    EventListenerTouchOneByOne* l = active.owner.get();
-    if (!l->isRegistered()) return;
-    switch (phase) {
-        case Phase::MOVED:
-            if (l->onTouchMoved) l->onTouchMoved(active.touch.get());
-            break;
-        case Phase::ENDED:
-            if (l->onTouchEnded) l->onTouchEnded(active.touch.get());
-            break;
-        case Phase::CANCELLED:
-            if (l->onTouchCancelled) l->onTouchCancelled(active.touch.get());
-            break;
+    for (const auto& l : active.owners) {
+        // An earlier handler may have removed this listener (or its node).
+        if (!l->isRegistered()) continue;
+        switch (phase) {
+            case Phase::MOVED:
+                if (l->onTouchMoved) l->onTouchMoved(active.touch.get());
+                break;
+            case Phase::ENDED:
+                if (l->onTouchEnded) l->onTouchEnded(active.touch.get());
+                break;
+            case Phase::CANCELLED:
+                if (l->onTouchCancelled) l->onTouchCancelled(active.touch.get());
+                break;
+        }
     }
 }
 

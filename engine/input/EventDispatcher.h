@@ -30,7 +30,8 @@ public:
 private:
     struct ActiveTouch {
         RefPtr<Touch> touch;
-        RefPtr<EventListenerTouchOneByOne> owner;  // the listener that accepted it
+        // The listeners that accepted it, front first (more than one when none swallows).
+        std::vector<RefPtr<EventListenerTouchOneByOne>> owners;
     };
     enum class Phase { MOVED, ENDED, CANCELLED };
     void dispatchTouchPhase(int id, const Vec2& location, Phase phase);

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Random, StaysInTheClosedRangeAndReachesBothEnds) {
+    seedRandom(7);
+    std::map<int, int> seen;
+    for (int i = 0; i < 6000; ++i) {
+        int v = randomInt(-2, 3);
+        ASSERT_GE(v, -2);
+        ASSERT_LE(v, 3);
+        ++seen[v];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    // Uniform: each of the six values near 1000 (a loose bound several deviations wide).
+    for (const auto& [value, count] : seen) EXPECT_NEAR(count, 1000, 150) << value;
+}
+
+TEST(Random, SameSeedSameSequenceAndReversedBounds) {
+    seedRandom(99);
+    int a[5];
+    for (int& v : a) v = randomInt(0, 1000);
+    seedRandom(99);
+    for (int v : a) EXPECT_EQ(randomInt(0, 1000), v);
+    EXPECT_EQ(randomInt(5, 5), 5);
+    for (int i = 0; i < 100; ++i) {
+        int v = randomInt(10, 1);
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 10);
+    }
+    int wide = randomInt(INT32_MIN, INT32_MAX);  // the full span must not overflow
+    (void)wide;
+}
+
+TEST(Log, HookReceivesFormattedLinesIncludingLongOnes) {
+    testsupport::LogRecorder rec;
+    log("value %d of \"%s\"\n", 42, "x");
+    std::string longText(2000, 'a');
+    log("%s!", longText.c_str());
+    ASSERT_EQ(rec.lines.size(), 2u);
+    EXPECT_EQ(rec.lines[0], "value 42 of \"x\"");
+    EXPECT_EQ(rec.lines[1], longText + "!");
+}
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/glimmora-files-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::system(("mkdir -p " + dir + "/a " + dir + "/b").c_str());
+        FileUtils::writeBytes(dir + "/a/one.txt", "from a", 6);
+        FileUtils::writeBytes(dir + "/b/one.txt", "from b", 6);
+        FileUtils::writeBytes(dir + "/b/two.txt", "two", 3);
+        saved = FileUtils::getInstance().getSearchPaths();
+        FileUtils::getInstance().setSearchPaths({dir + "/a", dir + "/b"});
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setSearchPaths(saved);
+        std::system(("rm -rf " + dir).c_str());
+    }
+    std::string dir;
+    std::vector<std::string> saved;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
+    auto& fu = FileUtils::getInstance();
+    std::string text;
+    ASSERT_TRUE(fu.readText("one.txt", text));
+    EXPECT_EQ(text, "from a");
+    ASSERT_TRUE(fu.readText("two.txt", text));
+    EXPECT_EQ(text, "two");
+    EXPECT_EQ(fu.fullPathForFilename("two.txt"), dir + "/b/two.txt");
+    fu.addSearchPath(dir + "/b", true);  // already present: not added twice
+    EXPECT_EQ(fu.getSearchPaths().size(), 2u);
+}
+
+TEST_F(FileUtilsTest, MissingFilesAndFoldersAreNotFound) {
+    auto& fu = FileUtils::getInstance();
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(fu.readBytes("three.txt", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(fu.isFileExist("a"));  // a folder is not a file
+    EXPECT_FALSE(fu.isFileExist(""));
+    EXPECT_TRUE(fu.isFileExist(dir + "/a/one.txt"));  // absolute paths are used as they stand
+    EXPECT_FALSE(FileUtils::writeBytes(dir + "/missing-folder/x.txt", "x", 1));
+}
+
+struct Counted : Ref {
+    explicit Counted(int* alive) : alive(alive) { ++*alive; }
+    ~Counted() override { --*alive; }
+    int* alive;
+};
+
+TEST(RefPtr, CountsOwnersAndReleasesOnce) {
+    int alive = 0;
+    {
+        RefPtr<Counted> a(new Counted(&alive));
+        EXPECT_EQ(a->getReferenceCount(), 1);
+        RefPtr<Counted> b = a;
+        EXPECT_EQ(a->getReferenceCount(), 2);
+        RefPtr<Counted> c = std::move(b);
+        EXPECT_FALSE(b);
+        EXPECT_EQ(a->getReferenceCount(), 2);
+        c = a;  // self-equal assignment keeps the count
+        EXPECT_EQ(a->getReferenceCount(), 2);
+        a = nullptr;
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
