@@ -1,0 +1,35 @@
+#pragma once
+// The host activity: the platform around the game that shows ads, stores pictures, shares and
+// mails them and shows the back-key message. One interface, one implementation per platform
+// (JNI calls on Android, overlays and files on the desktop, a recorder in tests). The calls
+// are made on the main thread.
+#include <string>
+
+class HostActivity {
+public:
+    virtual ~HostActivity() = default;
+
+    virtual void showAdmobJNI() = 0;                // show the banner
+    virtual void hideAdmobJNI() = 0;                // hide the banner
+    virtual void showChartBoostJNI() = 0;           // an interstitial
+    virtual void showAdmobInterstitialAdJNI() = 0;  // the other interstitial
+    virtual void showMessage() = 0;                 // the back-key message
+    virtual void showCBRewardJNI() = 0;             // start a rewarded video
+    // Full path to write the photo to (PNG with alpha); "" when the host has none.
+    virtual std::string getSDPictures() = 0;
+    virtual void savePrintScreen() = 0;
+    virtual void sharePrintScreen() = 0;
+    virtual void sendEmailPrintScreen() = 0;
+
+    // The host the game talks to; a silent one until a platform installs its own.
+    static HostActivity* get();
+    static void set(HostActivity* host);
+};
+
+// The two reports a host sends back, applied on the main thread whatever thread they come from.
+namespace HostCallbacks {
+// The banner has appeared.
+void bannerShown();
+// A rewarded video is (done = true) or is not ready.
+void rewardCacheDone(bool done, int count);
+}  // namespace HostCallbacks

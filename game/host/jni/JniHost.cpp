@@ -1,0 +1,109 @@
+#include "game/host/jni/JniHost.h"
+
+#include "engine/base/Log.h"
+
+namespace {
+
+const char* const kActivityClass = GLIMMORA_JAVA_PACKAGE "/AppActivity";
+const char* const kBannerClass = GLIMMORA_JAVA_PACKAGE "/ADBannerManager";
+
+// A class reference that is released however the call ends.
+class LocalClass {
+public:
+    LocalClass(JNIEnv* env, const char* name) : _env(env), _cls(env->FindClass(name)) {
+        if (!_cls) _env->ExceptionClear();
+    }
+    ~LocalClass() {
+        if (_cls) _env->DeleteLocalRef(_cls);
+    }
+    LocalClass(const LocalClass&) = delete;
+    LocalClass& operator=(const LocalClass&) = delete;
+    jclass get() const { return _cls; }
+
+private:
+    JNIEnv* _env;
+    jclass _cls;
+};
+
+jmethodID findStatic(JNIEnv* env, jclass cls, const char* name, const char* sig) {
+    jmethodID m = env->GetStaticMethodID(cls, name, sig);
+    if (!m) env->ExceptionClear();
+    return m;
+}
+
+// A Java exception thrown by the host must not unwind into the game.
+void clearException(JNIEnv* env, const char* name) {
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        engine::log("host call %s threw an exception", name);
+    }
+}
+
+}  // namespace
+
+JNIEnv* JniHost::env() {
+    if (!_vm) return nullptr;
+    JNIEnv* e = nullptr;
+    if (_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) return e;
+    if (_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
+    return e;
+}
+
+void JniHost::callVoid(const char* name) {
+    JNIEnv* e = env();
+    if (!e) return;
+    LocalClass cls(e, kActivityClass);
+    if (!cls.get()) return;
+    jmethodID m = findStatic(e, cls.get(), name, "()V");
+    if (!m) return;
+    e->CallStaticVoidMethod(cls.get(), m);
+    clearException(e, name);
+}
+
+std::string JniHost::getSDPictures() {
+    JNIEnv* e = env();
+    if (!e) return "";
+    LocalClass cls(e, kActivityClass);
+    if (!cls.get()) return "";
+    jmethodID m = findStatic(e, cls.get(), "getSDPictures", "()Ljava/lang/String;");
+    if (!m) return "";
+    auto str = static_cast<jstring>(e->CallStaticObjectMethod(cls.get(), m));
+    clearException(e, "getSDPictures");
+    if (!str) return "";
+    const char* chars = e->GetStringUTFChars(str, nullptr);
+    std::string out = chars ? chars : "";
+    if (chars) e->ReleaseStringUTFChars(str, chars);
+    e->DeleteLocalRef(str);
+    return out;
+}
+
+bool JniHost::registerNatives(JNIEnv* e) {
+    bool ok = true;
+    {
+        LocalClass cls(e, kBannerClass);
+        JNINativeMethod m[] = {{const_cast<char*>("callback"), const_cast<char*>("()V"),
+                                reinterpret_cast<void*>(&Java_com_glimmora_game_ADBannerManager_callback)}};
+        ok = cls.get() && e->RegisterNatives(cls.get(), m, 1) == JNI_OK && ok;
+    }
+    {
+        LocalClass cls(e, kActivityClass);
+        JNINativeMethod m[] = {{const_cast<char*>("cacheRewardDone"), const_cast<char*>("(ZI)V"),
+                                reinterpret_cast<void*>(&Java_com_glimmora_game_AppActivity_cacheRewardDone)}};
+        ok = cls.get() && e->RegisterNatives(cls.get(), m, 1) == JNI_OK && ok;
+    }
+    if (e->ExceptionCheck()) e->ExceptionClear();
+    return ok;
+}
+
+extern "C" {
+
+// Both run on whatever thread the host calls from; the work is queued for the main thread.
+JNIEXPORT void JNICALL Java_com_glimmora_game_ADBannerManager_callback(JNIEnv*, jclass) {
+    HostCallbacks::bannerShown();
+}
+
+JNIEXPORT void JNICALL Java_com_glimmora_game_AppActivity_cacheRewardDone(JNIEnv*, jclass, jboolean done, jint count) {
+    HostCallbacks::rewardCacheDone(done == JNI_TRUE, static_cast<int>(count));
+}
+
+}

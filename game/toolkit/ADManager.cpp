@@ -1,0 +1,52 @@
+#include "game/toolkit/ADManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "game/app/GameScene.h"
+#include "game/host/HostActivity.h"
+
+int ADManager::rewardCount = 0;
+bool ADManager::_isRewardCacheDone = false;
+
+void ADManager::showBanner() {
+    engine::log("ADManager:showBanner");
+    engine::log("ADManager:showBanner 29");
+    HostActivity::get()->showAdmobJNI();
+    engine::log("ADManager:showBanner 30");
+}
+
+void ADManager::hideBanner() {
+    engine::log("ADManager:hideBanner");
+    HostActivity::get()->hideAdmobJNI();
+}
+
+void ADManager::showCBInterstial() { HostActivity::get()->showChartBoostJNI(); }
+void ADManager::showAmobInterstial() { HostActivity::get()->showAdmobInterstitialAdJNI(); }
+void ADManager::showAlert() { HostActivity::get()->showMessage(); }
+void ADManager::showRewardInterstial() { HostActivity::get()->showCBRewardJNI(); }
+
+bool ADManager::getCacheRewardState() {
+    engine::log("###%d###", _isRewardCacheDone ? 1 : 0);
+    return _isRewardCacheDone;
+}
+
+void ADManager::bannerCallBack() {
+    float offY = -120.0f * engine::Director::getInstance()->getWinSize().height / 1024.0f;
+    engine::Node* menu = GameScene::gameScene ? GameScene::gameScene->getChildByTag(GameScene::TAG_MENU) : nullptr;
+    if (menu) {
+        menu->setPositionY(offY);
+        engine::log("callback if");
+    } else {
+        engine::log("callback else");
+    }
+    GameScene::menuOffY = offY;
+}
+
+void ADManager::cacheRewardDone(bool done, int count) {
+    rewardCount = count;
+    _isRewardCacheDone = done;
+    if (done)
+        engine::log("_isRewardCacheDone = true :%d", count);
+    else
+        engine::log("_isRewardCacheDone = false");
+}

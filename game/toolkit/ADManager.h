@@ -1,0 +1,22 @@
+#pragma once
+// The game's side of advertising: asks the host for the banner, interstitials, a rewarded video
+// or the back-key message, and keeps what the host reports back (whether a rewarded video is
+// ready). Static functions only; the host is HostActivity::get().
+class ADManager {
+public:
+    static void showBanner();
+    static void hideBanner();
+    static void showCBInterstial();
+    static void showAmobInterstial();
+    static void showAlert();
+    static void showRewardInterstial();
+    static bool getCacheRewardState();
+    static void onEvaluation() {}
+
+    // Host reports, applied on the main thread.
+    static void bannerCallBack();
+    static void cacheRewardDone(bool done, int count);
+
+    static int rewardCount;
+    static bool _isRewardCacheDone;
+};

@@ -1,0 +1,5 @@
+package com.glimmora.game;
+
+public class ADBannerManager {
+    public static native void callback();
+}
