@@ -1,11 +1,13 @@
 #pragma once
 // An off-screen picture to draw node trees into: RGBA8888 with depth 24 and stencil 8. It shows
-// as a node (its sprite), can be read back, and writes its picture to a file as a render
-// command, so the file holds what was drawn before the write was asked for.
+// as a node (its sprite, centred on the node's anchor like a sprite of the same size), can be
+// read back, and writes its picture to a file as a render command, so the file holds what was
+// drawn before the write was asked for. Needs a current renderer: create gives null without GL.
 //
 //   auto rt = RenderTarget::create(768, 1024);
 //   rt->begin(); scene->visit(Renderer::current(), AffineTransform::identity()); rt->end();
 //   rt->saveToFile("/path/photo.png");
+#include <functional>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -33,18 +35,19 @@ public:
 
     // Reads the pixels back (rows from the top, straight alpha).
     RefPtr<Image> newImage();
-    // Queues a write of the picture to a full path; the format follows the extension (.png,
-    // .jpg). Runs when the renderer next flushes. False (and a log line) when the path cannot
-    // be written; `done` receives the outcome when given.
+    // Queues a write of the picture to a full path; the format follows the extension (.png is
+    // the one written). Runs when the renderer next flushes. False (and a log line) at once for
+    // an unknown extension or a folder that cannot be written; `done` receives the outcome of
+    // the write itself when given.
     bool saveToFile(const std::string& fullPath, std::function<void(bool ok)> done = nullptr);
 
     ~RenderTarget() override;
 
 private:
     int _width = 0, _height = 0;
-    unsigned _fbo = 0, _depthStencil = 0;
-    int _savedFbo = 0;
-    int _savedViewport[4] = {0, 0, 0, 0};
+    unsigned _fbo = 0, _depthStencil = 0, _depth = 0, _stencil = 0;
+    unsigned long long _contextId = 0;
+    bool _begun = false;
     RefPtr<Texture> _texture;
     RefPtr<Sprite> _sprite;
 };

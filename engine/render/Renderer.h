@@ -10,10 +10,12 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
 
+class Image;
 class Texture;
 
 // GL blend factors (GL_ONE, GL_SRC_ALPHA, ... as their numeric GL values).
@@ -39,12 +41,20 @@ struct Vertex {
 // Premultiplies a straight-alpha tint and opacity into a vertex colour.
 Color4B premultipliedColor(const Color3B& tint, uint8_t opacity);
 
+// Needs a current GL ES 2 context when made; the platform view that owns the context owns the
+// renderer too and makes it current.
+//
+//   Renderer renderer;  Renderer::setCurrent(&renderer);
+//   Director::getInstance()->setFrameDrawer(&renderer);
 class Renderer : public FrameDrawer {
 public:
     Renderer();
     ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    // Sets the viewport to the current framebuffer's size in pixels.
+    // Sets the viewport to the current framebuffer's size in pixels (world points map 1:1 to
+    // its pixels).
     void setViewport(int width, int height);
     int getViewportWidth() const { return _viewportW; }
     int getViewportHeight() const { return _viewportH; }
@@ -71,16 +81,32 @@ public:
     int getDrawCalls() const { return _drawCalls; }
     int getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
 
-    // The renderer the engine draws with (set by the platform view).
+    // Redirects drawing into a framebuffer object of the given size (render targets use it);
+    // the clip is lifted inside and everything restored by popFramebuffer. Both flush first.
+    void pushFramebuffer(unsigned fbo, int width, int height);
+    void popFramebuffer();
+    // Reads a rectangle of the bound framebuffer (origin bottom-left) as a straight-alpha image
+    // with rows from the top. Flushes first so the pixels hold everything drawn so far.
+    RefPtr<Image> readPixels(int x, int y, int width, int height);
+
+    // Identifies the GL context this renderer draws with; GL objects remember it so that they
+    // are only deleted in the context that made them.
+    unsigned long long getContextId() const { return _contextId; }
+
+    // The renderer the engine draws with (set by the platform view); null when there is no GL.
     static Renderer* current();
     static void setCurrent(Renderer* r);
 
 private:
     struct Impl;
+    void drawBatch();
+    void applyClip();
+
     Impl* _impl;
     int _viewportW = 0, _viewportH = 0;
     int _drawCalls = 0, _lastFrameDrawCalls = 0;
     Color4F _clear{1, 1, 1, 1};
+    unsigned long long _contextId = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,12 @@
 // A picture on the GPU. Textures are uploaded with premultiplied alpha (see docs/formats.md,
 // "Alpha"), so a faded or tinted sprite over a transparent edge blends without dark fringes.
 // Sprites only refer to a texture; many sprites share one.
+//
+// Without a current renderer (no GL context, as in scene-logic tests) a texture still knows its
+// size, so sprites lay out the same; it simply has no GL object and draws nothing.
+//
+//   auto tex = Texture::create(*image);
+//   tex->updateSubImage(*image, 10, 20, 32, 32);   // after painting into that rectangle
 #include <cstdint>
 #include <string>
 
@@ -14,20 +20,24 @@ class Image;
 
 class Texture : public Ref {
 public:
-    // Uploads the image (straight alpha; premultiplied on the way). Null without a GL context.
+    // Uploads the image (straight alpha; premultiplied on the way).
     static RefPtr<Texture> create(const Image& image);
-    // A 1x1-free placeholder: a visible magenta and white checker used for missing pictures.
+    // A transparent texture of the given size, for a framebuffer to draw into.
+    static RefPtr<Texture> createEmpty(int width, int height);
+    // A visible magenta and white checker (32 x 32) shown in place of missing pictures.
     static RefPtr<Texture> createPlaceholder();
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
+    // The GL texture name; 0 when no GL context was current at creation.
     unsigned getName() const { return _glName; }
     bool hasPremultipliedAlpha() const { return true; }
     bool isPlaceholder() const { return _placeholder; }
 
     // Re-uploads a sub-rectangle (x, y from the top-left, in pixels) from a straight-alpha RGBA
-    // image of the texture's size; only that rectangle crosses to the GPU.
+    // image of the texture's size; only that rectangle crosses to the GPU. The rectangle is
+    // clipped to the picture.
     void updateSubImage(const Image& source, int x, int y, int width, int height);
     // Re-uploads the whole picture (the image must have the texture's size).
     void update(const Image& source);
@@ -36,7 +46,10 @@ public:
 
 private:
     Texture() = default;
+    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA);
+
     unsigned _glName = 0;
+    unsigned long long _contextId = 0;
     int _width = 0, _height = 0;
     bool _placeholder = false;
 };

@@ -49,7 +49,7 @@ private:
     std::string _fileName;
     Rect _rect;
     bool _flipX = false, _flipY = false;
-    BlendFunc _blend{1, 0x0303};  // ONE, ONE_MINUS_SRC_ALPHA
+    BlendFunc _blend = BlendFunc::premultiplied();
 };
 
 }  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+Image::Image(int width, int height)
+    : _width(width), _height(height), _data(static_cast<size_t>(width) * height * 4, 0) {}
+
+RefPtr<Image> Image::create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("Image::create: bad size %d x %d", width, height);
+        return nullptr;
+    }
+    return makeRef<Image>(width, height);
+}
+
+RefPtr<Image> Image::createFromFile(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance().readBytes(name, bytes)) {
+        log("picture \"%s\": file not found or unreadable", name.c_str());
+        return nullptr;
+    }
+    return createFromPNGData(bytes.data(), bytes.size(), name);
+}
+
+// libpng's simplified API converts palette, grey, 16-bit and missing alpha to RGBA 8-8-8-8
+// and reports every error through the png_image instead of a longjmp.
+RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const std::string& nameForLog) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!data || length == 0 || !png_image_begin_read_from_memory(&png, data, length)) {
+        log("picture \"%s\": not a readable PNG (%s)", nameForLog.c_str(), length ? png.message : "empty file");
+        png_image_free(&png);
+        return nullptr;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    // Guard the allocation below against absurd sizes in a corrupt header.
+    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+        log("picture \"%s\": unsupported size %u x %u", nameForLog.c_str(), png.width, png.height);
+        png_image_free(&png);
+        return nullptr;
+    }
+    RefPtr<Image> image = makeRef<Image>(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, image->getData(), 0, nullptr)) {
+        log("picture \"%s\": corrupt PNG data (%s)", nameForLog.c_str(), png.message);
+        png_image_free(&png);
+        return nullptr;
+    }
+    return image;
+}
+
+bool Image::saveToFile(const std::string& fullPath) const {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(_width);
+    png.height = static_cast<png_uint_32>(_height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(png, size, 0, _data.data(), 0, nullptr)) {
+        log("saving \"%s\": PNG encoding failed (%s)", fullPath.c_str(), png.message);
+        return false;
+    }
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) {
+        log("saving \"%s\": PNG encoding failed (%s)", fullPath.c_str(), png.message);
+        return false;
+    }
+    if (!FileUtils::writeBytes(fullPath, out.data(), size)) {
+        log("saving \"%s\": cannot write the file", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

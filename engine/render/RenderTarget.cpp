@@ -1,0 +1,180 @@
+#include "engine/render/RenderTarget.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool folderIsWritable(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+RefPtr<RenderTarget> RenderTarget::create(int width, int height) { return createNode<RenderTarget>(width, height); }
+
+bool RenderTarget::init(int width, int height) {
+    Renderer* r = Renderer::current();
+    if (!r) {
+        log("RenderTarget: no GL context for a %d x %d target", width, height);
+        return false;
+    }
+    _texture = Texture::createEmpty(width, height);
+    if (!_texture) return false;
+    _width = width;
+    _height = height;
+    _contextId = r->getContextId();
+
+    r->flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil")) {
+        glGenRenderbuffers(1, &_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    } else {
+        glGenRenderbuffers(1, &_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
+        glGenRenderbuffers(1, &_stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _stencil);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // A new target starts transparent.
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log("RenderTarget: the %d x %d framebuffer is incomplete (0x%x)", width, height, static_cast<unsigned>(status));
+        return false;
+    }
+
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(_texture->getContentSize());
+    _sprite = Sprite::createWithTexture(_texture.get());
+    // Framebuffer rows run bottom-up, the other way round from pictures loaded from files.
+    _sprite->setFlippedY(true);
+    _sprite->setPosition(width * 0.5f, height * 0.5f);
+    addChild(_sprite);
+    return true;
+}
+
+Texture* RenderTarget::getTexture() const { return _texture.get(); }
+
+void RenderTarget::begin() {
+    Renderer* r = Renderer::current();
+    if (!r || r->getContextId() != _contextId) {
+        log("RenderTarget::begin: the target's GL context is not current");
+        return;
+    }
+    if (_begun) {
+        log("RenderTarget::begin: already begun");
+        return;
+    }
+    r->pushFramebuffer(_fbo, _width, _height);
+    _begun = true;
+}
+
+void RenderTarget::beginWithClear(const Color4F& color) {
+    begin();
+    clear(color);
+}
+
+void RenderTarget::clear(const Color4F& color) {
+    const bool wasBegun = _begun;
+    if (!wasBegun) begin();
+    if (!_begun) return;
+    Renderer::current()->flush();
+    glDisable(GL_SCISSOR_TEST);
+    // Colours in the target are premultiplied like everything else drawn.
+    glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+    glClearStencil(0);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!wasBegun) end();
+}
+
+void RenderTarget::end() {
+    if (!_begun) {
+        log("RenderTarget::end: not begun");
+        return;
+    }
+    _begun = false;
+    Renderer::current()->popFramebuffer();
+}
+
+RefPtr<Image> RenderTarget::newImage() {
+    const bool wasBegun = _begun;
+    if (!wasBegun) begin();
+    if (!_begun) return nullptr;
+    RefPtr<Image> image = Renderer::current()->readPixels(0, 0, _width, _height);
+    if (!wasBegun) end();
+    return image;
+}
+
+bool RenderTarget::saveToFile(const std::string& fullPath, std::function<void(bool ok)> done) {
+    if (lowerExtension(fullPath) != "png") {
+        log("RenderTarget::saveToFile: \"%s\": unsupported picture format (use .png)", fullPath.c_str());
+        return false;
+    }
+    if (!folderIsWritable(fullPath)) {
+        log("RenderTarget::saveToFile: \"%s\": the folder cannot be written", fullPath.c_str());
+        return false;
+    }
+    Renderer* r = Renderer::current();
+    if (!r || r->getContextId() != _contextId) {
+        log("RenderTarget::saveToFile: \"%s\": the target's GL context is not current", fullPath.c_str());
+        return false;
+    }
+    RefPtr<RenderTarget> self(this);
+    r->addCommand([self, fullPath, done]() {
+        RefPtr<Image> image = self->newImage();
+        const bool ok = image && image->saveToFile(fullPath);
+        if (done) done(ok);
+    });
+    return true;
+}
+
+RenderTarget::~RenderTarget() {
+    Renderer* r = Renderer::current();
+    if (!r || r->getContextId() != _contextId) return;
+    if (_begun) r->popFramebuffer();
+    const GLuint buffers[] = {_depthStencil, _depth, _stencil};
+    for (GLuint b : buffers)
+        if (b) glDeleteRenderbuffers(1, &b);
+    if (_fbo) glDeleteFramebuffers(1, &_fbo);
+}
+
+}  // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+BlendFunc BlendFunc::premultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+BlendFunc BlendFunc::additive() { return {GL_ONE, GL_ONE}; }
+BlendFunc BlendFunc::fromStraightAlpha(uint32_t src, uint32_t dst) {
+    // A premultiplied colour already carries the source alpha.
+    return {src == GL_SRC_ALPHA ? static_cast<uint32_t>(GL_ONE) : src, dst};
+}
+
+Color4B premultipliedColor(const Color3B& tint, uint8_t opacity) {
+    const unsigned a = opacity;
+    return {static_cast<uint8_t>((tint.r * a + 127) / 255), static_cast<uint8_t>((tint.g * a + 127) / 255),
+            static_cast<uint8_t>((tint.b * a + 127) / 255), opacity};
+}
+
+namespace {
+
+Renderer* g_current = nullptr;
+unsigned long long g_nextContextId = 1;
+
+// Indices are 16-bit, so a batch holds at most this many vertices.
+constexpr size_t maxBatchVertices = 65536;
+
+const char* vertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* fragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compileShader(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {0};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log("Renderer: shader does not compile: %s", info);
+    }
+    return s;
+}
+
+struct FramebufferFrame {
+    GLint fbo;
+    int width, height;
+    size_t clipBase;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint program = 0, vbo = 0, ibo = 0, white = 0;
+    GLint projection = -1;
+
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    GLuint batchTexture = 0;
+    BlendFunc batchBlend = BlendFunc::premultiplied();
+
+    // World rectangles, each already intersected with the one below it; those below clipBase
+    // belong to an outer framebuffer.
+    std::vector<Rect> clips;
+    size_t clipBase = 0;
+    std::vector<FramebufferFrame> framebuffers;
+
+    std::vector<std::function<void()>> commands;
+};
+
+Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
+    Impl& m = *_impl;
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShader);
+    m.program = glCreateProgram();
+    glAttachShader(m.program, vs);
+    glAttachShader(m.program, fs);
+    glBindAttribLocation(m.program, 0, "a_position");
+    glBindAttribLocation(m.program, 1, "a_texCoord");
+    glBindAttribLocation(m.program, 2, "a_color");
+    glLinkProgram(m.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(m.program, GL_LINK_STATUS, &linked);
+    if (!linked) log("Renderer: shader program does not link");
+    m.projection = glGetUniformLocation(m.program, "u_projection");
+    glUseProgram(m.program);
+    glUniform1i(glGetUniformLocation(m.program, "u_texture"), 0);
+
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+
+    // Untextured geometry samples one white texel, so one shader serves everything.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m.white);
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    m.vertices.reserve(4096);
+    m.indices.reserve(6144);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+Renderer::~Renderer() {
+    Impl& m = *_impl;
+    glDeleteTextures(1, &m.white);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteProgram(m.program);
+    if (g_current == this) g_current = nullptr;
+    delete _impl;
+}
+
+Renderer* Renderer::current() { return g_current; }
+void Renderer::setCurrent(Renderer* r) { g_current = r; }
+
+void Renderer::setViewport(int width, int height) {
+    drawBatch();
+    _viewportW = width;
+    _viewportH = height;
+    glViewport(0, 0, width, height);
+    glUseProgram(_impl->program);
+    glUniform4f(_impl->projection, 2.0f / static_cast<float>(std::max(width, 1)),
+                2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
+}
+
+void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {
+    static const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+    drawTriangles(texture, quad, 4, quadIndices, 6, blend);
+}
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                             size_t indexCount, BlendFunc blend) {
+    if (vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > maxBatchVertices) {
+        log("Renderer::drawTriangles: %zu vertices are more than one draw can hold", vertexCount);
+        return;
+    }
+    Impl& m = *_impl;
+    const GLuint name = texture && texture->getName() ? texture->getName() : m.white;
+    if (name != m.batchTexture || blend != m.batchBlend || m.vertices.size() + vertexCount > maxBatchVertices)
+        drawBatch();
+    m.batchTexture = name;
+    m.batchBlend = blend;
+    const size_t base = m.vertices.size();
+    m.vertices.insert(m.vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            log("Renderer::drawTriangles: index %u out of %zu vertices", static_cast<unsigned>(indices[i]),
+                vertexCount);
+            m.vertices.resize(base);
+            m.indices.resize(m.indices.size() - i);
+            return;
+        }
+        m.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    }
+}
+
+void Renderer::drawBatch() {
+    Impl& m = *_impl;
+    if (m.indices.empty()) return;
+    glUseProgram(m.program);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint16_t)),
+                 m.indices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.batchTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(m.batchBlend.src, m.batchBlend.dst);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCalls;
+    m.vertices.clear();
+    m.indices.clear();
+}
+
+void Renderer::applyClip() {
+    Impl& m = *_impl;
+    if (m.clips.size() <= m.clipBase) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& r = m.clips.back();
+    // World points are framebuffer pixels, so the scissor box is the rectangle rounded outwards.
+    const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
+    const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    drawBatch();
+    Impl& m = *_impl;
+    Rect r = worldRect;
+    if (r.size.width < 0) r = Rect(r.getMaxX(), r.origin.y, -r.size.width, r.size.height);
+    if (r.size.height < 0) r = Rect(r.origin.x, r.getMaxY(), r.size.width, -r.size.height);
+    if (m.clips.size() > m.clipBase) {
+        const Rect& outer = m.clips.back();
+        const float x0 = std::max(r.getMinX(), outer.getMinX()), y0 = std::max(r.getMinY(), outer.getMinY());
+        const float x1 = std::min(r.getMaxX(), outer.getMaxX()), y1 = std::min(r.getMaxY(), outer.getMaxY());
+        r = Rect(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
+    }
+    m.clips.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    Impl& m = *_impl;
+    if (m.clips.size() <= m.clipBase) {
+        log("Renderer::popClip: no clip to pop");
+        return;
+    }
+    drawBatch();
+    m.clips.pop_back();
+    applyClip();
+}
+
+void Renderer::pushFramebuffer(unsigned fbo, int width, int height) {
+    flush();
+    Impl& m = *_impl;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    m.framebuffers.push_back({previous, _viewportW, _viewportH, m.clipBase});
+    m.clipBase = m.clips.size();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    setViewport(width, height);
+    applyClip();
+}
+
+void Renderer::popFramebuffer() {
+    Impl& m = *_impl;
+    if (m.framebuffers.empty()) {
+        log("Renderer::popFramebuffer: no framebuffer to pop");
+        return;
+    }
+    flush();
+    const FramebufferFrame f = m.framebuffers.back();
+    m.framebuffers.pop_back();
+    m.clips.resize(m.clipBase);
+    m.clipBase = f.clipBase;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(f.fbo));
+    setViewport(f.width, f.height);
+    applyClip();
+}
+
+RefPtr<Image> Renderer::readPixels(int x, int y, int width, int height) {
+    RefPtr<Image> image = Image::create(width, height);
+    if (!image) return nullptr;
+    flush();
+    std::vector<uint8_t> raw(image->getDataLen());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run bottom-up and hold premultiplied colour; images are top-down and straight.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = raw.data() + static_cast<size_t>(height - 1 - row) * rowBytes;
+        uint8_t* out = image->getData() + static_cast<size_t>(row) * rowBytes;
+        for (int i = 0; i < width; ++i, in += 4, out += 4) {
+            const unsigned a = in[3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (in[c] * 255u + a / 2) / a));
+            out[3] = in[3];
+        }
+    }
+    return image;
+}
+
+void Renderer::flush() {
+    drawBatch();
+    Impl& m = *_impl;
+    if (m.commands.empty()) return;
+    // A command may draw and flush again; it then sees only the commands queued after it.
+    std::vector<std::function<void()>> run;
+    run.swap(m.commands);
+    for (auto& fn : run) fn();
+}
+
+void Renderer::addCommand(std::function<void()> fn) {
+    if (fn) _impl->commands.push_back(std::move(fn));
+}
+
+void Renderer::drawFrame(Scene* scene) {
+    Impl& m = *_impl;
+    _drawCalls = 0;
+    if (m.clips.size() > m.clipBase) {
+        log("Renderer::drawFrame: %zu clips were left pushed", m.clips.size() - m.clipBase);
+        m.clips.resize(m.clipBase);
+        applyClip();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
+    glClearStencil(0);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scene) scene->visit(this, AffineTransform::identity());
+    flush();
+    _lastFrameDrawCalls = _drawCalls;
+}
+
+}  // namespace engine

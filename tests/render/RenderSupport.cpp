@@ -1,0 +1,134 @@
+#include "RenderSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace rendertest {
+
+LogCapture::LogCapture() {
+    setLogHook([this](const std::string& line) { _lines.push_back(line); }, true);
+}
+
+LogCapture::~LogCapture() { setLogHook(nullptr); }
+
+int LogCapture::count(const std::string& text) const {
+    int n = 0;
+    for (const auto& l : _lines)
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+std::string scratchDir() {
+    static const std::string dir = [] {
+        std::string d = std::string(GLIMMORA_BINARY_DIR) + "/render_test_files";
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string writeFixture(const std::string& name, const Image& image) {
+    std::string path = scratchDir() + "/" + name;
+    EXPECT_TRUE(image.saveToFile(path)) << path;
+    return path;
+}
+
+RefPtr<Image> makeCard() {
+    RefPtr<Image> img = Image::create(24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            if (x < 2 || y < 2 || x >= 22 || y >= 14) continue;  // transparent black border
+            const bool left = x < 12, top = y < 8;
+            p[0] = (left && top) || !(left || top) ? 255 : 0;
+            p[1] = left ? 0 : 255;
+            p[2] = (left && !top) || (!left && !top) ? 255 : 0;
+            p[3] = (x == 2 || y == 2 || x == 21 || y == 13) ? 128 : 255;
+        }
+    return img;
+}
+
+RefPtr<Image> makeSolid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    RefPtr<Image> img = Image::create(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = a;
+        }
+    return img;
+}
+
+int maxDifference(const Image& a, const Image& b) {
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return -1;
+    int worst = 0;
+    for (size_t i = 0; i < a.getDataLen(); ++i) worst = std::max(worst, std::abs(a.getData()[i] - b.getData()[i]));
+    return worst;
+}
+
+void expectMatchesGolden(const Image& actual, const std::string& name, int tolerance) {
+    const std::string goldenPath = std::string(GLIMMORA_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
+    const char* update = std::getenv("GLIMMORA_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(actual.saveToFile(goldenPath)) << goldenPath;
+        return;
+    }
+    RefPtr<Image> golden = Image::createFromFile(goldenPath);
+    ASSERT_TRUE(golden) << "missing golden " << goldenPath << " (GLIMMORA_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(golden->getWidth(), actual.getWidth()) << name;
+    ASSERT_EQ(golden->getHeight(), actual.getHeight()) << name;
+    size_t off = 0;
+    int worst = 0;
+    const size_t pixels = static_cast<size_t>(actual.getWidth()) * actual.getHeight();
+    for (size_t i = 0; i < pixels; ++i) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(actual.getData()[i * 4 + c] - golden->getData()[i * 4 + c]));
+        worst = std::max(worst, d);
+        if (d > tolerance) ++off;
+    }
+    const bool ok = off * 500 <= pixels;
+    if (!ok) {
+        const std::string failed = std::string(GLIMMORA_BINARY_DIR) + "/render_failures";
+        std::filesystem::create_directories(failed);
+        actual.saveToFile(failed + "/" + name + ".png");
+    }
+    EXPECT_TRUE(ok) << name << ": " << off << " of " << pixels << " pixels differ by more than " << tolerance
+                    << " (worst " << worst << "); actual picture in " << GLIMMORA_BINARY_DIR << "/render_failures";
+}
+
+void RenderTest::SetUp() {
+    Director::getInstance()->reset();
+    FileUtils::getInstance().setSearchPaths({scratchDir()});
+    resizeFrame(128, 96);
+}
+
+void RenderTest::resizeFrame(int width, int height) {
+    _gl = nullptr;
+    _gl = HeadlessContext::create(width, height);
+    ASSERT_TRUE(_gl) << "no headless GL context";
+    _gl->getRenderer().setClearColor(Color4F(0.2f, 0.3f, 0.4f, 1.0f));
+}
+
+void RenderTest::TearDown() {
+    Director::getInstance()->reset();
+    _gl = nullptr;
+}
+
+RefPtr<Image> RenderTest::drawFrame() {
+    Director::getInstance()->step(1.0f / 60);
+    return _gl->readFrame();
+}
+
+}  // namespace rendertest

@@ -1,0 +1,61 @@
+#pragma once
+// Shared pieces of the drawing tests: a headless GL frame per test, generated picture fixtures,
+// golden-picture comparison and log capture.
+//
+// Goldens live in tests/render/golden/; GLIMMORA_UPDATE_GOLDEN=1 rewrites them from the
+// current output instead of comparing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/Image.h"
+
+namespace rendertest {
+
+// Every log line while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& lines() const { return _lines; }
+    // Lines that contain `text`.
+    int count(const std::string& text) const;
+
+private:
+    std::vector<std::string> _lines;
+};
+
+// A folder for files the tests write (fixtures, saved pictures), emptied once per run.
+std::string scratchDir();
+// Writes the image as a PNG under scratchDir() and returns its full path.
+std::string writeFixture(const std::string& name, const engine::Image& image);
+
+// A 24 x 16 card: a 2-pixel transparent (black) border, a half-transparent ring inside it,
+// quadrants red (top-left), green (top-right), blue (bottom-left) and white (bottom-right).
+engine::RefPtr<engine::Image> makeCard();
+engine::RefPtr<engine::Image> makeSolid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+// Compares with tests/render/golden/<name>.png: every channel within `tolerance`, except for
+// at most 0.2% of pixels (edge filtering may differ slightly between GL drivers). On a
+// mismatch the actual picture is written next to the build for inspection.
+void expectMatchesGolden(const engine::Image& actual, const std::string& name, int tolerance = 6);
+
+// Largest per-channel difference between two pictures of the same size (-1 when sizes differ).
+int maxDifference(const engine::Image& a, const engine::Image& b);
+
+// A headless frame, a clean Director and the fixture folder on the search path.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Sets up a frame of another size (the default is 128 x 96).
+    void resizeFrame(int width, int height);
+    // Runs one frame of `scene` and reads it back.
+    engine::RefPtr<engine::Image> drawFrame();
+
+    engine::RefPtr<engine::HeadlessContext> _gl;
+};
+
+}  // namespace rendertest
