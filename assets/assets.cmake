@@ -1,0 +1,72 @@
+# Bakes assets/ into ${GLIMMORA_RES_DIR}, one flat folder the game reads by bare file name:
+#   assets/svg/**/NAME.svg          -> NAME.png        (rsvg-convert, at the SVG's own pixel size)
+#   assets/layouts/*.csb            -> copied
+#   assets/skeletons/*.json, *.atlas -> copied
+#   assets/particles/*.plist        -> copied
+#   assets/sounds/NAME.EXT.sh       -> NAME.EXT        (a recipe: sox synthesis, lame for .mp3)
+# Each output has its own rule with its source as dependency, so a rebuild redoes only what
+# changed. The target `assets` is part of ALL: a plain build bakes everything.
+
+find_program(GLIMMORA_RSVG rsvg-convert REQUIRED)
+find_program(GLIMMORA_SOX sox REQUIRED)
+find_program(GLIMMORA_LAME lame REQUIRED)
+find_program(GLIMMORA_BASH bash REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(_assets_src ${CMAKE_SOURCE_DIR}/assets)
+file(MAKE_DIRECTORY ${GLIMMORA_RES_DIR})
+set(_assets_outputs "")
+
+# Two sources may never give the same resource name: the game could load either.
+function(_assets_claim name source)
+  get_property(owner GLOBAL PROPERTY "GLIMMORA_ASSET_${name}")
+  if(owner)
+    message(FATAL_ERROR "assets: two sources bake to ${name}:\n  ${owner}\n  ${source}")
+  endif()
+  set_property(GLOBAL PROPERTY "GLIMMORA_ASSET_${name}" "${source}")
+endfunction()
+
+file(GLOB_RECURSE _assets_svgs CONFIGURE_DEPENDS ${_assets_src}/svg/*.svg)
+foreach(svg ${_assets_svgs})
+  get_filename_component(name ${svg} NAME_WLE)
+  _assets_claim(${name}.png ${svg})
+  set(out ${GLIMMORA_RES_DIR}/${name}.png)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${GLIMMORA_RSVG} --format=png --output=${out} ${svg}
+    DEPENDS ${svg}
+    COMMENT "bake ${name}.png" VERBATIM)
+  list(APPEND _assets_outputs ${out})
+endforeach()
+
+file(GLOB _assets_copies CONFIGURE_DEPENDS
+  ${_assets_src}/layouts/*.csb
+  ${_assets_src}/skeletons/*.json ${_assets_src}/skeletons/*.atlas
+  ${_assets_src}/particles/*.plist)
+foreach(src ${_assets_copies})
+  get_filename_component(name ${src} NAME)
+  _assets_claim(${name} ${src})
+  set(out ${GLIMMORA_RES_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+    DEPENDS ${src}
+    COMMENT "copy ${name}" VERBATIM)
+  list(APPEND _assets_outputs ${out})
+endforeach()
+
+# Sound recipes share assets/sounds/lib/ (encoding, the music renderer); a change there remakes
+# every sound.
+file(GLOB _assets_recipes CONFIGURE_DEPENDS ${_assets_src}/sounds/*.sh)
+file(GLOB _assets_sound_lib CONFIGURE_DEPENDS ${_assets_src}/sounds/lib/*)
+foreach(recipe ${_assets_recipes})
+  get_filename_component(name ${recipe} NAME_WLE)
+  _assets_claim(${name} ${recipe})
+  set(out ${GLIMMORA_RES_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E env SOX=${GLIMMORA_SOX} LAME=${GLIMMORA_LAME} PYTHON=${Python3_EXECUTABLE}
+            ${GLIMMORA_BASH} ${recipe} ${out}
+    DEPENDS ${recipe} ${_assets_sound_lib}
+    COMMENT "sound ${name}" VERBATIM)
+  list(APPEND _assets_outputs ${out})
+endforeach()
+
+add_custom_target(assets ALL DEPENDS ${_assets_outputs})

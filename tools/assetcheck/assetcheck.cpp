@@ -1,0 +1,233 @@
+// The asset check: the game loads every data file by bare name from one resource folder, and
+// finds layout nodes, skeleton bones, slots, skins and animations by name. A gap shows up only
+// when a player reaches that screen, so this tool looks for gaps at build time instead.
+//
+//   assetcheck RES_DIR MANIFEST [SOURCE_DIR ...]
+//
+// MANIFEST lines (a '#' line is a comment):
+//   Default.png                                  the file must exist in RES_DIR
+//   bg_start.csb: girls_node title_node          ... and the layout holds these node names
+//   kaichang_renwu1.json: daiji donghua          ... and the skeleton has these bones, slots,
+//                                                    skins or animations
+// Every .atlas that is checked must also have its page pictures in RES_DIR. Each SOURCE_DIR is
+// searched for string literals in .h and .cpp files that look like a data file name
+// ("loading.png"); each must exist too. Literals with a '%' are formats whose expansions the
+// manifest lists.
+//
+// Prints every gap with where it was named and exits 1 when there is any; 0 otherwise.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Wanted {
+    std::string file;
+    std::string where;               // "manifest.txt:12" or "game/app/StartScene.cpp:40"
+    std::vector<std::string> names;  // inner names for layouts and skeletons
+};
+
+bool readText(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool readManifest(const fs::path& path, std::vector<Wanted>& wanted) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cout << "assetcheck: cannot read the manifest " << path.string() << "\n";
+        return false;
+    }
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        auto w = words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        Wanted item;
+        item.where = path.filename().string() + ":" + std::to_string(lineNo);
+        auto colon = line.find(':');
+        if (colon == std::string::npos) {
+            item.file = w[0];
+        } else {
+            item.file = words(line.substr(0, colon)).at(0);
+            item.names = words(line.substr(colon + 1));
+        }
+        wanted.push_back(item);
+    }
+    return true;
+}
+
+void scanSources(const fs::path& root, const fs::path& base, std::vector<Wanted>& wanted) {
+    static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+    static const std::regex fileName(R"([A-Za-z0-9_\-./]+\.(png|csb|json|atlas|plist|mp3|wav))");
+    if (!fs::is_directory(root)) return;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        auto ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        std::string text;
+        if (!readText(entry.path(), text)) continue;
+        int lineNo = 1;
+        size_t counted = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[1];
+            size_t at = static_cast<size_t>(it->position(0));
+            for (; counted < at; ++counted) lineNo += text[counted] == '\n';
+            // "file.png" names a file; a bare ".png" is an extension and "a%d.png" a format.
+            if (!std::regex_match(name, fileName) || name[0] == '.' || name.find('%') != std::string::npos) continue;
+            wanted.push_back({name, fs::relative(entry.path(), base).string() + ":" + std::to_string(lineNo), {}});
+        }
+    }
+}
+
+void collectNodeNames(const json& node, std::set<std::string>& names) {
+    if (!node.is_object()) return;
+    if (node.contains("name") && node["name"].is_string()) names.insert(node["name"].get<std::string>());
+    if (node.contains("children") && node["children"].is_array())
+        for (const auto& c : node["children"]) collectNodeNames(c, names);
+}
+
+void collectSkeletonNames(const json& doc, std::set<std::string>& names) {
+    for (const char* list : {"bones", "slots"})
+        if (doc.contains(list) && doc[list].is_array())
+            for (const auto& b : doc[list])
+                if (b.contains("name") && b["name"].is_string()) names.insert(b["name"].get<std::string>());
+    if (doc.contains("skins")) {
+        const auto& skins = doc["skins"];
+        if (skins.is_array()) {
+            for (const auto& s : skins)
+                if (s.contains("name") && s["name"].is_string()) names.insert(s["name"].get<std::string>());
+        } else if (skins.is_object()) {
+            for (const auto& s : skins.items()) names.insert(s.key());
+        }
+    }
+    if (doc.contains("animations") && doc["animations"].is_object())
+        for (const auto& a : doc["animations"].items()) names.insert(a.key());
+}
+
+// Page pictures of a libgdx text atlas: the unindented lines without a ':' that name a .png.
+std::vector<std::string> atlasPages(const std::string& text) {
+    std::vector<std::string> pages;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find(':') != std::string::npos) continue;
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, ".png") == 0) pages.push_back(line);
+    }
+    return pages;
+}
+
+class Checker {
+public:
+    explicit Checker(fs::path res) : _res(std::move(res)) {}
+
+    void check(const Wanted& w) {
+        _checkedFiles.insert(w.file);
+        fs::path path = _res / w.file;
+        if (!fs::is_regular_file(path)) {
+            gap("missing file " + w.file + " (named in " + w.where + ")");
+            return;
+        }
+        auto ext = path.extension().string();
+        if (ext == ".atlas") checkAtlas(path, w);
+        if (w.names.empty()) return;
+        std::set<std::string> names;
+        if (!innerNames(path, ext, w, names)) return;
+        for (const auto& n : w.names)
+            if (!names.count(n))
+                gap(w.file + " has no " + (ext == ".csb" ? "node" : "bone, slot, skin or animation") + " \"" + n +
+                    "\" (named in " + w.where + ")");
+    }
+
+    int gaps() const { return _gaps; }
+    int files() const { return static_cast<int>(_checkedFiles.size()); }
+    int names() const { return _checkedNames; }
+
+private:
+    void gap(const std::string& what) {
+        std::cout << "assetcheck: " << what << "\n";
+        ++_gaps;
+    }
+
+    bool innerNames(const fs::path& path, const std::string& ext, const Wanted& w, std::set<std::string>& names) {
+        if (ext != ".csb" && ext != ".json") {
+            gap(w.file + ": only layouts and skeletons have inner names (" + w.where + ")");
+            return false;
+        }
+        std::string text;
+        readText(path, text);
+        json doc = json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            gap(w.file + " is not a JSON document (" + w.where + ")");
+            return false;
+        }
+        if (ext == ".csb")
+            collectNodeNames(doc.value("root", json::object()), names);
+        else
+            collectSkeletonNames(doc, names);
+        _checkedNames += static_cast<int>(w.names.size());
+        return true;
+    }
+
+    void checkAtlas(const fs::path& path, const Wanted& w) {
+        std::string text;
+        readText(path, text);
+        auto pages = atlasPages(text);
+        if (pages.empty()) gap(w.file + " names no page picture (" + w.where + ")");
+        for (const auto& p : pages)
+            if (!fs::is_regular_file(_res / p)) gap("missing file " + p + " (page of " + w.file + ")");
+    }
+
+    fs::path _res;
+    int _gaps = 0;
+    int _checkedNames = 0;
+    std::set<std::string> _checkedFiles;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cout << "usage: assetcheck RES_DIR MANIFEST [SOURCE_DIR ...]\n";
+        return 2;
+    }
+    fs::path res = argv[1];
+    if (!fs::is_directory(res)) {
+        std::cout << "assetcheck: no resource folder " << res.string() << "\n";
+        return 1;
+    }
+    std::vector<Wanted> wanted;
+    if (!readManifest(argv[2], wanted)) return 1;
+    for (int i = 3; i < argc; ++i) scanSources(argv[i], fs::path(argv[i]).parent_path(), wanted);
+
+    Checker checker(res);
+    for (const auto& w : wanted) checker.check(w);
+    if (checker.gaps() > 0) {
+        std::cout << "assetcheck: " << checker.gaps() << " gap(s)\n";
+        return 1;
+    }
+    std::cout << "assetcheck: ok, " << checker.files() << " files and " << checker.names() << " inner names in "
+              << res.string() << "\n";
+    return 0;
+}

@@ -1,0 +1,24 @@
+# Runs the asset check on testdata/ and passes only when it fails and names every gap planted
+# there, and nothing that is present.
+execute_process(COMMAND ${TOOL} ${FIXTURE}/res ${FIXTURE}/manifest.txt ${FIXTURE}/src
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the asset check passed a folder with gaps")
+endif()
+foreach(gap
+    "missing file absent.png \\(named in manifest.txt:3\\)"
+    "layout.csb has no node \"gone_node\""
+    "skel.json has no bone, slot, skin or animation \"gone_animation\""
+    "missing file skel.png \\(page of skel.atlas\\)"
+    "missing file fromcode.mp3 \\(named in src/app/Screen.cpp:5\\)"
+    "5 gap")
+  if(NOT out MATCHES "${gap}")
+    message(FATAL_ERROR "the asset check did not report: ${gap}")
+  endif()
+endforeach()
+foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "%d")
+  if(out MATCHES "\"?${fine}\"? \\(named")
+    message(FATAL_ERROR "the asset check reported something present: ${fine}")
+  endif()
+endforeach()
