@@ -144,7 +144,7 @@ void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _from = target->getRotation();
     _sweep = sweepFrom(_from);
-    _to = _from + _sweep;
+    _to = endFrom(_from);
 }
 
 void RotateTo::update(float t) {
@@ -186,7 +186,9 @@ RefPtr<Action> FadeOut::clone() const { return create(_duration); }
 
 TintTo::TintTo(float duration, const Color3B& color) : _to(color) { setCheckedDuration(duration, "TintTo"); }
 
-RefPtr<TintTo> TintTo::create(float duration, const Color3B& color) { return RefPtr<TintTo>(new TintTo(duration, color)); }
+RefPtr<TintTo> TintTo::create(float duration, const Color3B& color) {
+    return RefPtr<TintTo>(new TintTo(duration, color));
+}
 
 RefPtr<Action> TintTo::clone() const { return create(_duration, _to); }
 

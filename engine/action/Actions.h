@@ -112,8 +112,9 @@ public:
 
 protected:
     RotateTo(float duration, float param, const char* what);
-    // The turn from `start` to the end, in degrees.
+    // The turn from `start` to the end, in degrees, and the angle it lands on.
     virtual float sweepFrom(float start) const;
+    virtual float endFrom(float /*start*/) const { return _param; }
 
     float _param, _from = 0, _to = 0, _sweep = 0;
 };
@@ -126,6 +127,7 @@ public:
 protected:
     RotateBy(float duration, float degrees) : RotateTo(duration, degrees, "RotateBy") {}
     float sweepFrom(float /*start*/) const override { return _param; }
+    float endFrom(float start) const override { return start + _param; }
 };
 
 // --- opacity and tint -----------------------------------------------------------------------
@@ -166,7 +168,9 @@ protected:
 class TintTo : public ActionInterval {
 public:
     static RefPtr<TintTo> create(float duration, const Color3B& color);
-    static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b) { return create(duration, {r, g, b}); }
+    static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+        return create(duration, {r, g, b});
+    }
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
