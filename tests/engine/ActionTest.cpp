@@ -66,8 +66,9 @@ struct TimedCase {
 
 const std::vector<TimedCase>& timedCases() {
     static const std::vector<TimedCase> cases = {
-        {"MoveTo", [](Node&) {}, [] { return MoveTo::create(1, {100.3f, -50.7f}); }, position, {25.075f, -12.675f},
-         {100.3f, -50.7f}},
+        // From here the sum of start and change rounds away from the end value.
+        {"MoveTo", [](Node& n) { n.setPosition(3.3f, 123.456f); }, [] { return MoveTo::create(1, {0.7f, 0.001f}); },
+         position, {2.65f, 92.59225f}, {0.7f, 0.001f}},
         {"MoveBy relative to the start", [](Node& n) { n.setPosition(10.1f, 20.2f); },
          [] { return MoveBy::create(1, {30, 40}); }, position, {17.6f, 30.2f}, {10.1f + 30, 20.2f + 40}},
         {"ScaleTo uniform", [](Node&) {}, [] { return ScaleTo::create(1, 3); }, scale, {1.5f, 1.5f}, {3, 3}},
@@ -129,16 +130,19 @@ TEST_F(ActionTest, EveryTimedChangeAndItsCloneMatchAtAQuarterAndEndExactlyAtItsD
 TEST_F(ActionTest, AnActionEndsOnTheFirstFrameWhoseClockReachesItsDuration) {
     struct Case {
         float duration;
-        int frames;  // at 60 frames a second
+        int frames;
+        float dt;
     };
-    for (Case c : {Case{0.2f, 12}, Case{0.25f, 15}, Case{1.0f / 3, 20}, Case{0.7f, 42}, Case{2.5f, 150}}) {
+    // 1/50 s in float is a little short, so ten of them fall just short of 0.2 s.
+    for (Case c : {Case{0.2f, 12, kFrame}, Case{0.25f, 15, kFrame}, Case{1.0f / 3, 20, kFrame}, Case{0.7f, 42, kFrame},
+                   Case{2.5f, 150, kFrame}, Case{0.2f, 10, 1.0f / 50}}) {
         SCOPED_TRACE(c.duration);
         node->setPosition(0, 0);
         node->runAction(MoveBy::create(c.duration, {0.7f, 0}));
-        frames(c.frames - 1);
+        frames(c.frames - 1, c.dt);
         EXPECT_EQ(running(), 1u);
         EXPECT_LT(node->getPositionX(), 0.7f);
-        frames(1);
+        frames(1, c.dt);
         EXPECT_EQ(running(), 0u);
         EXPECT_EQ(node->getPositionX(), 0.7f);
     }
@@ -265,7 +269,13 @@ TEST_F(ActionTest, ABodyThatTakesNoTimeRunsOneLoopAFrame) {
     // A body far shorter than a frame but not zero.
     auto n2 = addNode();
     n2->runAction(RepeatForever::create(MoveBy::create(1e-7f, {1, 0})));
+    // Parts within the tolerance each end at once; the body as a whole still takes 18 us.
+    int tiny = 0;
+    auto n3 = addNode();
+    n3->runAction(RepeatForever::create(Sequence::create({DelayTime::create(6e-6f), DelayTime::create(6e-6f),
+                                                          DelayTime::create(6e-6f), CallFunc::create([&] { ++tiny; })})));
     frames(1);
+    EXPECT_NEAR(tiny, kFrame / 18e-6f, 3);
     EXPECT_EQ(forever, 1);
     EXPECT_EQ(counted, 1);
     EXPECT_EQ(n2->getPositionX(), 1.0f);
