@@ -81,6 +81,8 @@ const std::vector<TimedCase>& timedCases() {
         {"RotateTo", [](Node&) {}, [] { return RotateTo::create(1, -45); }, rotation, {-11.25f}, {-45}},
         {"RotateTo turns the short way", [](Node& n) { n.setRotation(350); }, [] { return RotateTo::create(1, 10); },
          rotation, {355}, {10}},
+        {"RotateTo turns the short way back", [](Node& n) { n.setRotation(10); },
+         [] { return RotateTo::create(1, 350); }, rotation, {5}, {350}},
         {"RotateBy relative to the start", [](Node& n) { n.setRotation(30); },
          [] { return RotateBy::create(1, 360); }, rotation, {120}, {390}},
         {"FadeTo from the current opacity", [](Node&) {}, [] { return FadeTo::create(1, 100); }, opacity, {216},
