@@ -1,6 +1,6 @@
 #include "RenderSupport.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,13 +28,16 @@ int LogCapture::count(const std::string& text) const {
 }
 
 std::string scratchDir() {
-    static const std::string dir = [] {
-        std::string d = std::string(GLIMMORA_BINARY_DIR) + "/render_test_files";
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
+    // One folder per process: ctest runs test cases in parallel processes.
+    // Never destroyed, so the exit handler can still read it.
+    static const std::string* dir = [] {
+        auto* d = new std::string(std::string(GLIMMORA_BINARY_DIR) + "/render_test_files/" + std::to_string(::getpid()));
+        std::filesystem::remove_all(*d);
+        std::filesystem::create_directories(*d);
+        std::atexit([] { std::filesystem::remove_all(scratchDir()); });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string writeFixture(const std::string& name, const Image& image) {

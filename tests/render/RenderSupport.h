@@ -27,7 +27,7 @@ private:
     std::vector<std::string> _lines;
 };
 
-// A folder for files the tests write (fixtures, saved pictures), emptied once per run.
+// A folder for files the tests write (fixtures, saved pictures), removed when the process ends.
 std::string scratchDir();
 // Writes the image as a PNG under scratchDir() and returns its full path.
 std::string writeFixture(const std::string& name, const engine::Image& image);

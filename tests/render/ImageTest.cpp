@@ -1,0 +1,148 @@
+// PNG decoding and encoding, and what a bad picture turns into.
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "RenderSupport.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Encodes pixels in any layout libpng's simplified writer knows (grey, 16-bit, palette).
+std::vector<uint8_t> encode(uint32_t format, int width, int height, const void* pixels, const void* colormap = nullptr,
+                            int colormapEntries = 0) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = height;
+    png.format = format;
+    png.colormap_entries = colormapEntries;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_get_memory_size(png, size, 0, pixels, 0, colormap));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&png, out.data(), &size, 0, pixels, 0, colormap));
+    out.resize(size);
+    return out;
+}
+
+TEST(Image, RoundTripKeepsEveryByteAndRowOrder) {
+    RefPtr<Image> img = Image::create(7, 5);
+    for (size_t i = 0; i < img->getDataLen(); ++i) img->getData()[i] = static_cast<uint8_t>(i * 37 + 11);
+    img->pixel(0, 0)[3] = 0;  // a transparent pixel keeps its colour in a straight-alpha file
+    const std::string path = scratchDir() + "/roundtrip.png";
+    ASSERT_TRUE(img->saveToFile(path));
+    RefPtr<Image> back = Image::createFromFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getWidth(), 7);
+    EXPECT_EQ(back->getHeight(), 5);
+    EXPECT_EQ(back->getDataLen(), 7u * 5u * 4u);
+    EXPECT_EQ(0, std::memcmp(back->getData(), img->getData(), img->getDataLen()));
+}
+
+TEST(Image, DecodesOtherLayoutsToRGBA) {
+    // Grey, no alpha: 2 x 1.
+    const uint8_t grey[2] = {0, 200};
+    // 16-bit RGBA (linear): black opaque and white half transparent.
+    const uint16_t deep[8] = {0, 0, 0, 65535, 65535, 65535, 65535, 32768};
+    // Palette with transparency: index 0 transparent, 1 opaque orange.
+    const uint8_t palette[8] = {0, 0, 0, 0, 255, 128, 0, 255};
+    const uint8_t indices[2] = {1, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint8_t expected[8];
+    } cases[] = {
+        {"grey", encode(PNG_FORMAT_GRAY, 2, 1, grey), {0, 0, 0, 255, 200, 200, 200, 255}},
+        {"16-bit", encode(PNG_FORMAT_LINEAR_RGB_ALPHA, 2, 1, deep), {0, 0, 0, 255, 255, 255, 255, 128}},
+        {"palette", encode(PNG_FORMAT_RGBA_COLORMAP, 2, 1, indices, palette, 2), {255, 128, 0, 255, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Image> img = Image::createFromPNGData(c.file.data(), c.file.size(), c.name);
+        ASSERT_TRUE(img) << c.name;
+        ASSERT_EQ(img->getDataLen(), 8u) << c.name;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(img->getData()[i], c.expected[i], 1) << c.name << " byte " << i;
+    }
+}
+
+// Every bad picture: null from Image with one log line naming the file; a sprite showing the
+// placeholder checker from the sprite and the cache, reported only once.
+TEST(Image, BadFilesGiveOneLogLineAndThePlaceholder) {
+    const std::string dir = scratchDir();
+    const std::vector<uint8_t> good = readAll(writeFixture("good_for_bad.png", *makeCard()));
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<uint8_t> corrupt = good;
+    for (size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] ^= 0x5a;
+    writeAll(dir + "/truncated.png", truncated);
+    writeAll(dir + "/corrupt.png", corrupt);
+    writeAll(dir + "/notpng.png", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+    writeAll(dir + "/empty.png", {});
+    FileUtils::getInstance().setSearchPaths({dir});
+
+    for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "notpng.png", "empty.png"}) {
+        {
+            LogCapture log;
+            EXPECT_FALSE(Image::createFromFile(name)) << name;
+            EXPECT_EQ(log.lines().size(), 1u) << name;
+            EXPECT_EQ(log.count(name), 1) << name;
+        }
+        LogCapture log;
+        RefPtr<Sprite> a = Sprite::create(name);
+        RefPtr<Sprite> b = Sprite::create(name);
+        ASSERT_TRUE(a && a->getTexture()) << name;
+        EXPECT_TRUE(a->getTexture()->isPlaceholder()) << name;
+        EXPECT_EQ(a->getTexture(), b->getTexture()) << name;
+        EXPECT_EQ(a->getContentSize(), Size(32, 32)) << name;
+        EXPECT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_EQ(log.count(name), 1) << name;
+    }
+    TextureCache::getInstance().removeAllTextures();
+}
+
+// Scene logic runs without GL: a sprite still takes its picture's size.
+TEST(Image, SpritesKnowTheirSizeWithoutGL) {
+    ASSERT_EQ(Renderer::current(), nullptr);
+    writeFixture("nogl.png", *makeSolid(30, 12, 1, 2, 3));
+    FileUtils::getInstance().setSearchPaths({scratchDir()});
+    RefPtr<Sprite> s = Sprite::create("nogl.png");
+    EXPECT_EQ(s->getContentSize(), Size(30, 12));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(s->getTexture()->getName(), 0u);
+    TextureCache::getInstance().removeAllTextures();
+}
+
+class PlaceholderLook : public RenderTest {};
+
+TEST_F(PlaceholderLook, IsAVisibleChecker) {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> s = Sprite::create("nothing_here.png");
+    s->setPosition(64, 48);
+    scene->addChild(s);
+    Director::getInstance()->runWithScene(scene);
+    RefPtr<Image> frame = drawFrame();
+    // Sprite spans x 48..80, y 32..64 (rows 32..64 from the top); squares of 8 pixels.
+    const uint8_t* magenta = frame->pixel(52, 36);
+    const uint8_t* white = frame->pixel(60, 36);
+    EXPECT_EQ(Color4B(magenta[0], magenta[1], magenta[2], magenta[3]), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(Color4B(white[0], white[1], white[2], white[3]), Color4B(255, 255, 255, 255));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Batching, clipping, raw geometry and texture updates of the GL renderer.
+#include <GLES2/gl2.h>
+
+#include "RenderSupport.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+Color4B at(const Image& frame, int x, int y) {
+    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Clips its subtree to a world rectangle.
+class ClipNode : public Node {
+public:
+    static RefPtr<ClipNode> create(const Rect& r) {
+        RefPtr<ClipNode> n = createNode<ClipNode>();
+        n->_rect = r;
+        return n;
+    }
+    void visit(Renderer* renderer, const AffineTransform& parent) override {
+        if (renderer) renderer->pushClip(_rect);
+        Node::visit(renderer, parent);
+        if (renderer) renderer->popClip();
+    }
+
+private:
+    Rect _rect;
+};
+
+class RendererTest : public RenderTest {
+public:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writeFixture("a.png", *makeSolid(8, 8, 255, 0, 0));
+        writeFixture("b.png", *makeSolid(8, 8, 0, 255, 0));
+        _scene = Scene::create();
+        Director::getInstance()->runWithScene(_scene);
+    }
+    Sprite* add(const char* file, Node* parent = nullptr, Vec2 at = {20, 20}) {
+        RefPtr<Sprite> s = Sprite::create(file);
+        s->setPosition(at);
+        (parent ? parent : _scene.get())->addChild(s);
+        return s.get();
+    }
+    RefPtr<Scene> _scene;
+};
+
+TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(RendererTest&)> build;
+        int drawCalls;
+    } cases[] = {
+        {"one picture under many parents",
+         [](RendererTest& t) {
+             RefPtr<Node> p = Node::create();
+             t._scene->addChild(p);
+             for (int i = 0; i < 5; ++i) t.add("a.png", i % 2 ? p.get() : nullptr);
+         },
+         1},
+        {"picture changes", [](RendererTest& t) { for (const char* f : {"a.png", "a.png", "b.png", "a.png"}) t.add(f); }, 3},
+        {"blend change", [](RendererTest& t) {
+             t.add("a.png");
+             t.add("a.png")->setBlendFunc(BlendFunc::additive());
+             t.add("a.png");
+         }, 3},
+        {"clip change", [](RendererTest& t) {
+             t.add("a.png");
+             RefPtr<ClipNode> clip = ClipNode::create(Rect(0, 0, 50, 50));
+             t._scene->addChild(clip);
+             t.add("a.png", clip.get());
+             t.add("a.png");
+         }, 3},
+        {"invisible and transparent sprites draw nothing", [](RendererTest& t) {
+             t.add("a.png")->setVisible(false);
+             t.add("b.png")->setOpacity(0);
+             t.add("a.png");
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        _scene->removeAllChildren();
+        c.build(*this);
+        drawFrame();
+        EXPECT_EQ(_gl->getRenderer().getLastFrameDrawCalls(), c.drawCalls) << c.name;
+    }
+}
+
+TEST_F(RendererTest, ClipsIntersectAndLiftWhenPopped) {
+    RefPtr<ClipNode> outer = ClipNode::create(Rect(10, 10, 60, 60));
+    RefPtr<ClipNode> inner = ClipNode::create(Rect(40, 40, 60, 60));
+    _scene->addChild(outer);
+    outer->addChild(inner);
+    add("a.png", inner.get(), {50, 50})->setScale(10);  // would cover the whole frame
+    add("b.png", nullptr, {120, 90});                     // after the pops: not clipped
+    RefPtr<Image> frame = drawFrame();
+    const Color4B red(255, 0, 0, 255), background = at(*frame, 5, 5);
+    EXPECT_EQ(at(*frame, 45, 45), red);
+    EXPECT_EQ(at(*frame, 69, 69), red);
+    EXPECT_EQ(at(*frame, 35, 45), background);  // inside outer only
+    EXPECT_EQ(at(*frame, 75, 75), background);  // inside inner only
+    EXPECT_EQ(at(*frame, 121, 91), Color4B(0, 255, 0, 255));
+}
+
+// Untextured triangles carry their own premultiplied colours; indices are per call.
+TEST_F(RendererTest, TrianglesWithAndWithoutTexture) {
+    class Shapes : public Node {
+    public:
+        void draw(Renderer& r, const AffineTransform&) override {
+            const Color4B half = premultipliedColor({255, 255, 255}, 128);
+            const Vertex tri[3] = {{10, 10, 0, 0, half}, {50, 10, 0, 0, half}, {10, 50, 0, 0, half}};
+            const uint16_t idx[3] = {0, 1, 2};
+            r.drawTriangles(nullptr, tri, 3, idx, 3, BlendFunc::premultiplied());
+            const Color4B white(255, 255, 255, 255);
+            Texture* green = TextureCache::getInstance().addImage("b.png");
+            const Vertex quad[4] = {{80, 10, 0, 1, white}, {120, 10, 1, 1, white}, {80, 50, 0, 0, white},
+                                    {120, 50, 1, 0, white}};
+            r.drawQuad(green, quad, BlendFunc::premultiplied());
+        }
+    };
+    RefPtr<Node> shapes(new Shapes());
+    _scene->addChild(shapes);
+    _gl->getRenderer().setClearColor(Color4F(0, 0, 0, 1));
+    RefPtr<Image> frame = drawFrame();
+    const Color4B grey = at(*frame, 15, 15);
+    EXPECT_NEAR(grey.r, 128, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(at(*frame, 45, 45), Color4B(0, 0, 0, 255));  // beyond the hypotenuse
+    EXPECT_EQ(at(*frame, 100, 30), Color4B(0, 255, 0, 255));
+}
+
+// Only the given rectangle crosses to the GPU: pixels changed outside it keep their old look.
+TEST_F(RendererTest, SubImageUpdateUploadsOnlyTheRectangle) {
+    RefPtr<Image> img = makeSolid(16, 16, 255, 0, 0);
+    RefPtr<Texture> tex = Texture::create(*img);
+    RefPtr<Sprite> s = Sprite::createWithTexture(tex.get());
+    s->setAnchorPoint({0, 0});
+    s->setScale(4);  // picture pixel (x, y from top) covers frame x 4x..4x+3, y 60-4y..63-4y
+    _scene->addChild(s);
+    drawFrame();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            p[0] = 0;
+            p[2] = 255;
+            p[3] = 128;
+        }
+    tex->updateSubImage(*img, 4, 2, 8, 6);  // x 4..11, rows 2..7 from the top
+    _gl->getRenderer().setClearColor(Color4F(0, 0, 0, 1));
+    RefPtr<Image> frame = drawFrame();
+    // Sampled at least one texel away from the rectangle's edge, where filtering mixes.
+    auto texel = [&](int x, int y) { return at(*frame, x * 4 + 2, 61 - y * 4); };
+    EXPECT_EQ(texel(6, 4), Color4B(0, 0, 128, 255));  // half-transparent blue over black
+    EXPECT_EQ(texel(9, 5), Color4B(0, 0, 128, 255));
+    EXPECT_EQ(texel(1, 4), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(texel(14, 4), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(texel(6, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(texel(6, 10), Color4B(255, 0, 0, 255));
+}
+
+TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
+    EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), BlendFunc::premultiplied());
+    EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_SRC_ALPHA, GL_ONE), BlendFunc::additive());
+    EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_ONE, GL_ONE_MINUS_SRC_ALPHA), BlendFunc::premultiplied());
+    EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_DST_COLOR, GL_ZERO), (BlendFunc{GL_DST_COLOR, GL_ZERO}));
+    EXPECT_EQ(premultipliedColor({255, 128, 0}, 128), Color4B(128, 64, 0, 128));
+    EXPECT_EQ(premultipliedColor({255, 255, 255}, 255), Color4B(255, 255, 255, 255));
+}
+
+}  // namespace
