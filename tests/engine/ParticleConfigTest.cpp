@@ -1,8 +1,5 @@
 // Reading particle files: every key lands in its setting, inline pictures decode, and every kind
 // of bad file gives one log line and an empty system.
-#include <png.h>
-#include <zlib.h>
-
 #include "engine/ParticleTestSupport.h"
 #include "engine/particle/TextureData.h"
 
@@ -14,52 +11,11 @@ namespace {
 std::vector<uint8_t> tinyPng() {
     // 2 x 1: opaque red, half-transparent blue.
     const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = 2;
-    img.height = 1;
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, rgba, 0, nullptr));
-    std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, rgba, 0, nullptr));
-    out.resize(size);
-    return out;
-}
-
-// windowBits 15 writes a zlib header, 31 a gzip header.
-std::vector<uint8_t> compress(const std::vector<uint8_t>& in, int windowBits) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-std::string base64(const std::vector<uint8_t>& in) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        uint32_t n = uint32_t(in[i]) << 16;
-        if (i + 1 < in.size()) n |= uint32_t(in[i + 1]) << 8;
-        if (i + 2 < in.size()) n |= in[i + 2];
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < in.size() ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? digits[n & 63] : '=';
-        // Exporters wrap the text; the reader must skip the breaks.
-        if (out.size() % 61 == 60) out += "\n\t";
-    }
-    return out;
+    return pngBytes(2, 1, rgba);
 }
 
 }  // namespace
+
 
 TEST_F(ParticleFixture, EveryKeyReachesItsSetting) {
     // Distinct values so that a key read into the wrong setting shows.

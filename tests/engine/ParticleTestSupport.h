@@ -2,7 +2,9 @@
 // Helpers shared by the particle tests: particle files written into a scratch folder on the
 // search path, and a running scene driven by the virtual clock.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -38,12 +40,66 @@ inline std::string plistText(const Keys& keys) {
     return s + "</dict>\n</plist>\n";
 }
 
+// A PNG file's bytes for RGBA pixels, rows from the top.
+inline std::vector<uint8_t> pngBytes(int width, int height, const uint8_t* rgba) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(width);
+    img.height = static_cast<png_uint_32>(height);
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, rgba, 0, nullptr));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, rgba, 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+// windowBits 15 writes a zlib header, 31 a gzip header.
+inline std::vector<uint8_t> compress(const std::vector<uint8_t>& in, int windowBits) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// Base64 wrapped over several lines, as exporters write it.
+inline std::string base64(const std::vector<uint8_t>& in) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        uint32_t n = uint32_t(in[i]) << 16;
+        if (i + 1 < in.size()) n |= uint32_t(in[i + 1]) << 8;
+        if (i + 2 < in.size()) n |= in[i + 2];
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < in.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? digits[n & 63] : '=';
+        if (i % 48 == 45) out += "\n\t";
+    }
+    return out;
+}
+
 class ParticleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         engine::seedRandom(4242);
+        // A folder per test: ctest runs tests in parallel processes.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string test = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& ch : test)
+            if (ch == '/') ch = '_';
         _folder = std::string(GLIMMORA_BINARY_DIR) + "/particle-test-files";
+        ::mkdir(_folder.c_str(), 0755);
+        _folder += "/" + test;
         ::mkdir(_folder.c_str(), 0755);
         _savedPaths = engine::FileUtils::getInstance().getSearchPaths();
         engine::FileUtils::getInstance().addSearchPath(_folder, true);
