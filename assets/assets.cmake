@@ -3,6 +3,7 @@
 #   assets/layouts/*.csb            -> copied
 #   assets/skeletons/*.json, *.atlas -> copied
 #   assets/particles/*.plist        -> copied
+#   assets/settings/*.json          -> copied (settings read at run time, e.g. ads.json)
 #   assets/sounds/NAME.EXT.sh       -> NAME.EXT        (a recipe: sox synthesis, lame for .mp3)
 # Each output has its own rule with its source as dependency, so a rebuild redoes only what
 # changed. The target `assets` is part of ALL: a plain build bakes everything.
@@ -41,7 +42,8 @@ endforeach()
 file(GLOB _assets_copies CONFIGURE_DEPENDS
   ${_assets_src}/layouts/*.csb
   ${_assets_src}/skeletons/*.json ${_assets_src}/skeletons/*.atlas
-  ${_assets_src}/particles/*.plist)
+  ${_assets_src}/particles/*.plist
+  ${_assets_src}/settings/*.json)
 foreach(src ${_assets_copies})
   get_filename_component(name ${src} NAME)
   _assets_claim(${name} ${src})

@@ -11,8 +11,8 @@
 //                                                    skins or animations
 // Every .atlas that is checked must also have its page pictures in RES_DIR. Each SOURCE_DIR is
 // searched for string literals in .h and .cpp files that look like a data file name
-// ("loading.png"); each must exist too. Literals with a '%' are formats whose expansions the
-// manifest lists.
+// ("loading.png"; comments are skipped); each must exist too. Literals with a '%' are formats
+// whose expansions the manifest lists.
 //
 // Prints every gap with where it was named and exits 1 when there is any; 0 otherwise.
 #include <filesystem>
@@ -79,8 +79,36 @@ bool readManifest(const fs::path& path, std::vector<Wanted>& wanted) {
     return true;
 }
 
+// The string literals of a C++ source with their line numbers; comments and character
+// literals are skipped, so a file named in a comment is not taken for one the code loads.
+std::vector<std::pair<std::string, int>> stringLiterals(const std::string& text) {
+    std::vector<std::pair<std::string, int>> out;
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && next == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && next == '*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i) line += text[i] == '\n';
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            std::string lit;
+            int at = line;
+            for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                lit += text[i];
+            }
+            if (c == '"') out.emplace_back(lit, at);
+        }
+    }
+    return out;
+}
+
 void scanSources(const fs::path& root, const fs::path& base, std::vector<Wanted>& wanted) {
-    static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
     static const std::regex fileName(R"([A-Za-z0-9_\-./]+\.(png|csb|json|atlas|plist|mp3|wav))");
     if (!fs::is_directory(root)) return;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -88,15 +116,10 @@ void scanSources(const fs::path& root, const fs::path& base, std::vector<Wanted>
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
         std::string text;
         if (!readText(entry.path(), text)) continue;
-        int lineNo = 1;
-        size_t counted = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
-            const std::string name = (*it)[1];
-            size_t at = static_cast<size_t>(it->position(0));
-            for (; counted < at; ++counted) lineNo += text[counted] == '\n';
+        for (const auto& [name, line] : stringLiterals(text)) {
             // "file.png" names a file; a bare ".png" is an extension and "a%d.png" a format.
             if (!std::regex_match(name, fileName) || name[0] == '.' || name.find('%') != std::string::npos) continue;
-            wanted.push_back({name, fs::relative(entry.path(), base).string() + ":" + std::to_string(lineNo), {}});
+            wanted.push_back({name, fs::relative(entry.path(), base).string() + ":" + std::to_string(line), {}});
         }
     }
 }

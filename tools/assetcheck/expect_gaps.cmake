@@ -17,7 +17,7 @@ foreach(gap
     message(FATAL_ERROR "the asset check did not report: ${gap}")
   endif()
 endforeach()
-foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "%d")
+foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "%d" "commented.png" "blockcomment.png")
   if(out MATCHES "\"?${fine}\"? \\(named")
     message(FATAL_ERROR "the asset check reported something present: ${fine}")
   endif()
