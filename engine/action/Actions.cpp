@@ -25,11 +25,17 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 
 }  // namespace
 
-// --- position -------------------------------------------------------------------------------
-
-MoveTo::MoveTo(float duration, const Vec2& param, const char* what) : _param(param) {
+PairChange::PairChange(float duration, const Vec2& param, const char* what) : _param(param) {
     setCheckedDuration(duration, what);
 }
+
+void PairChange::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = read(*target);
+    _to = endFrom(_from);
+}
+
+// --- position -------------------------------------------------------------------------------
 
 RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) {
     return RefPtr<MoveTo>(new MoveTo(duration, position, "MoveTo"));
@@ -37,11 +43,7 @@ RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& position) {
 
 RefPtr<Action> MoveTo::clone() const { return create(_duration, _param); }
 
-void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _from = target->getPosition();
-    _to = endFrom(_from);
-}
+Vec2 MoveTo::read(const Node& target) const { return target.getPosition(); }
 
 void MoveTo::update(float t) {
     if (_target) _target->setPosition(lerpExact(_from, _to, t));
@@ -52,8 +54,7 @@ RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) { return RefPtr
 RefPtr<Action> MoveBy::clone() const { return create(_duration, _param); }
 
 JumpBy::JumpBy(float duration, const Vec2& param, float height, int jumps, const char* what)
-    : _param(param), _height(height), _jumps(jumps) {
-    setCheckedDuration(duration, what);
+    : PairChange(duration, param, what), _height(height), _jumps(jumps) {
     if (jumps < 0) {
         log("%s: %d jumps; taken as 0", what, jumps);
         _jumps = 0;
@@ -66,11 +67,7 @@ RefPtr<JumpBy> JumpBy::create(float duration, const Vec2& delta, float height, i
 
 RefPtr<Action> JumpBy::clone() const { return create(_duration, _param, _height, _jumps); }
 
-void JumpBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _from = target->getPosition();
-    _to = endFrom(_from);
-}
+Vec2 JumpBy::read(const Node& target) const { return target.getPosition(); }
 
 void JumpBy::update(float t) {
     if (!_target) return;
@@ -93,21 +90,13 @@ RefPtr<Action> JumpTo::clone() const { return create(_duration, _param, _height,
 
 // --- scale ----------------------------------------------------------------------------------
 
-ScaleTo::ScaleTo(float duration, const Vec2& param, const char* what) : _param(param) {
-    setCheckedDuration(duration, what);
-}
-
 RefPtr<ScaleTo> ScaleTo::create(float duration, float scaleX, float scaleY) {
     return RefPtr<ScaleTo>(new ScaleTo(duration, {scaleX, scaleY}, "ScaleTo"));
 }
 
 RefPtr<Action> ScaleTo::clone() const { return create(_duration, _param.x, _param.y); }
 
-void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _from = {target->getScaleX(), target->getScaleY()};
-    _to = endFrom(_from);
-}
+Vec2 ScaleTo::read(const Node& target) const { return {target.getScaleX(), target.getScaleY()}; }
 
 void ScaleTo::update(float t) {
     if (!_target) return;

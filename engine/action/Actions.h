@@ -15,21 +15,32 @@
 
 namespace engine {
 
+// A change of an (x, y) pair of the node (position or scale) from its value at the start to an
+// end worked out from that value; "To" and "By" forms differ only in endFrom.
+class PairChange : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+
+protected:
+    PairChange(float duration, const Vec2& param, const char* what);
+    virtual Vec2 read(const Node& target) const = 0;
+    virtual Vec2 endFrom(const Vec2& start) const = 0;
+
+    Vec2 _param, _from, _to;
+};
+
 // --- position -------------------------------------------------------------------------------
 
-class MoveTo : public ActionInterval {
+class MoveTo : public PairChange {
 public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     RefPtr<Action> clone() const override;
-    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
-    MoveTo(float duration, const Vec2& param, const char* what);
-    // Where the move ends for a node that starts at `start`.
-    virtual Vec2 endFrom(const Vec2& /*start*/) const { return _param; }
-
-    Vec2 _param, _from, _to;
+    MoveTo(float duration, const Vec2& param, const char* what) : PairChange(duration, param, what) {}
+    Vec2 read(const Node& target) const override;
+    Vec2 endFrom(const Vec2& /*start*/) const override { return _param; }
 };
 
 class MoveBy : public MoveTo {
@@ -43,18 +54,17 @@ protected:
 };
 
 // Hops `jumps` times along the way, each hop `height` high, and lands exactly at the end.
-class JumpBy : public ActionInterval {
+class JumpBy : public PairChange {
 public:
     static RefPtr<JumpBy> create(float duration, const Vec2& delta, float height, int jumps);
     RefPtr<Action> clone() const override;
-    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
     JumpBy(float duration, const Vec2& param, float height, int jumps, const char* what);
-    virtual Vec2 endFrom(const Vec2& start) const { return start + _param; }
+    Vec2 read(const Node& target) const override;
+    Vec2 endFrom(const Vec2& start) const override { return start + _param; }
 
-    Vec2 _param, _from, _to;
     float _height;
     int _jumps;
 };
@@ -73,19 +83,17 @@ protected:
 // --- scale ----------------------------------------------------------------------------------
 
 // Scales are (x, y) pairs; the one-number forms set both axes.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public PairChange {
 public:
     static RefPtr<ScaleTo> create(float duration, float scale) { return create(duration, scale, scale); }
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     RefPtr<Action> clone() const override;
-    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
-    ScaleTo(float duration, const Vec2& param, const char* what);
-    virtual Vec2 endFrom(const Vec2& /*start*/) const { return _param; }
-
-    Vec2 _param, _from, _to;
+    ScaleTo(float duration, const Vec2& param, const char* what) : PairChange(duration, param, what) {}
+    Vec2 read(const Node& target) const override;
+    Vec2 endFrom(const Vec2& /*start*/) const override { return _param; }
 };
 
 // Multiplies the scale the node has when the action starts.

@@ -179,6 +179,21 @@ TEST_F(ActionTest, ADelayThenACallbackFiresOnTheFrameTheClockReachesTheDelay) {
     EXPECT_EQ(running(), 0u);
 }
 
+TEST_F(ActionTest, AnActionStartedByACallbackCountsFromTheNextFrame) {
+    auto mover = addNode();
+    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                          mover->runAction(MoveBy::create(0.1f, {10, 0}));
+                                      })}));
+    frames(6);
+    EXPECT_EQ(mover->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(mover->getPositionX(), 0.0f);  // not stepped in the frame that started it
+    frames(5);
+    EXPECT_LT(mover->getPositionX(), 10.0f);
+    frames(1);
+    EXPECT_EQ(mover->getPositionX(), 10.0f);
+    EXPECT_EQ(mover->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, ASequenceHandsTheTimeLeftOverToItsNextStep) {
     node->runAction(Sequence::create({MoveBy::create(0.1f, {10, 0}), MoveBy::create(0.1f, {0, 10})}));
     director()->step(0.15f);
