@@ -1,0 +1,113 @@
+// Five particle systems of 200 particles each, as a busy page shows them: the per-frame update
+// and vertex building alone, and a whole headless GL frame with their drawing.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/base/Random.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/platform/headless/HeadlessContext.h"
+#include "engine/scene/Director.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSystems = 5;
+constexpr float kFrame = 1.0f / 60;
+
+// A spray that keeps its pool of 200 full: emitting faster than particles die.
+ParticleConfig spray() {
+    ParticleConfig c;
+    c.maxParticles = 200;
+    c.emissionRate = 1000;
+    c.life = 1.0f;
+    c.lifeVar = 0.2f;
+    c.angle = 90;
+    c.angleVar = 30;
+    c.speed = 120;
+    c.speedVar = 30;
+    c.gravity = {0, -150};
+    c.radialAccel = 10;
+    c.tangentialAccel = 20;
+    c.startSize = 16;
+    c.startSizeVar = 4;
+    c.endSize = 6;
+    c.startSpin = 0;
+    c.endSpin = 270;
+    c.startColor = {1, 1, 1, 1};
+    c.endColor = {1, 0.5f, 0.8f, 0};
+    c.sourcePositionVar = {20, 5};
+    RefPtr<Image> dot = Image::create(16, 16);
+    for (size_t i = 0; i < dot->getDataLen(); ++i) dot->getData()[i] = 255;
+    c.textureImage = dot;
+    return c;
+}
+
+std::vector<RefPtr<ParticleSystem>> makeSystems() {
+    std::vector<RefPtr<ParticleSystem>> systems;
+    for (int i = 0; i < kSystems; ++i) {
+        RefPtr<ParticleSystem> s = ParticleSystem::createWithConfig(spray());
+        s->setPosition(100.0f + 120 * i, 300);
+        systems.push_back(s);
+    }
+    return systems;
+}
+
+void BM_ParticlesUpdateAndVertices(benchmark::State& state) {
+    seedRandom(1);
+    std::vector<RefPtr<ParticleSystem>> systems = makeSystems();
+    for (int i = 0; i < 120; ++i)
+        for (auto& s : systems) s->update(kFrame);
+    int particles = 0;
+    for (auto _ : state) {
+        particles = 0;
+        for (auto& s : systems) {
+            s->update(kFrame);
+            benchmark::DoNotOptimize(s->buildVertices(s->getNodeToWorldTransform()).data());
+            particles += s->getParticleCount();
+        }
+    }
+    state.counters["particles"] = particles;
+}
+BENCHMARK(BM_ParticlesUpdateAndVertices)->Unit(benchmark::kMicrosecond);
+
+// A whole frame through the Director on a 768 x 1024 headless frame: timers (the systems'
+// updates), the clear, the visit that builds and submits the vertices, and the flush.
+void BM_ParticlesHeadlessFrame(benchmark::State& state) {
+    RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
+    if (!gl) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    seedRandom(1);
+    Director* director = Director::getInstance();
+    director->reset();
+    RefPtr<Scene> scene = Scene::create();
+    std::vector<RefPtr<ParticleSystem>> systems = makeSystems();
+    for (auto& s : systems) scene->addChild(s);
+    director->runWithScene(scene);
+    for (int i = 0; i < 120; ++i) director->step(kFrame);
+    for (auto _ : state) director->step(kFrame);
+    state.counters["drawCalls"] = gl->getRenderer().getLastFrameDrawCalls();
+    state.counters["particles"] = kSystems * systems[0]->getParticleCount();
+    director->reset();
+}
+BENCHMARK(BM_ParticlesHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with no particle systems, to tell the systems' share from the clear's.
+void BM_EmptyHeadlessFrame(benchmark::State& state) {
+    RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
+    if (!gl) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    Director* director = Director::getInstance();
+    director->reset();
+    director->runWithScene(Scene::create());
+    for (auto _ : state) director->step(kFrame);
+    director->reset();
+}
+BENCHMARK(BM_EmptyHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
