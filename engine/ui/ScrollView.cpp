@@ -163,15 +163,18 @@ bool ScrollView::onTouchBegan(Touch* touch) {
 
 void ScrollView::onTouchMoved(Touch* touch) {
     if (!_touchTracked || !_movable) return;
+    // The slop is in window pixels; the content follows the finger in the view's own space, so
+    // a scaled view still moves exactly under the finger.
     if (!_dragging) {
         if (std::fabs(axis(touch->getLocation() - touch->getStartLocation())) <= _touchSlop) return;
         // The drag starts here, so the content does not jump by the slop.
         _dragging = true;
-    } else {
-        setContentOffset(clampToRange(getContentOffset() + onAxis(axis(touch->getDelta()))));
     }
+    const float here = axis(convertToNodeSpace(touch->getLocation()));
+    if (!_samples.empty())
+        setContentOffset(clampToRange(getContentOffset() + onAxis(here - _samples.back().position)));
     const double now = Director::getInstance()->getTotalTime();
-    _samples.push_back({now, axis(touch->getLocation())});
+    _samples.push_back({now, here});
     while (_samples.size() > 2 && now - _samples.front().time > kSpeedWindow) _samples.pop_front();
 }
 

@@ -109,7 +109,9 @@ private:
     bool _touchTracked = false;
     bool _dragging = false;
     Vec2 _dragStartPoint, _dragStartOffset;
-    // Recent finger positions along the axis with the clock's time, for the release speed.
+    // Finger positions along the axis in the view's space since the drag began (the last
+    // kSpeedWindow seconds of them), with the clock's time: the step of each move and the
+    // speed at release.
     struct Sample {
         double time;
         float position;

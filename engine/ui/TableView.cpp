@@ -57,6 +57,14 @@ void TableView::onEnter() {
     if (!_laidOut && _dataSource) reloadData();
 }
 
+void TableView::onExit() {
+    // The dispatcher drops a touch in progress; its pressed cell goes with it.
+    _pressedCell = nullptr;
+    _tapPossible = false;
+    _draggingOut = false;
+    ScrollView::onExit();
+}
+
 // --- geometry ---------------------------------------------------------------------------------
 
 float TableView::fillDistance(const Vec2& p) const {

@@ -99,6 +99,7 @@ public:
 
     void setContentSize(const Size& s) override;
     void onEnter() override;
+    void onExit() override;
 
 protected:
     bool onTouchBegan(Touch* touch) override;

@@ -224,6 +224,13 @@ TEST_F(TableViewTest, DraggingScrollsWithinTheAllowedRangeAndFlings) {
     drag({200, 300}, {{200, 250}, {200, 0}, {200, -3000}}, {200, -3000});
     EXPECT_EQ(t->getContentOffset(), t->minContainerOffset());
 
+    // In a view scaled by 2 the content still moves exactly under the finger.
+    t->setScale(2);
+    t->setContentOffset({0, -1000});
+    drag({200, 300}, {{200, 320}, {200, 420}}, {200, 420});
+    EXPECT_EQ(t->getContentOffset(), Vec2(0, -950));
+    t->setScale(1);
+
     // A quick release keeps the content going, slowing down, and it stops within the range.
     t->setContentOffset({0, -1000});
     input().dispatchTouchBegan(0, {200, 300});
