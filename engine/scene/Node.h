@@ -100,8 +100,9 @@ public:
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
-    // The content rectangle in the parent's space.
-    Rect getBoundingBox() const;
+    // The content rectangle in the parent's space (nodes that draw more than their content,
+    // such as skeletons, give the bounds of what they draw).
+    virtual Rect getBoundingBox() const;
     // The content rectangle in world space (axis-aligned bounds).
     Rect getWorldBoundingBox() const;
 

@@ -132,6 +132,7 @@ public:
 
 private:
     friend class Bone;
+    friend class Slot;
     RefPtr<SkeletonData> _data;
     std::vector<Bone> _bones;
     std::vector<Slot> _slots;

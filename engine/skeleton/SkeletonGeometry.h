@@ -1,0 +1,40 @@
+#pragma once
+// Turns a posed skeleton into textured triangles: world-space vertices with premultiplied
+// colours, in draw order, cut into batches wherever the atlas page or the blend mode changes
+// (or a batch would outgrow 16-bit indices). Kept apart from the node so the vertex work can
+// be measured and tested without a GL context.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/skeleton/Skeleton.h"
+
+namespace engine {
+
+struct SkeletonBatch {
+    int page = 0;  // atlas page index
+    BlendFunc blend{1, 0x0303};
+    size_t firstVertex = 0, vertexCount = 0;
+    // Indices count from the batch's first vertex.
+    size_t firstIndex = 0, indexCount = 0;
+};
+
+class SkeletonGeometry {
+public:
+    // `toWorld` maps skeleton space to the world; tint and opacity multiply every slot colour.
+    void build(Skeleton& skeleton, const AffineTransform& toWorld, const Color3B& tint, uint8_t opacity);
+
+    const std::vector<Vertex>& getVertices() const { return _vertices; }
+    const std::vector<uint16_t>& getIndices() const { return _indices; }
+    const std::vector<SkeletonBatch>& getBatches() const { return _batches; }
+
+    static BlendFunc blendFunc(BlendMode mode);
+
+private:
+    std::vector<Vertex> _vertices;
+    std::vector<uint16_t> _indices;
+    std::vector<SkeletonBatch> _batches;
+    std::vector<float> _positions;
+};
+
+}  // namespace engine
