@@ -1,0 +1,56 @@
+#pragma once
+// The program's side of the frame loop. A game derives from Application and answers the host's
+// notifications: launch finished (build the first scene), entered background and will enter
+// foreground. The host (desktop window, headless frame, later a phone) is behind the Host
+// interface, so an application never knows which one runs it.
+//
+//   class MyApp : public Application {
+//       bool applicationDidFinishLaunching() override { createView("My Game"); ... return true; }
+//   };
+//   MyApp app;  app.run(host);
+#include <string>
+
+namespace engine {
+
+class Host;
+class ScriptRunner;
+
+// Bits of the GL surface the application asks for before the host makes it.
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application that is running (the last one constructed and not yet destroyed).
+    static Application* getInstance();
+
+    // Asked before the view's GL surface is made: RGBA 8-8-8-8, depth 24, stencil 8.
+    virtual GLContextAttrs getGLContextAttrs() const { return {}; }
+    // Called once the host is ready; false ends the program.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+
+    // The view is the window or off-screen frame the engine draws into, with its GL context.
+    bool hasView() const;
+    // Asks the host for its view with this title (a window title on the desktop); the host's
+    // renderer then draws every frame into it. False, with a log line, when the host cannot.
+    bool createView(const std::string& title);
+
+    // Launches the application on the host and runs frames until the host is closed or, when a
+    // script is given and `exitAfterScript` is set, until the script ends. Returns the exit code:
+    // 0, 1 when the launch or a script line failed, 3 when no view could be made.
+    int run(Host& host, ScriptRunner* script = nullptr, bool exitAfterScript = false);
+
+private:
+    Host* _host = nullptr;
+};
+
+}  // namespace engine
