@@ -1,0 +1,13 @@
+#include "engine/platform/HeadlessHost.h"
+
+namespace engine {
+
+bool HeadlessHost::openView(const std::string& /*title*/, const GLContextAttrs& /*attrs*/) {
+    // The off-screen frame is always RGBA8 with depth 24 and stencil 8, which is what
+    // applications ask for; the title has nowhere to show.
+    if (!_context)
+        _context = HeadlessContext::create(static_cast<int>(_frameSize.width), static_cast<int>(_frameSize.height));
+    return _context != nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/platform/Launcher.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/desktop/DesktopHost.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR]";
+constexpr float kHeadlessWidth = 768, kHeadlessHeight = 1024;
+constexpr int kLargestSide = 16384;
+
+bool parseSize(const std::string& text, Size& out) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return false;
+    out = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+bool parseSeed(const std::string& text, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && errno == 0;
+}
+
+// The folder of the running binary, where the build puts the baked resources ("res").
+std::string binaryFolder(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path().string();
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+    out = LaunchOptions();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.size)) {
+                error = "--size wants WIDTHxHEIGHT in pixels, such as 768x1024, not \"" + v + "\"";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!parseSeed(v, out.seed)) {
+                error = "--seed wants a whole number, not \"" + v + "\"";
+                return false;
+            }
+            out.seedGiven = true;
+        } else if (arg == "--script") {
+            if (!value(out.scriptPath)) return false;
+        } else if (arg == "--shots") {
+            if (!value(out.shotsFolder)) return false;
+        } else {
+            error = "unknown argument \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (out.headless && out.scriptPath.empty()) {
+        error = "--headless needs --script: without a window only a script can drive the program";
+        return false;
+    }
+    return true;
+}
+
+int runProgram(Application& app, int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!parseLaunchOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "glimmora: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
+    seedRandom(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<Host> host;
+    if (!options.scriptPath.empty()) {
+        std::string path = absolute(options.scriptPath), text;
+        std::vector<ScriptCommand> commands;
+        ScriptError scriptError;
+        if (!FileUtils::getInstance().readText(path, text)) {
+            log("glimmora: cannot read the script %s", path.c_str());
+            return 1;
+        }
+        if (!parseScript(text, commands, scriptError)) {
+            log("glimmora: %s line %d: %s", path.c_str(), scriptError.line, scriptError.message.c_str());
+            return 1;
+        }
+        script = std::make_unique<ScriptRunner>(std::move(commands), absolute(options.shotsFolder),
+                                                [&host] { return host->readFrame(); });
+    }
+    FileUtils::getInstance().addSearchPath(binaryFolder(argv[0]) + "/res");
+
+    if (options.headless) {
+        Size frame = options.size.width > 0 ? options.size : Size(kHeadlessWidth, kHeadlessHeight);
+        host = std::make_unique<HeadlessHost>(frame);
+    } else {
+        std::string reason;
+        if (!DesktopHost::isDisplayAvailable(reason)) {
+            log("glimmora: no display (%s); run with --headless and a --script to play without a window",
+                reason.c_str());
+            return 3;
+        }
+        host = std::make_unique<DesktopHost>(options.size);
+        AudioEngine::getInstance().openDevice();
+    }
+
+    int code = app.run(*host, script.get(), options.headless);
+    AudioEngine::getInstance().closeDevice();
+    host.reset();
+    if (code == 0 && script) log("glimmora: shots are in %s", script->getShotsFolder().c_str());
+    return code;
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+// The desktop host: a real SDL2 window with a GL ES 2 context, made under SDL's offscreen video
+// driver so no display is needed. SDL events pushed into its queue stand for the mouse, the
+// keyboard and the window manager.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/EventListener.h"
+#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "support/EngineFixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define IGNORE_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
+#define IGNORE_DRIVER_ALLOCATIONS_END() __lsan_enable()
+#else
+#define IGNORE_DRIVER_ALLOCATIONS_BEGIN()
+#define IGNORE_DRIVER_ALLOCATIONS_END()
+#endif
+
+namespace {
+
+class RecordingApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void pushWindow(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+class DesktopHostTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EngineTest::SetUp();
+        host = std::make_unique<engine::DesktopHost>(engine::Size(200, 300));
+        testsupport::LogRecorder log;
+        // SDL loads Mesa's software driver for the window and unloads it when the window goes;
+        // the driver keeps one allocation in its own statics, which the leak checker can no
+        // longer see once the driver is unloaded.
+        IGNORE_DRIVER_ALLOCATIONS_BEGIN();
+        bool opened = host->openView("smoke", engine::GLContextAttrs());
+        IGNORE_DRIVER_ALLOCATIONS_END();
+        if (!opened)
+            GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here: "
+                         << (log.lines.empty() ? "no reason given" : log.lines.back());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        host.reset();
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    std::unique_ptr<engine::DesktopHost> host;
+};
+
+}  // namespace
+
+TEST_F(DesktopHostTest, MakesTheViewAndDrawsFramesIntoIt) {
+    EXPECT_EQ(host->getFrameSize(), engine::Size(200, 300));
+    EXPECT_EQ(director()->getWinSize(), engine::Size(200, 300));
+    ASSERT_NE(engine::Renderer::current(), nullptr);
+    EXPECT_EQ(director()->getFrameDrawer(), engine::Renderer::current());
+
+    engine::Renderer::current()->setClearColor({0, 0, 1, 1});
+    director()->step(1.0f / 60);
+    auto frame = host->readFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->getWidth(), 200);
+    ASSERT_EQ(frame->getHeight(), 300);
+    const uint8_t* p = frame->pixel(100, 150);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[3], 255);
+    host->present();
+}
+
+TEST_F(DesktopHostTest, MouseKeysAndWindowEventsBecomeTouchesBackKeyAndLifeCycle) {
+    std::vector<std::string> seen;
+    auto touches = engine::EventListenerTouchOneByOne::create();
+    auto note = [&seen](const char* what, engine::Touch* t) {
+        seen.push_back(std::string(what) + " " + std::to_string(int(t->getLocation().x)) + "," +
+                       std::to_string(int(t->getLocation().y)));
+    };
+    touches->onTouchBegan = [&](engine::Touch* t) { return note("began", t), true; };
+    touches->onTouchMoved = [&](engine::Touch* t) { note("moved", t); };
+    touches->onTouchEnded = [&](engine::Touch* t) { note("ended", t); };
+    director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene.get());
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](engine::KeyCode k) { seen.push_back("pressed " + std::to_string(int(k))); };
+    keys->onKeyReleased = [&](engine::KeyCode k) { seen.push_back("released " + std::to_string(int(k))); };
+    director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene.get());
+
+    RecordingApp app;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    pushMouse(SDL_MOUSEMOTION, 5, 5);                     // no button: not a touch
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);  // not the finger
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    pushMouse(SDL_MOUSEMOTION, 50, 100);
+    pushMouse(SDL_MOUSEBUTTONUP, 60, 290);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_BACKSPACE);
+    pushKey(SDL_KEYUP, SDLK_a);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(host->processEvents(app));
+
+    // SDL's y runs down from the top of the 300-pixel window; world y runs up from the bottom.
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10,280", "moved 50,200", "ended 60,10", "pressed 6",
+                                              "released 6", "released 6"}));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(host->processEvents(app));
+}
+
+TEST_F(DesktopHostTest, FramesFollowTheDirectorsInterval) {
+    const double interval = 1.0 / 100;
+    host->waitForNextFrame(interval);
+    double total = 0;
+    for (int i = 0; i < 5; ++i) total += host->waitForNextFrame(interval);
+    // Five frames take at least five intervals (the host sleeps until each is due).
+    EXPECT_GE(total, 5 * interval * 0.9);
+}

@@ -1,0 +1,225 @@
+// A whole run on the headless host: an application launched by Application::run, driven by an
+// input script, writing shots and dumps; and the program itself started as a process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/input/EventListener.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "support/EngineFixture.h"
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+namespace {
+
+// A 40 x 20 red block at the bottom-left corner of the window, over a blue clear colour, and a
+// listener on the layer that notes every touch.
+class BlockApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        if (!createView("test")) return false;
+        engine::Renderer::current()->setClearColor({0, 0, 1, 1});
+        auto scene = engine::Scene::create();
+        auto layer = engine::Layer::create();
+        layer->setName("stage");
+        scene->addChild(layer, 0, 7);
+        auto image = engine::Image::create(40, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* p = image->pixel(x, y);
+                p[0] = 255, p[1] = 0, p[2] = 0, p[3] = 255;
+            }
+        texture = engine::Texture::create(*image);
+        auto block = engine::Sprite::createWithTexture(texture.get());
+        block->setName("block");
+        block->setAnchorPoint({0, 0});
+        block->setOpacity(200);
+        layer->addChild(block, 3);
+
+        auto touches = engine::EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [this](engine::Touch* t) { return touchesSeen.push_back({"began", t->getLocation()}), true; };
+        touches->onTouchMoved = [this](engine::Touch* t) { touchesSeen.push_back({"moved", t->getLocation()}); };
+        touches->onTouchEnded = [this](engine::Touch* t) { touchesSeen.push_back({"ended", t->getLocation()}); };
+        engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, layer.get());
+        engine::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    struct Seen {
+        std::string what;
+        Vec2 at;
+    };
+    std::vector<Seen> touchesSeen;
+    engine::RefPtr<engine::Texture> texture;
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        shots = fs::temp_directory_path() / ("glimmora_shots_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(shots);
+    }
+    void TearDown() override { fs::remove_all(shots); }
+
+    // Runs the app on a 320 x 480 headless frame with the script; the exit code.
+    int run(BlockApp& app, const std::string& script, engine::ScriptError* runError = nullptr) {
+        std::vector<engine::ScriptCommand> commands;
+        engine::ScriptError error;
+        EXPECT_TRUE(engine::parseScript(script, commands, error)) << error.message;
+        engine::HeadlessHost host({320, 480});
+        engine::ScriptRunner runner(commands, shots.string(), [&host] { return host.readFrame(); });
+        int code = app.run(host, &runner, true);
+        if (runError) *runError = runner.getError();
+        return code;
+    }
+    fs::path shots;
+};
+
+}  // namespace
+
+TEST_F(HeadlessRun, ScriptedTouchesReachTheListenerAtWorldPoints) {
+    BlockApp app;
+    ASSERT_EQ(run(app, "down 10 20\nmove 30 400\nwait 0.05\nup 319 479\ndrag 100 100 200 300 0.05\n"), 0);
+    std::vector<std::string> what;
+    for (const auto& s : app.touchesSeen) what.push_back(s.what);
+    EXPECT_EQ(what, (std::vector<std::string>{"began", "moved", "ended", "began", "moved", "moved", "moved", "ended"}));
+    EXPECT_EQ(app.touchesSeen[0].at, Vec2(10, 20));
+    EXPECT_EQ(app.touchesSeen[1].at, Vec2(30, 400));
+    EXPECT_EQ(app.touchesSeen[2].at, Vec2(319, 479));
+    EXPECT_EQ(app.touchesSeen[3].at, Vec2(100, 100));
+    EXPECT_EQ(app.touchesSeen.back().at, Vec2(200, 300));
+}
+
+TEST_F(HeadlessRun, ShotWritesTheFrameAsPngWithTheOriginAtTheBottomLeft) {
+    BlockApp app;
+    ASSERT_EQ(run(app, "wait 0.1\nshot frame.png\n"), 0);
+    auto png = engine::Image::createFromFile((shots / "frame.png").string());
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->getWidth(), 320);
+    ASSERT_EQ(png->getHeight(), 480);
+    // The block covers x 0..39 and world y 0..19, which are the last 20 picture rows.
+    const uint8_t* inBlock = png->pixel(5, 475);
+    const uint8_t* above = png->pixel(5, 455);
+    const uint8_t* right = png->pixel(45, 475);
+    // Opacity 200 of red over blue.
+    EXPECT_NEAR(inBlock[0], 200, 2);
+    EXPECT_NEAR(inBlock[2], 55, 2);
+    EXPECT_EQ(inBlock[3], 255);
+    EXPECT_EQ(above[0], 0);
+    EXPECT_EQ(above[2], 255);
+    EXPECT_EQ(right[0], 0);
+}
+
+TEST_F(HeadlessRun, DumpWritesTheRunningScenesTree) {
+    BlockApp app;
+    ASSERT_EQ(run(app, "dump tree.json\n"), 0);
+    std::ifstream in(shots / "tree.json");
+    ASSERT_TRUE(in);
+    auto tree = nlohmann::json::parse(in);
+    EXPECT_EQ(tree["type"], "scene");
+    ASSERT_EQ(tree["children"].size(), 1u);
+    const auto& layer = tree["children"][0];
+    EXPECT_EQ(layer["type"], "layer");
+    EXPECT_EQ(layer["name"], "stage");
+    EXPECT_EQ(layer["tag"], 7);
+    ASSERT_EQ(layer["children"].size(), 1u);
+    const auto& block = layer["children"][0];
+    EXPECT_EQ(block["type"], "sprite");
+    EXPECT_EQ(block["name"], "block");
+    EXPECT_EQ(block["tag"], -1);
+    EXPECT_EQ(block["z"], 3);
+    EXPECT_EQ(block["visible"], true);
+    EXPECT_EQ(block["opacity"], 200);
+    EXPECT_EQ(block["bounds"]["x"], 0.0);
+    EXPECT_EQ(block["bounds"]["y"], 0.0);
+    EXPECT_EQ(block["bounds"]["width"], 40.0);
+    EXPECT_EQ(block["bounds"]["height"], 20.0);
+    EXPECT_TRUE(block["children"].empty());
+}
+
+TEST_F(HeadlessRun, AShotThatCannotBeWrittenEndsTheRunWithItsLine) {
+    fs::create_directories(shots.parent_path());
+    std::ofstream(shots.string()) << "a file where the shots folder should be";
+    BlockApp app;
+    engine::ScriptError error;
+    testsupport::LogRecorder log;
+    EXPECT_EQ(run(app, "wait 0\n\nshot frame.png\n", &error), 1);
+    EXPECT_EQ(error.line, 3);
+    EXPECT_TRUE(log.contains("script line 3"));
+    fs::remove(shots);
+}
+
+// The program as a user runs it: exit codes and messages.
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output;
+};
+
+Outcome runProgram(const std::string& arguments) {
+    std::string command = std::string(GLIMMORA_BINARY_DIR) + "/glimmora " + arguments + " 2>&1";
+    Outcome o{-1, ""};
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return o;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) o.output += buf;
+    int status = ::pclose(p);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
+    fs::create_directories(shots);
+    struct Case {
+        std::string script;
+        int line;
+    } cases[] = {
+        {"wait 0.1\nshot ../escape.png\n", 2},
+        {"# intro\n\nwait 0.1\ndown 1\n", 4},
+        {"fly away\n", 1},
+    };
+    for (const auto& c : cases) {
+        std::ofstream((shots / "bad.txt").string()) << c.script;
+        Outcome o = runProgram("--headless --script " + (shots / "bad.txt").string() + " --shots " + shots.string());
+        EXPECT_EQ(o.code, 1) << o.output;
+        EXPECT_NE(o.output.find("line " + std::to_string(c.line) + ":"), std::string::npos) << o.output;
+    }
+    EXPECT_FALSE(fs::exists(shots.parent_path() / "escape.png"));
+
+    for (const char* args : {"--size 0x10 --headless --script x", "--size big", "--seed x", "--frobnicate", "--headless"}) {
+        Outcome o = runProgram(args);
+        EXPECT_EQ(o.code, 2) << args << ": " << o.output;
+        EXPECT_NE(o.output.find("usage: glimmora"), std::string::npos) << args;
+    }
+}
+
+TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
+    Outcome o = runProgram("--headless --seed 3 --size 384x512 --script " + std::string(GLIMMORA_SOURCE_DIR) +
+                           "/tools/tour/tour.txt --shots " + shots.string());
+    ASSERT_EQ(o.code, 0) << o.output;
+    for (const char* name : {"01-start.png", "02-painted.png", "03-wiped.png", "01-start.json", "03-wiped.json"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    auto shot = engine::Image::createFromFile((shots / "01-start.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->getWidth(), 384);
+    EXPECT_EQ(shot->getHeight(), 512);
+}
