@@ -72,42 +72,37 @@ void BM_ParticlesUpdateAndVertices(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticlesUpdateAndVertices)->Unit(benchmark::kMicrosecond);
 
-// A whole frame through the Director on a 768 x 1024 headless frame: timers (the systems'
-// updates), the clear, the visit that builds and submits the vertices, and the flush.
-void BM_ParticlesHeadlessFrame(benchmark::State& state) {
+// A whole frame through the Director: timers (the systems' updates), the clear, the visit that
+// builds and submits the vertices, and the flush.
+// Runs frames of `scene` on a 768 x 1024 headless frame; returns the draw calls of the last one.
+int runHeadlessFrames(benchmark::State& state, const RefPtr<Scene>& scene) {
     RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
     if (!gl) {
         state.SkipWithError("no headless GL context");
-        return;
+        return 0;
     }
-    seedRandom(1);
     Director* director = Director::getInstance();
     director->reset();
-    RefPtr<Scene> scene = Scene::create();
-    std::vector<RefPtr<ParticleSystem>> systems = makeSystems();
-    for (auto& s : systems) scene->addChild(s);
     director->runWithScene(scene);
     for (int i = 0; i < 120; ++i) director->step(kFrame);
     for (auto _ : state) director->step(kFrame);
-    state.counters["drawCalls"] = gl->getRenderer().getLastFrameDrawCalls();
-    state.counters["particles"] = kSystems * systems[0]->getParticleCount();
+    const int drawCalls = gl->getRenderer().getLastFrameDrawCalls();
     director->reset();
+    return drawCalls;
+}
+
+void BM_ParticlesHeadlessFrame(benchmark::State& state) {
+    seedRandom(1);
+    RefPtr<Scene> scene = Scene::create();
+    std::vector<RefPtr<ParticleSystem>> systems = makeSystems();
+    for (auto& s : systems) scene->addChild(s);
+    state.counters["drawCalls"] = runHeadlessFrames(state, scene);
+    state.counters["particles"] = kSystems * systems[0]->getParticleCount();
 }
 BENCHMARK(BM_ParticlesHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame with no particle systems, to tell the systems' share from the clear's.
-void BM_EmptyHeadlessFrame(benchmark::State& state) {
-    RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
-    if (!gl) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    Director* director = Director::getInstance();
-    director->reset();
-    director->runWithScene(Scene::create());
-    for (auto _ : state) director->step(kFrame);
-    director->reset();
-}
+void BM_EmptyHeadlessFrame(benchmark::State& state) { runHeadlessFrames(state, Scene::create()); }
 BENCHMARK(BM_EmptyHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

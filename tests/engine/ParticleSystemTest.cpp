@@ -8,6 +8,15 @@ using namespace particletest;
 
 namespace {
 
+// The still emitter with `changes`, giving one particle at the first frame.
+Keys oneParticle(const Keys& changes) {
+    Keys keys = stillEmitter();
+    keys["maxParticles"] = real(1);
+    keys["emissionRate"] = real(1000);
+    for (const auto& kv : changes) keys[kv.first] = kv.second;
+    return keys;
+}
+
 struct RateCase {
     const char* what;
     Keys overrides;
@@ -169,16 +178,12 @@ TEST_F(ParticleFixture, ScaledNodeWithDividedStartSizeKeepsTheFileSize) {
 }
 
 TEST_F(ParticleFixture, EndSizeAndColoursChangeOverTheLife) {
-    Keys keys = stillEmitter();
-    keys["emissionRate"] = real(1000);
-    keys["maxParticles"] = real(1);
-    keys["particleLifespan"] = real(1);
-    keys["finishParticleSize"] = real(30);
-    keys["startColorRed"] = real(1);
-    keys["startColorAlpha"] = real(1);
-    keys["finishColorRed"] = real(0);
-    keys["finishColorAlpha"] = real(0);
-    auto sys = add(keys);
+    auto sys = add(oneParticle({{"particleLifespan", real(1)},
+                                {"finishParticleSize", real(30)},
+                                {"startColorRed", real(1)},
+                                {"startColorAlpha", real(1)},
+                                {"finishColorRed", real(0)},
+                                {"finishColorAlpha", real(0)}}));
     run(0.5f);
     ASSERT_EQ(sys->getParticleCount(), 1);
     const auto& v = sys->buildVertices(sys->getNodeToWorldTransform());
@@ -189,13 +194,7 @@ TEST_F(ParticleFixture, EndSizeAndColoursChangeOverTheLife) {
 }
 
 TEST_F(ParticleFixture, GravityModeMovesAlongTheAngleAndFalls) {
-    Keys keys = stillEmitter();
-    keys["maxParticles"] = real(1);
-    keys["emissionRate"] = real(1000);
-    keys["angle"] = real(0);
-    keys["speed"] = real(100);
-    keys["gravityy"] = real(-50);
-    auto sys = add(keys);
+    auto sys = add(oneParticle({{"angle", real(0)}, {"speed", real(100)}, {"gravityy", real(-50)}}));
     sys->setPosition(200, 300);
     run(1.0f);
     ASSERT_EQ(sys->getParticleCount(), 1);
@@ -205,28 +204,18 @@ TEST_F(ParticleFixture, GravityModeMovesAlongTheAngleAndFalls) {
 }
 
 TEST_F(ParticleFixture, TangentialAccelerationTurnsCounterClockwise) {
-    Keys keys = stillEmitter();
-    keys["maxParticles"] = real(1);
-    keys["emissionRate"] = real(1000);
-    keys["angle"] = real(0);
-    keys["speed"] = real(100);
-    keys["tangentialAcceleration"] = real(200);
-    auto sys = add(keys);
+    auto sys = add(oneParticle({{"angle", real(0)}, {"speed", real(100)}, {"tangentialAcceleration", real(200)}}));
     run(0.5f);
     EXPECT_GT(quads(*sys)[0].centre.y, 5.0f);
 }
 
 TEST_F(ParticleFixture, RadialModeCirclesInwardsCounterClockwise) {
-    Keys keys = stillEmitter();
-    keys["emitterType"] = real(1);
-    keys["maxParticles"] = real(1);
-    keys["emissionRate"] = real(1000);
-    keys["particleLifespan"] = real(1);
-    keys["angle"] = real(0);
-    keys["maxRadius"] = real(100);
-    keys["minRadius"] = real(0);
-    keys["rotatePerSecond"] = real(90);
-    auto sys = add(keys);
+    auto sys = add(oneParticle({{"emitterType", real(1)},
+                                {"particleLifespan", real(1)},
+                                {"angle", real(0)},
+                                {"maxRadius", real(100)},
+                                {"minRadius", real(0)},
+                                {"rotatePerSecond", real(90)}}));
     run(0.5f);
     ASSERT_EQ(sys->getParticleCount(), 1);
     const Vec2 c = quads(*sys)[0].centre;
@@ -235,12 +224,7 @@ TEST_F(ParticleFixture, RadialModeCirclesInwardsCounterClockwise) {
 }
 
 TEST_F(ParticleFixture, SpinTurnsTheQuadClockwise) {
-    Keys keys = stillEmitter();
-    keys["maxParticles"] = real(1);
-    keys["emissionRate"] = real(1000);
-    keys["rotationStart"] = real(90);
-    keys["rotationEnd"] = real(90);
-    auto sys = add(keys);
+    auto sys = add(oneParticle({{"rotationStart", real(90)}, {"rotationEnd", real(90)}}));
     run(0.1f);
     const auto& v = sys->buildVertices(sys->getNodeToWorldTransform());
     // Turned a quarter clockwise, the bottom-left corner sits at the top-left.

@@ -107,8 +107,8 @@ TEST_F(ParticleRender, InlinePictureIsUploadedAndDrawn) {
     keys["emissionRate"] = particletest::real(1000);
     keys["startParticleSize"] = particletest::real(16);
     keys["textureFileName"] = particletest::text("not-shipped.png");
-    keys["textureImageData"] =
-        particletest::text(particletest::base64(particletest::compress(particletest::pngBytes(4, 4, green.data()), 31)));
+    const std::vector<uint8_t> png = particletest::pngBytes(4, 4, green.data());
+    keys["textureImageData"] = particletest::text(particletest::base64(particletest::compress(png, 31)));
     const std::string text = particletest::plistText(keys);
     ASSERT_TRUE(FileUtils::writeBytes(scratchDir() + "/inline.plist", text.data(), text.size()));
     RefPtr<ParticleSystem> sys = ParticleSystem::create("inline.plist");
