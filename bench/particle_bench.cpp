@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "AllocationCounter.h"
+
 #include "engine/base/Random.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/headless/HeadlessContext.h"
@@ -60,6 +62,7 @@ void BM_ParticlesUpdateAndVertices(benchmark::State& state) {
     for (int i = 0; i < 120; ++i)
         for (auto& s : systems) s->update(kFrame);
     int particles = 0;
+    const uint64_t before = benchsupport::allocationCount();
     for (auto _ : state) {
         particles = 0;
         for (auto& s : systems) {
@@ -69,12 +72,15 @@ void BM_ParticlesUpdateAndVertices(benchmark::State& state) {
         }
     }
     state.counters["particles"] = particles;
+    state.counters["allocationsPerFrame"] =
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ParticlesUpdateAndVertices)->Unit(benchmark::kMicrosecond);
 
 // A whole frame through the Director: timers (the systems' updates), the clear, the visit that
 // builds and submits the vertices, and the flush.
-// Runs frames of `scene` on a 768 x 1024 headless frame; returns the draw calls of the last one.
+// Runs frames of `scene` on a 768 x 1024 headless frame, counting heap allocations a frame;
+// returns the draw calls of the last one.
 int runHeadlessFrames(benchmark::State& state, const RefPtr<Scene>& scene) {
     RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
     if (!gl) {
@@ -85,7 +91,10 @@ int runHeadlessFrames(benchmark::State& state, const RefPtr<Scene>& scene) {
     director->reset();
     director->runWithScene(scene);
     for (int i = 0; i < 120; ++i) director->step(kFrame);
+    const uint64_t before = benchsupport::allocationCount();
     for (auto _ : state) director->step(kFrame);
+    state.counters["allocationsPerFrame"] =
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(state.iterations());
     const int drawCalls = gl->getRenderer().getLastFrameDrawCalls();
     director->reset();
     return drawCalls;
