@@ -149,10 +149,15 @@ void AnimationState::apply(Skeleton& skeleton) {
 }
 
 void AnimationState::dispatchEvents() {
-    std::vector<Event> events;
-    events.swap(_events);
-    if (!_listener) return;
-    for (const Event& ev : events) _listener(ev.track, ev.animation->getName());
+    // Swapping buffers keeps both allocations, so a steady frame allocates nothing; the flag
+    // keeps a listener that updates the state from dispatching the same buffer again.
+    if (_dispatching) return;
+    _dispatching = true;
+    _delivering.swap(_events);
+    for (const Event& ev : _delivering)
+        if (_listener) _listener(ev.track, ev.animation->getName());
+    _delivering.clear();
+    _dispatching = false;
 }
 
 }  // namespace engine

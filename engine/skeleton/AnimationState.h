@@ -81,6 +81,8 @@ private:
     const SkeletonData* _data;
     std::vector<Track> _tracks;
     std::vector<Event> _events;
+    std::vector<Event> _delivering;
+    bool _dispatching = false;
     CompleteListener _listener;
 };
 
