@@ -59,7 +59,12 @@ bool AnimationState::addAnimation(int index, const std::string& name, bool loop,
         const Entry& prev = afterCurrent ? t->current : t->queue.back();
         float d = prev.animation->getDuration();
         float end = d;
-        if (prev.loop && d > 0 && afterCurrent) end = d * (std::floor(std::max(prev.time, 0.0f) / d) + 1);
+        if (afterCurrent) {
+            // A looping entry ends its current loop; one that has already ended starts the next
+            // at once, without the time it has been holding its last pose.
+            float played = std::max(prev.time, 0.0f);
+            end = prev.loop ? (d > 0 ? d * (std::floor(played / d) + 1) : 0) : std::max(d, played);
+        }
         delay = std::max(end + delay, 0.0f);
     }
     e.delay = delay;

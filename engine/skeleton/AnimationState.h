@@ -6,7 +6,7 @@
 //
 // Delays follow the widely used runtime convention: a delay > 0 counts from the start of the
 // previous entry; a delay <= 0 is added to the previous entry's duration (for a looping entry,
-// to the end of its current loop).
+// to the end of its current loop; for an entry that has already ended, to the present).
 //
 //   state.setAnimation(0, "walk", true);
 //   state.addAnimation(0, "jump", false, 0);   // after the current loop of walk

@@ -206,6 +206,17 @@ TEST_F(SkeletonTest, QueueOrderAndCompletions) {
                                                 "0:one@2500", "0:one@3500", "0:two@4000"}));
 }
 
+TEST_F(SkeletonTest, QueuedBehindAnEndedAnimationStartsAtOnce) {
+    state->setAnimation(0, "two", false);
+    state->update(2.5f);  // "two" ended at 0.5 and holds its last pose
+    state->addAnimation(0, "one", false, 0);
+    state->addAnimation(0, "two", false, 0);
+    state->update(0.25f);
+    // "one" starts now rather than 2 s into its run; "two" waits for it to end.
+    EXPECT_EQ(state->getCurrent(0)->getName(), "one");
+    EXPECT_FLOAT_EQ(state->getTrackTime(0), 0.25f);
+}
+
 TEST_F(SkeletonTest, ListenerMayReplaceTheAnimation) {
     int loops = 0;
     state->setCompleteListener([&](int track, const std::string& name) {
