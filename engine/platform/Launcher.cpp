@@ -148,7 +148,8 @@ int runProgram(Application& app, int argc, char** argv) {
     int code = app.run(*host, script.get(), options.headless);
     AudioEngine::getInstance().closeDevice();
     host.reset();
-    if (code == 0 && script) log("glimmora: shots are in %s", script->getShotsFolder().c_str());
+    if (script && script->getFilesWritten() > 0)
+        log("glimmora: %d shots and dumps are in %s", script->getFilesWritten(), script->getShotsFolder().c_str());
     return code;
 }
 

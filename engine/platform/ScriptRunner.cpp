@@ -207,6 +207,7 @@ bool ScriptRunner::writeShot(const ScriptCommand& c) {
     if (!frame) return fail(c, "no frame to read for " + c.fileName);
     std::string path = shotPath(c.fileName);
     if (!frame->saveToFile(path)) return fail(c, "cannot write " + path);
+    ++_filesWritten;
     return true;
 }
 
@@ -216,6 +217,7 @@ bool ScriptRunner::writeDump(const ScriptCommand& c) {
     std::string text = sceneTreeJson(*scene);
     std::string path = shotPath(c.fileName);
     if (!FileUtils::writeBytes(path, text.data(), text.size())) return fail(c, "cannot write " + path);
+    ++_filesWritten;
     return true;
 }
 

@@ -54,6 +54,8 @@ public:
     bool isFinished() const { return _next >= _commands.size() && _framesLeft == 0; }
     const ScriptError& getError() const { return _error; }
     const std::string& getShotsFolder() const { return _shotsFolder; }
+    // Shots and dumps written so far.
+    int getFilesWritten() const { return _filesWritten; }
 
 private:
     // Runs instant commands from _next on; stops at one that spans frames.
@@ -69,6 +71,7 @@ private:
     size_t _next = 0;
     int _framesLeft = 0, _framesTotal = 0;  // of the command at _next, while it spans frames
     ScriptError _error;
+    int _filesWritten = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "DemoPictures.h"
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "engine/action/Ease.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
@@ -15,8 +18,8 @@ namespace {
 
 constexpr int kBubbles = 7;
 constexpr float kBubbleSpeed = 70;     // pixels a second at scale 1
-constexpr float kHomeSpeed = 8;        // the puff's return, per second
 constexpr float kBrushSpacing = 4;     // pixels between dabs of a stroke
+constexpr int kPuffReturnTag = 1;
 const Color3B kStrokeColors[] = {{244, 143, 177}, {149, 117, 205}, {129, 212, 250}, {255, 204, 128}};
 
 RefPtr<Texture> makeTexture(DemoShape shape, int size, const Color3B& fill) {
@@ -45,8 +48,7 @@ bool DemoLayer::init() {
     if (Renderer* r = Renderer::current()) r->setClearColor({0.99f, 0.91f, 0.94f, 1});
 
     auto heart = makeSprite(makeTexture(DemoShape::HEART, 192, {240, 98, 146}).get(), "heart");
-    _heartHome = {win.width * 0.5f, win.height * 0.78f};
-    heart->setPosition(_heartHome);
+    heart->setPosition(win.width * 0.5f, win.height * 0.78f);
     heart->setScale(unit);
     addChild(heart, 2);
     _heart = heart.get();
@@ -64,7 +66,6 @@ bool DemoLayer::init() {
         bubble->setPosition(win.width * (0.1f + 0.8f * i / (kBubbles - 1)), win.height * randomFloat01());
         bubble->setScale(unit * (0.5f + 0.5f * randomFloat01()));
         addChild(bubble, 0);
-        _bubbles.push_back(bubble.get());
     }
 
     auto canvas = RenderTarget::create(static_cast<int>(win.width * 0.8f), static_cast<int>(win.height * 0.3f));
@@ -86,23 +87,59 @@ bool DemoLayer::init() {
     _puff = puff.get();
 
     addTouchAndKeyListeners();
-    scheduleUpdate();
+    startAnimations(unit);
     return true;
+}
+
+void DemoLayer::startAnimations(float unit) {
+    const float height = Director::getInstance()->getWinSize().height;
+    _heart->runAction(RepeatForever::create(Sequence::create({
+        MoveBy::create(0.8f, {0, 14 * unit}), MoveBy::create(0.8f, {0, -14 * unit})})));
+    _heart->runAction(RepeatForever::create(Sequence::create({
+        EaseBackOut::create(ScaleTo::create(0.25f, unit * 1.08f)), ScaleTo::create(0.25f, unit),
+        DelayTime::create(0.6f)})));
+    _square->runAction(RepeatForever::create(RotateBy::create(2, 100)));
+
+    for (const auto& child : getChildren()) {
+        if (child->getName() != "bubble") continue;
+        // Each bubble rises over the window, fading, then starts again below the bottom edge.
+        Node* b = child.get();
+        const float start = -40, end = height + 40;
+        const float seconds = (end - start) / (kBubbleSpeed * b->getScaleX());
+        auto rise = Sequence::create({
+            CallFuncN::create([start](Node* n) {
+                n->setPositionY(start);
+                n->setOpacity(255);
+            }),
+            Spawn::create({MoveBy::create(seconds, {0, end - start}), FadeTo::create(seconds, 40)})});
+        // The first rise starts from where the bubble was placed.
+        float firstPart = (end - b->getPositionY()) / (end - start);
+        b->setOpacity(static_cast<uint8_t>(40 + 215 * firstPart));
+        b->runAction(Sequence::create({
+            Spawn::create({MoveBy::create(seconds * firstPart, {0, end - b->getPositionY()}),
+                           FadeTo::create(seconds * firstPart, 40)}),
+            CallFunc::create([b, rise] { b->runAction(RepeatForever::create(rise)); })}));
+    }
 }
 
 void DemoLayer::addTouchAndKeyListeners() {
     auto touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](Touch* t) {
-        _dragging = _puff->getWorldBoundingBox().containsPoint(t->getLocation());
-        if (_dragging) _strokeColor = (_strokeColor + 1) % 4;
-        return _dragging;
+        if (!_puff->getWorldBoundingBox().containsPoint(t->getLocation())) return false;
+        _puff->stopActionByTag(kPuffReturnTag);
+        _strokeColor = (_strokeColor + 1) % 4;
+        return true;
     };
     touch->onTouchMoved = [this](Touch* t) {
         _puff->setPosition(_puff->getPosition() + t->getDelta());
         paintStroke(t->getPreviousLocation(), t->getLocation());
     };
-    touch->onTouchEnded = [this](Touch*) { _dragging = false; };
+    touch->onTouchEnded = [this](Touch*) {
+        auto back = EaseBackOut::create(MoveTo::create(0.4f, _puffHome));
+        back->setTag(kPuffReturnTag);
+        _puff->runAction(back);
+    };
     touch->onTouchCancelled = touch->onTouchEnded;
     auto& events = Director::getInstance()->getEventDispatcher();
     events.addEventListenerWithSceneGraphPriority(touch, this);
@@ -112,26 +149,6 @@ void DemoLayer::addTouchAndKeyListeners() {
         if (k == KeyCode::BACK) wipeCanvas();
     };
     events.addEventListenerWithSceneGraphPriority(keys, this);
-}
-
-void DemoLayer::update(float dt) {
-    _time += dt;
-    const float height = Director::getInstance()->getWinSize().height;
-    _heart->setPositionY(_heartHome.y + 14 * std::sin(_time * 2));
-    const float beat = 1 + 0.06f * std::sin(_time * 5);
-    _heart->setScale(std::min(Director::getInstance()->getWinSize().width / 768, height / 1024) * beat);
-    _square->setRotation(std::fmod(_square->getRotation() + 50 * dt, 360.0f));
-
-    for (Sprite* b : _bubbles) {
-        float y = b->getPositionY() + kBubbleSpeed * b->getScaleX() * dt;
-        if (y > height + 40) y = -40;
-        b->setPositionY(y);
-        b->setOpacity(static_cast<uint8_t>(255 * std::clamp(1 - y / height, 0.15f, 1.0f)));
-    }
-    if (!_dragging) {
-        float k = std::min(1.0f, kHomeSpeed * dt);
-        _puff->setPosition(_puff->getPosition() + (_puffHome - _puff->getPosition()) * k);
-    }
 }
 
 void DemoLayer::paintStroke(const Vec2& fromWorld, const Vec2& toWorld) {
@@ -150,5 +167,7 @@ void DemoLayer::paintStroke(const Vec2& fromWorld, const Vec2& toWorld) {
 }
 
 void DemoLayer::wipeCanvas() {
-    if (_canvas) _canvas->clear({1, 1, 1, 0.85f});
+    if (!_canvas) return;
+    _canvas->clear({1, 1, 1, 0.85f});
+    _canvas->getSprite()->runAction(Sequence::create({TintTo::create(0.1f, 255, 230, 240), TintTo::create(0.3f, 255, 255, 255)}));
 }
