@@ -1,0 +1,24 @@
+"""Writes every generated source of the girl: face pictures, layouts and skeletons.
+
+    python3 assets/girl-tools/build.py
+
+Outputs are committed; the asset build bakes the SVGs and copies the rest.
+"""
+import os
+
+import face
+import layouts
+from common import ASSETS, SVG_DIR, svg_doc, write
+
+
+def main():
+    for name, (svg, _box) in face.face_pictures().items():
+        write(os.path.join(SVG_DIR, "face", name + ".svg"), svg)
+    for name, text in layouts.layouts().items():
+        write(os.path.join(ASSETS, "layouts", name), text)
+    write(os.path.join(SVG_DIR, "body", "dressup_shadow.svg"), svg_doc(
+        240, 40, '<ellipse cx="120" cy="20" rx="116" ry="18" fill="#5b3a4e" opacity="0.18"/>'))
+
+
+if __name__ == "__main__":
+    main()
