@@ -8,6 +8,8 @@ import os
 
 import face
 import layouts
+import rig
+import skeletons
 from common import ASSETS, SVG_DIR, svg_doc, write
 
 
@@ -18,6 +20,12 @@ def main():
         write(os.path.join(ASSETS, "layouts", name), text)
     write(os.path.join(SVG_DIR, "body", "dressup_shadow.svg"), svg_doc(
         240, 40, '<ellipse cx="120" cy="20" rx="116" ry="18" fill="#5b3a4e" opacity="0.18"/>'))
+    for sk in skeletons.all_skeletons():
+        page_svg, atlas, js = sk.export()
+        write(os.path.join(SVG_DIR, "skeletons", sk.name + ".svg"), page_svg)
+        write(os.path.join(ASSETS, "skeletons", sk.name + ".atlas"), atlas)
+        write(os.path.join(ASSETS, "skeletons", sk.name + ".json"), js)
+    rig.save_cache()
 
 
 if __name__ == "__main__":
