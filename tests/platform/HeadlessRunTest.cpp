@@ -173,8 +173,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runProgram(const std::string& arguments) {
-    std::string command = std::string(GLIMMORA_BINARY_DIR) + "/glimmora " + arguments + " 2>&1";
+Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
+    // A program that waits for a window's input never ends by itself; timeout ends it (124).
+    std::string command = environment + " timeout 60 " + GLIMMORA_BINARY_DIR + "/glimmora " + arguments + " 2>&1";
     Outcome o{-1, ""};
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return o;
@@ -222,4 +223,10 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->getWidth(), 384);
     EXPECT_EQ(shot->getHeight(), 512);
+}
+
+TEST_F(HeadlessRun, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
+    Outcome o = runProgram("--seed 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(o.code, 3) << o.output;
+    EXPECT_NE(o.output.find("no display"), std::string::npos) << o.output;
 }
