@@ -9,7 +9,8 @@
 //   bg_start.csb: girls_node title_node          ... and the layout holds these node names
 //   kaichang_renwu1.json: daiji donghua          ... and the skeleton has these bones, slots,
 //                                                    skins or animations
-// Every .atlas that is checked must also have its page pictures in RES_DIR. Each SOURCE_DIR is
+// Every picture a checked layout names, every page picture of a checked atlas and every region
+// a checked skeleton's skins use (in the .atlas of its name) must exist too. Each SOURCE_DIR is
 // searched for string literals in .h and .cpp files that look like a data file name
 // ("loading.png"; comments are skipped); each must exist too. Literals with a '%' are formats
 // whose expansions the manifest lists.
@@ -124,11 +125,12 @@ void scanSources(const fs::path& root, const fs::path& base, std::vector<Wanted>
     }
 }
 
-void collectNodeNames(const json& node, std::set<std::string>& names) {
+void collectNodeNames(const json& node, std::set<std::string>& names, std::set<std::string>& pictures) {
     if (!node.is_object()) return;
     if (node.contains("name") && node["name"].is_string()) names.insert(node["name"].get<std::string>());
+    if (node.contains("picture") && node["picture"].is_string()) pictures.insert(node["picture"].get<std::string>());
     if (node.contains("children") && node["children"].is_array())
-        for (const auto& c : node["children"]) collectNodeNames(c, names);
+        for (const auto& c : node["children"]) collectNodeNames(c, names, pictures);
 }
 
 void collectSkeletonNames(const json& doc, std::set<std::string>& names) {
@@ -147,6 +149,45 @@ void collectSkeletonNames(const json& doc, std::set<std::string>& names) {
     }
     if (doc.contains("animations") && doc["animations"].is_object())
         for (const auto& a : doc["animations"].items()) names.insert(a.key());
+}
+
+// Region names the skins' region attachments use (the attachment's "path", else its name).
+std::set<std::string> skeletonRegions(const json& doc) {
+    std::set<std::string> regions;
+    auto addSkin = [&](const json& slots) {
+        if (!slots.is_object()) return;
+        for (const auto& slot : slots.items()) {
+            if (!slot.value().is_object()) continue;
+            for (const auto& a : slot.value().items()) {
+                const json& att = a.value();
+                std::string type = att.is_object() ? att.value("type", "region") : "region";
+                if (type != "region" && type != "mesh" && type != "linkedmesh") continue;
+                regions.insert(att.is_object() ? att.value("path", a.key()) : a.key());
+            }
+        }
+    };
+    if (!doc.contains("skins")) return regions;
+    const auto& skins = doc["skins"];
+    if (skins.is_array()) {
+        for (const auto& s : skins)
+            if (s.is_object() && s.contains("attachments")) addSkin(s["attachments"]);
+    } else if (skins.is_object()) {
+        for (const auto& s : skins.items()) addSkin(s.value());
+    }
+    return regions;
+}
+
+// Region names of a libgdx text atlas: unindented lines without a ':' that are not pages.
+std::set<std::string> atlasRegions(const std::string& text) {
+    std::set<std::string> regions;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find(':') != std::string::npos) continue;
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, ".png") == 0) continue;
+        regions.insert(line);
+    }
+    return regions;
 }
 
 // Page pictures of a libgdx text atlas: the unindented lines without a ':' that name a .png.
@@ -174,13 +215,32 @@ public:
         }
         auto ext = path.extension().string();
         if (ext == ".atlas") checkAtlas(path, w);
-        if (w.names.empty()) return;
+        if (ext != ".csb" && ext != ".json") {
+            if (!w.names.empty()) gap(w.file + ": only layouts and skeletons have inner names (" + w.where + ")");
+            return;
+        }
+        std::string text;
+        readText(path, text);
+        json doc = json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            gap(w.file + " is not a JSON document (" + w.where + ")");
+            return;
+        }
         std::set<std::string> names;
-        if (!innerNames(path, ext, w, names)) return;
+        if (ext == ".csb") {
+            std::set<std::string> pictures;
+            collectNodeNames(doc.value("root", json::object()), names, pictures);
+            for (const auto& p : pictures)
+                if (!fs::is_regular_file(_res / p)) gap("missing file " + p + " (a picture in " + w.file + ")");
+        } else if (doc.contains("bones")) {
+            collectSkeletonNames(doc, names);
+            checkRegions(path, doc, w);
+        }
         for (const auto& n : w.names)
             if (!names.count(n))
                 gap(w.file + " has no " + (ext == ".csb" ? "node" : "bone, slot, skin or animation") + " \"" + n +
                     "\" (named in " + w.where + ")");
+        _checkedNames += static_cast<int>(w.names.size());
     }
 
     int gaps() const { return _gaps; }
@@ -193,24 +253,18 @@ private:
         ++_gaps;
     }
 
-    bool innerNames(const fs::path& path, const std::string& ext, const Wanted& w, std::set<std::string>& names) {
-        if (ext != ".csb" && ext != ".json") {
-            gap(w.file + ": only layouts and skeletons have inner names (" + w.where + ")");
-            return false;
-        }
+    // A skeleton's atlas (the .atlas of the same name) holds every region its skins use.
+    void checkRegions(const fs::path& path, const json& doc, const Wanted& w) {
+        fs::path atlas = path;
+        atlas.replace_extension(".atlas");
         std::string text;
-        readText(path, text);
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            gap(w.file + " is not a JSON document (" + w.where + ")");
-            return false;
+        if (!readText(atlas, text)) {
+            gap("missing file " + atlas.filename().string() + " (atlas of " + w.file + ")");
+            return;
         }
-        if (ext == ".csb")
-            collectNodeNames(doc.value("root", json::object()), names);
-        else
-            collectSkeletonNames(doc, names);
-        _checkedNames += static_cast<int>(w.names.size());
-        return true;
+        auto have = atlasRegions(text);
+        for (const auto& r : skeletonRegions(doc))
+            if (!have.count(r)) gap(atlas.filename().string() + " has no region \"" + r + "\" (used by " + w.file + ")");
     }
 
     void checkAtlas(const fs::path& path, const Wanted& w) {

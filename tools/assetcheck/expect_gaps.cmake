@@ -1,5 +1,6 @@
 # Runs the asset check on testdata/ and passes only when it fails and names every gap planted
-# there, and nothing that is present.
+# there (files, nodes, skeleton names, layout pictures, atlas pages and regions), and nothing
+# that is present.
 execute_process(COMMAND ${TOOL} ${FIXTURE}/res ${FIXTURE}/manifest.txt ${FIXTURE}/src
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")
@@ -12,12 +13,14 @@ foreach(gap
     "skel.json has no bone, slot, skin or animation \"gone_animation\""
     "missing file skel.png \\(page of skel.atlas\\)"
     "missing file fromcode.mp3 \\(named in src/app/Screen.cpp:5\\)"
-    "5 gap")
+    "missing file gone_picture.png \\(a picture in layout.csb\\)"
+    "skel.atlas has no region \"hat\" \\(used by skel.json\\)"
+    "7 gap")
   if(NOT out MATCHES "${gap}")
     message(FATAL_ERROR "the asset check did not report: ${gap}")
   endif()
 endforeach()
-foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "%d" "commented.png" "blockcomment.png")
+foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "hair" "%d" "commented.png" "blockcomment.png")
   if(out MATCHES "\"?${fine}\"? \\(named")
     message(FATAL_ERROR "the asset check reported something present: ${fine}")
   endif()
