@@ -119,6 +119,7 @@ TEST_F(DesktopHostTest, MouseKeysAndWindowEventsBecomeTouchesBackKeyAndLifeCycle
     touches->onTouchBegan = [&](engine::Touch* t) { return note("began", t), true; };
     touches->onTouchMoved = [&](engine::Touch* t) { note("moved", t); };
     touches->onTouchEnded = [&](engine::Touch* t) { note("ended", t); };
+    touches->onTouchCancelled = [&](engine::Touch*) { seen.push_back("cancelled"); };
     director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene.get());
     auto keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [&](engine::KeyCode k) { seen.push_back("pressed " + std::to_string(int(k))); };
@@ -137,15 +138,23 @@ TEST_F(DesktopHostTest, MouseKeysAndWindowEventsBecomeTouchesBackKeyAndLifeCycle
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_BACKSPACE);
     pushKey(SDL_KEYUP, SDLK_a);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 30, 30);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);  // takes the finger away
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
-    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushMouse(SDL_MOUSEBUTTONUP, 30, 30);   // belongs to the cancelled touch
     pushWindow(SDL_WINDOWEVENT_RESTORED);
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    SDL_Event app1{};
+    app1.type = SDL_APP_DIDENTERBACKGROUND;
+    SDL_PushEvent(&app1);
+    app1.type = SDL_APP_WILLENTERFOREGROUND;
+    SDL_PushEvent(&app1);
     EXPECT_TRUE(host->processEvents(app));
 
     // SDL's y runs down from the top of the 300-pixel window; world y runs up from the bottom.
     EXPECT_EQ(seen, (std::vector<std::string>{"began 10,280", "moved 50,200", "ended 60,10", "pressed 6",
-                                              "released 6", "released 6"}));
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+                                              "released 6", "released 6", "began 30,270", "cancelled"}));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -181,24 +181,38 @@ void DesktopHost::handle(const SDL_Event& e, Application& app) {
             if (isBackKey(e.key.keysym.sym)) events.dispatchKeyReleased(KeyCode::BACK);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !_inBackground) {
-                _inBackground = true;
-                if (_fingerDown) {
-                    _fingerDown = false;
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    events.dispatchTouchCancelled(kTouchId, toWorld(x, y));
-                }
-                app.applicationDidEnterBackground();
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && _inBackground) {
-                _inBackground = false;
-                _nextFrame = 0;  // the time spent minimised is not one long frame
-                app.applicationWillEnterForeground();
-            }
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(app);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground(app);
+            break;
+        // What SDL sends where the platform itself moves the program out of sight (phones).
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground(app);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground(app);
             break;
         default:
             break;
     }
+}
+
+void DesktopHost::enterBackground(Application& app) {
+    if (_inBackground) return;
+    _inBackground = true;
+    if (_fingerDown) {
+        _fingerDown = false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        Director::getInstance()->getEventDispatcher().dispatchTouchCancelled(kTouchId, toWorld(x, y));
+    }
+    app.applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground(Application& app) {
+    if (!_inBackground) return;
+    _inBackground = false;
+    _nextFrame = 0;  // the time spent in the background is not one long frame
+    app.applicationWillEnterForeground();
 }
 
 float DesktopHost::waitForNextFrame(double interval) {

@@ -38,6 +38,9 @@ public:
 
 private:
     void handle(const SDL_Event& e, Application& app);
+    // Each happens once however many events announce it.
+    void enterBackground(Application& app);
+    void enterForeground(Application& app);
     Vec2 toWorld(int windowX, int windowY) const;
     Size chooseWindowSize() const;
 
