@@ -1,14 +1,13 @@
 #include "engine/render/RenderTarget.h"
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/DepthStencilBuffer.h"
 
 namespace engine {
 
@@ -51,23 +50,7 @@ bool RenderTarget::init(int width, int height) {
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil")) {
-        glGenRenderbuffers(1, &_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-    } else {
-        glGenRenderbuffers(1, &_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
-        glGenRenderbuffers(1, &_stencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _stencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _stencil);
-    }
+    _depthStencil = DepthStencilBuffer::attach(width, height);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     // A new target starts transparent.
     if (status == GL_FRAMEBUFFER_COMPLETE) {
@@ -171,9 +154,7 @@ RenderTarget::~RenderTarget() {
     Renderer* r = Renderer::current();
     if (!r || r->getContextId() != _contextId) return;
     if (_begun) r->popFramebuffer();
-    const GLuint buffers[] = {_depthStencil, _depth, _stencil};
-    for (GLuint b : buffers)
-        if (b) glDeleteRenderbuffers(1, &b);
+    _depthStencil.release();
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 
@@ -45,7 +46,8 @@ public:
 
 private:
     int _width = 0, _height = 0;
-    unsigned _fbo = 0, _depthStencil = 0, _depth = 0, _stencil = 0;
+    unsigned _fbo = 0;
+    DepthStencilBuffer _depthStencil;
     unsigned long long _contextId = 0;
     bool _begun = false;
     RefPtr<Texture> _texture;

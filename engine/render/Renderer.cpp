@@ -78,21 +78,41 @@ struct FramebufferFrame {
     size_t clipBase;
 };
 
+// The scissor box in framebuffer pixels; `on` false when nothing clips.
+struct Scissor {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Scissor& o) const {
+        return on == o.on && (!on || (x == o.x && y == o.y && w == o.w && h == o.h));
+    }
+    bool operator!=(const Scissor& o) const { return !(*this == o); }
+};
+
+// One draw call's worth of gathered geometry. Its indices count from its first vertex, so a
+// frame may hold more vertices than 16-bit indices reach.
+struct Batch {
+    GLuint texture;
+    BlendFunc blend;
+    Scissor scissor;
+    size_t firstVertex, firstIndex, indexCount;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
     GLuint program = 0, vbo = 0, ibo = 0, white = 0;
     GLint projection = -1;
 
+    // Everything gathered since the last flush, drawn in one go by submit().
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
-    GLuint batchTexture = 0;
-    BlendFunc batchBlend = BlendFunc::premultiplied();
+    std::vector<Batch> batches;
 
     // World rectangles, each already intersected with the one below it; those below clipBase
     // belong to an outer framebuffer.
     std::vector<Rect> clips;
     size_t clipBase = 0;
+    Scissor scissor;
     std::vector<FramebufferFrame> framebuffers;
 
     std::vector<std::function<void()>> commands;
@@ -129,8 +149,9 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-    m.vertices.reserve(4096);
-    m.indices.reserve(6144);
+    m.vertices.reserve(8192);
+    m.indices.reserve(12288);
+    m.batches.reserve(64);
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -150,7 +171,7 @@ Renderer* Renderer::current() { return g_current; }
 void Renderer::setCurrent(Renderer* r) { g_current = r; }
 
 void Renderer::setViewport(int width, int height) {
-    drawBatch();
+    submit();
     _viewportW = width;
     _viewportH = height;
     glViewport(0, 0, width, height);
@@ -171,29 +192,29 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         log("Renderer::drawTriangles: %zu vertices are more than one draw can hold", vertexCount);
         return;
     }
-    Impl& m = *_impl;
-    const GLuint name = texture && texture->getName() ? texture->getName() : m.white;
-    if (name != m.batchTexture || blend != m.batchBlend || m.vertices.size() + vertexCount > maxBatchVertices)
-        drawBatch();
-    m.batchTexture = name;
-    m.batchBlend = blend;
-    const size_t base = m.vertices.size();
-    m.vertices.insert(m.vertices.end(), vertices, vertices + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) {
+    for (size_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount) {
             log("Renderer::drawTriangles: index %u out of %zu vertices", static_cast<unsigned>(indices[i]),
                 vertexCount);
-            m.vertices.resize(base);
-            m.indices.resize(m.indices.size() - i);
             return;
         }
-        m.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    Impl& m = *_impl;
+    const GLuint name = texture && texture->getName() ? texture->getName() : m.white;
+    Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
+    if (!b || b->texture != name || b->blend != blend || b->scissor != m.scissor ||
+        m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices) {
+        m.batches.push_back({name, blend, m.scissor, m.vertices.size(), m.indices.size(), 0});
+        b = &m.batches.back();
     }
+    const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
+    m.vertices.insert(m.vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) m.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    b->indexCount += indexCount;
 }
 
-void Renderer::drawBatch() {
+void Renderer::submit() {
     Impl& m = *_impl;
-    if (m.indices.empty()) return;
+    if (m.batches.empty()) return;
     glUseProgram(m.program);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
@@ -204,36 +225,57 @@ void Renderer::drawBatch() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.batchTexture);
     glEnable(GL_BLEND);
-    glBlendFunc(m.batchBlend.src, m.batchBlend.dst);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++_drawCalls;
+    for (size_t i = 0; i < m.batches.size(); ++i) {
+        const Batch& b = m.batches[i];
+        const Batch* prev = i ? &m.batches[i - 1] : nullptr;
+        if (!prev || b.scissor != prev->scissor) {
+            if (b.scissor.on) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(b.scissor.x, b.scissor.y, b.scissor.w, b.scissor.h);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        }
+        if (!prev || b.texture != prev->texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (!prev || b.blend != prev->blend) glBlendFunc(b.blend.src, b.blend.dst);
+        if (!prev || b.firstVertex != prev->firstVertex) {
+            const size_t at = b.firstVertex * sizeof(Vertex);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(at + offsetof(Vertex, x)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(at + offsetof(Vertex, u)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(at + offsetof(Vertex, color)));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(b.firstIndex * sizeof(uint16_t)));
+        ++_drawCalls;
+    }
     m.vertices.clear();
     m.indices.clear();
+    m.batches.clear();
 }
 
-void Renderer::applyClip() {
+void Renderer::updateScissor() {
     Impl& m = *_impl;
     if (m.clips.size() <= m.clipBase) {
-        glDisable(GL_SCISSOR_TEST);
+        m.scissor = Scissor();
         return;
     }
     const Rect& r = m.clips.back();
     // World points are framebuffer pixels, so the scissor box is the rectangle rounded outwards.
     const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
     const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    m.scissor.on = true;
+    m.scissor.x = x0;
+    m.scissor.y = y0;
+    m.scissor.w = std::max(x1 - x0, 0);
+    m.scissor.h = std::max(y1 - y0, 0);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
-    drawBatch();
     Impl& m = *_impl;
     Rect r = worldRect;
     if (r.size.width < 0) r = Rect(r.getMaxX(), r.origin.y, -r.size.width, r.size.height);
@@ -245,7 +287,7 @@ void Renderer::pushClip(const Rect& worldRect) {
         r = Rect(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
     }
     m.clips.push_back(r);
-    applyClip();
+    updateScissor();
 }
 
 void Renderer::popClip() {
@@ -254,9 +296,8 @@ void Renderer::popClip() {
         log("Renderer::popClip: no clip to pop");
         return;
     }
-    drawBatch();
     m.clips.pop_back();
-    applyClip();
+    updateScissor();
 }
 
 void Renderer::pushFramebuffer(unsigned fbo, int width, int height) {
@@ -266,9 +307,9 @@ void Renderer::pushFramebuffer(unsigned fbo, int width, int height) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     m.framebuffers.push_back({previous, _viewportW, _viewportH, m.clipBase});
     m.clipBase = m.clips.size();
+    updateScissor();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     setViewport(width, height);
-    applyClip();
 }
 
 void Renderer::popFramebuffer() {
@@ -282,9 +323,9 @@ void Renderer::popFramebuffer() {
     m.framebuffers.pop_back();
     m.clips.resize(m.clipBase);
     m.clipBase = f.clipBase;
+    updateScissor();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(f.fbo));
     setViewport(f.width, f.height);
-    applyClip();
 }
 
 RefPtr<Image> Renderer::readPixels(int x, int y, int width, int height) {
@@ -310,7 +351,7 @@ RefPtr<Image> Renderer::readPixels(int x, int y, int width, int height) {
 }
 
 void Renderer::flush() {
-    drawBatch();
+    submit();
     Impl& m = *_impl;
     if (m.commands.empty()) return;
     // A command may draw and flush again; it then sees only the commands queued after it.
@@ -329,8 +370,10 @@ void Renderer::drawFrame(Scene* scene) {
     if (m.clips.size() > m.clipBase) {
         log("Renderer::drawFrame: %zu clips were left pushed", m.clips.size() - m.clipBase);
         m.clips.resize(m.clipBase);
-        applyClip();
+        updateScissor();
     }
+    // Whatever was gathered before the frame belongs under it.
+    flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
     glClearStencil(0);

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 2 renderer. Nodes append textured geometry while the tree is visited; the
-// renderer gathers it into one batch and only draws when the texture, the blend or the clip
-// changes, or at flush. Vertex positions are world points (window pixels, origin bottom-left);
+// renderer gathers it into batches, starting a new one only when the texture, the blend or the
+// clip changes, and hands them all to GL at flush (the end of the frame, a framebuffer change,
+// a texture update). Vertex positions are world points (window pixels, origin bottom-left);
 // colours are premultiplied by their alpha, as the textures are.
 #include <cstddef>
 #include <cstdint>
@@ -99,8 +100,9 @@ public:
 
 private:
     struct Impl;
-    void drawBatch();
-    void applyClip();
+    // Hands everything gathered to GL: one buffer upload, one draw call per batch.
+    void submit();
+    void updateScissor();
 
     Impl* _impl;
     int _viewportW = 0, _viewportH = 0;

@@ -174,4 +174,20 @@ TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
     EXPECT_EQ(premultipliedColor({255, 255, 255}, 255), Color4B(255, 255, 255, 255));
 }
 
+TEST_F(RendererTest, TextureCacheSharesByNameAndPreloads) {
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    cache.preload("a.png");
+    Texture* preloaded = cache.getTextureForKey("a.png");
+    ASSERT_NE(preloaded, nullptr);
+    EXPECT_NE(preloaded->getName(), 0u);
+    EXPECT_FALSE(preloaded->isPlaceholder());
+    EXPECT_EQ(Sprite::create("a.png")->getTexture(), preloaded);
+    EXPECT_NE(Sprite::create("b.png")->getTexture(), preloaded);
+    // A picture that changes on disk is read again once its entry is dropped.
+    writeFixture("a.png", *makeSolid(4, 2, 0, 0, 255));
+    cache.removeTextureForKey("a.png");
+    EXPECT_EQ(Sprite::create("a.png")->getContentSize(), Size(4, 2));
+}
+
 }  // namespace

@@ -5,25 +5,12 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstring>
-
 #include "engine/base/Log.h"
+#include "engine/render/GLExtensions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
-
-namespace {
-
-bool hasExtension(const char* list, const char* name) {
-    if (!list) return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + n, name))
-        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
-    return false;
-}
-
-}  // namespace
 
 RefPtr<HeadlessContext> HeadlessContext::create(int width, int height) {
     RefPtr<HeadlessContext> c(new HeadlessContext());
@@ -39,7 +26,7 @@ bool HeadlessContext::init(int width, int height) {
     _width = width;
     _height = height;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    if (!extensionListHas(clientExtensions, "EGL_MESA_platform_surfaceless")) {
         log("HeadlessContext: no GL available: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         return false;
     }
@@ -90,29 +77,13 @@ bool HeadlessContext::init(int width, int height) {
 }
 
 bool HeadlessContext::makeFrame() {
-    const char* glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glGenRenderbuffers(1, &_color);
     glBindRenderbuffer(GL_RENDERBUFFER, _color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, _width, _height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
-    if (hasExtension(glExtensions, "GL_OES_packed_depth_stencil")) {
-        glGenRenderbuffers(1, &_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-    } else {
-        glGenRenderbuffers(1, &_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
-        glGenRenderbuffers(1, &_stencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _stencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, _width, _height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _stencil);
-    }
+    _depthStencil = DepthStencilBuffer::attach(_width, _height);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log("HeadlessContext: the %d x %d off-screen frame is incomplete (0x%x)", _width, _height,
@@ -140,9 +111,8 @@ HeadlessContext::~HeadlessContext() {
     // The display stays initialised: EGL shares it across the process, and another context
     // may still use it.
     if (_context) {
-        const GLuint buffers[] = {_color, _depthStencil, _depth, _stencil};
-        for (GLuint b : buffers)
-            if (b) glDeleteRenderbuffers(1, &b);
+        if (_color) glDeleteRenderbuffers(1, &_color);
+        _depthStencil.release();
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(_context));

@@ -7,6 +7,7 @@
 //   auto gl = HeadlessContext::create(768, 1024);   // null (and a log line) without GL
 //   Director::getInstance()->step(1.0f / 60);  auto frame = gl->readFrame();
 #include "engine/base/Ref.h"
+#include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -32,7 +33,8 @@ private:
     int _width = 0, _height = 0;
     void* _display = nullptr;
     void* _context = nullptr;
-    unsigned _fbo = 0, _color = 0, _depthStencil = 0, _depth = 0, _stencil = 0;
+    unsigned _fbo = 0, _color = 0;
+    DepthStencilBuffer _depthStencil;
     Renderer* _renderer = nullptr;
 };
 
