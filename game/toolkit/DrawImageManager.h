@@ -1,0 +1,122 @@
+#pragma once
+// Finger painting at pixel level. A painted sprite starts as a blank picture (the base file); a
+// colour picture of the same size holds the finished look. Every touch point stamps a disc of the
+// brush radius, and in line mode the gap to the previous point is filled with thin bars; under
+// the stamps the painted picture takes (or blends towards) the colour picture's pixels. Painted
+// pictures are kept per base file name for the whole process, so later strokes add to earlier
+// ones until initDrawImage resets them.
+//
+// Points are in the painted sprite's space: origin at its lower-left corner, one unit a pixel.
+// Each painting owns one texture, updated in place with only the rectangle a touch changed, so a
+// stroke costs in proportion to the brush, not to the picture.
+//
+//   auto* paint = DrawImageManager::getInstance();
+//   paint->setDrawImage(mask, "mianmo_kongbai.png", "mask1.png", DRAWTYPE_COPY, 20, true);
+//   paint->onBeganTouch(p0);  paint->onMovedTouch(p1);  paint->onEndTouch();
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+
+enum DRAWTYPE {
+    // Stamped pixels become the colour picture's pixels.
+    DRAWTYPE_COPY = 0,
+    // As COPY, onto an overlay sprite merged into the kept picture when the touch ends.
+    DRAWTYPE_LAYER = 1,
+    // Stamped pixels move 40 % of the way towards the colour picture's on every pass.
+    DRAWTYPE_BLEND = 2,
+};
+
+// One pending stamp, in pixels of the painted picture, bounds inclusive.
+struct DrawRect {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    // Clip to the brush disc around the rectangle's centre.
+    bool isRound = false;
+};
+
+// One kept picture, found by its base file name (compared exactly).
+struct DrawImageIcon {
+    std::string name;
+    engine::RefPtr<engine::Image> image;
+};
+
+class DrawImageManager {
+public:
+    // The process-wide painter, created on first use and never destroyed.
+    static DrawImageManager* getInstance();
+
+    // Starts a painting on `sprite`. A painting still running is ended first. A null sprite, a
+    // missing picture or a colour picture of another size than the base is reported in the log
+    // and leaves no painting running (touches are then ignored).
+    void setDrawImage(engine::Sprite* sprite, const std::string& baseFile, const std::string& colourFile,
+                      DRAWTYPE drawType, int radius, bool lineMode);
+    void onBeganTouch(const engine::Vec2& point);
+    void onMovedTouch(const engine::Vec2& point);
+    // Ends the painting: merges the overlay in LAYER mode and lets go of the colour picture, the
+    // texture, the sprites and any pending stamps.
+    void onEndTouch();
+
+    // Reloads the kept picture of that name from its file; a name never painted changes nothing.
+    // The painted sprite keeps its texture: the caller gives it the base file's picture.
+    void initDrawImage(const std::string& baseFile);
+    // The kept picture of that name, loaded and kept on first use; null when it cannot be loaded.
+    engine::Image* getDrawImageIcon(const std::string& baseFile);
+
+    // When some pixel changed, brings the texture up to date and shows it on the draw sprite.
+    void addSpriteTexture();
+    // Queue a disc stamp, or a bar 11 pixels thick (horizontal: 2r + 1 wide), at the point.
+    void decodePointVector(const engine::Vec2& point);
+    void decodeLineVector(const engine::Vec2& point, bool horizontal);
+    // Apply and empty the pending stamps: copy, or blend towards the colour picture.
+    void decodeImageCopyData();
+    void decodeImageClearData();
+    // LAYER mode: blend the overlay into the kept picture by the overlay's alpha.
+    void decodeConsolidation();
+
+    // Bytes of picture handed to textures since the process began (what a stroke costs the GPU).
+    uint64_t getUploadedBytes() const { return _uploadedBytes; }
+
+private:
+    DrawImageManager() = default;
+
+    // A rectangle of the target picture in rows from the top, bounds inclusive.
+    struct PixelBox {
+        int left = 0, top = 0, right = -1, bottom = -1;
+        bool empty() const { return right < left || bottom < top; }
+        void add(const PixelBox& o);
+    };
+
+    bool isPainting() const { return _targetImage && _colourImage && _drawSprite; }
+    // Touch points are used only when finite; far ones are pulled in so loops stay bounded.
+    bool acceptPoint(const engine::Vec2& point, engine::Vec2& accepted);
+    void pass();
+    template <class PixelOp>
+    void applyPending(PixelOp op);
+    void queue(const engine::Vec2& point, float halfWidth, float halfHeight, bool isRound);
+    void upload(engine::Texture& texture, const engine::Image& image, const PixelBox& box);
+    void abandon();
+
+    engine::RefPtr<engine::Image> _targetImage;
+    engine::RefPtr<engine::Image> _colourImage;
+    engine::Vec2 _lastPoint;
+    std::vector<DrawRect> _pending;
+    std::string _baseFile;
+    DRAWTYPE _drawType = DRAWTYPE_COPY;
+    engine::RefPtr<engine::Sprite> _drawSprite;
+    std::vector<DrawImageIcon> _imageCache;
+    int _radius = 0;
+    bool _lineMode = false;
+    bool _dirty = false;
+    engine::RefPtr<engine::Texture> _texture;
+
+    // The sprite the page handed over (the overlay's parent in LAYER mode).
+    engine::RefPtr<engine::Sprite> _paintedSprite;
+    // Pixels changed since the texture was last brought up to date.
+    PixelBox _changed;
+    uint64_t _uploadedBytes = 0;
+    bool _idleReported = false;
+};

@@ -1,0 +1,329 @@
+// The painting surface: stamps, bars, copy and blend passes, the kept pictures, the overlay
+// mode, the texture's partial updates and bad input. Pictures are generated here; what the sprite
+// shows is read back through a render target.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Director.h"
+#include "game/toolkit/DrawImageManager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 120, H = 100;
+
+// A pixel in the painted sprite's space: column x, height y (y = H is the top row).
+using Pixel = std::pair<int, int>;
+using PixelSet = std::set<Pixel>;
+
+struct Rgba {
+    uint8_t r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+Rgba at(const Image& img, int x, int y) {
+    const uint8_t* p = img.pixel(x, img.getHeight() - y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+RefPtr<Image> makePicture(int w, int h, const std::function<Rgba(int x, int row)>& colour) {
+    RefPtr<Image> img = Image::create(w, h);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            const Rgba c = colour(x, row);
+            uint8_t* p = img->pixel(x, row);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return img;
+}
+
+// Every pixel of a colour picture tells where it came from, so a copy from the wrong offset shows.
+Rgba firstBrush(int x, int row) { return {uint8_t(x * 2), uint8_t(row * 2), 200, 255}; }
+Rgba secondBrush(int x, int row) { return {uint8_t(255 - x), 50, uint8_t(row), 255}; }
+
+// Pixels that differ between two pictures of the picture's size.
+PixelSet changed(const Image& before, const Image& after) {
+    PixelSet out;
+    for (int y = 1; y <= H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (!(at(before, x, y) == at(after, x, y))) out.insert({x, y});
+    return out;
+}
+
+// Whole-pixel disc around (cx, cy), clipped to the picture.
+PixelSet disc(int cx, int cy, int r) {
+    PixelSet out;
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= 0 && x < W && y >= 1 && y <= H)
+                out.insert({x, y});
+    return out;
+}
+
+// The inclusive box [x0, x1] x [y0, y1], clipped to the picture.
+PixelSet box(int x0, int x1, int y0, int y1) {
+    PixelSet out;
+    for (int y = std::max(y0, 1); y <= std::min(y1, H); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, W - 1); ++x) out.insert({x, y});
+    return out;
+}
+
+PixelSet operator+(PixelSet a, const PixelSet& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// `count` bars of brush radius r centred at centre(0), centre(1), ...: 11 pixels thick and
+// 2r + 1 long, lying along x when horizontal.
+PixelSet bars(int count, bool horizontal, int r, const std::function<Vec2(int i)>& centre) {
+    PixelSet out;
+    const float hx = horizontal ? r : 5, hy = horizontal ? 5 : r;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 c = centre(i);
+        out = out + box(int(c.x - hx), int(c.x + hx), int(c.y - hy), int(c.y + hy));
+    }
+    return out;
+}
+
+class DrawImageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        _gl = HeadlessContext::create(64, 64);
+        ASSERT_TRUE(_gl) << "no headless GL context";
+        _dir = std::string(GLIMMORA_BINARY_DIR) + "/paint_test_files/" + std::to_string(::getpid());
+        std::filesystem::create_directories(_dir);
+        FileUtils::getInstance().setSearchPaths({_dir});
+        // Kept pictures live for the process, so each test paints pictures of its own names.
+        _prefix = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        _blank = makePicture(W, H, [](int, int) { return Rgba{0, 0, 0, 0}; });
+        write("blank", *_blank);
+        write("brush1", *makePicture(W, H, firstBrush));
+        write("brush2", *makePicture(W, H, secondBrush));
+        _sprite = Sprite::create(name("blank"));
+        _sprite->setAnchorPoint({0, 0});
+    }
+    void TearDown() override {
+        paint()->onEndTouch();
+        _sprite = nullptr;
+        Director::getInstance()->reset();
+        _gl = nullptr;
+        std::filesystem::remove_all(_dir);
+    }
+
+    static DrawImageManager* paint() { return DrawImageManager::getInstance(); }
+    std::string name(const std::string& part) const { return _prefix + "_" + part + ".png"; }
+    void write(const std::string& part, const Image& img) { ASSERT_TRUE(img.saveToFile(_dir + "/" + name(part))); }
+
+    void start(const std::string& colour, DRAWTYPE type, int radius, bool lineMode) {
+        paint()->setDrawImage(_sprite.get(), name("blank"), name(colour), type, radius, lineMode);
+    }
+    Image& kept() {
+        Image* img = paint()->getDrawImageIcon(name("blank"));
+        EXPECT_TRUE(img);
+        return img ? *img : *_blank;
+    }
+    // What the sprite shows, drawn at its own size.
+    RefPtr<Image> shown(Sprite& sprite) {
+        RefPtr<RenderTarget> rt = RenderTarget::create(W, H);
+        EXPECT_TRUE(rt);
+        if (!rt) return _blank;
+        rt->beginWithClear(Color4F(0, 0, 0, 0));
+        sprite.visit(&_gl->getRenderer(), AffineTransform::identity());
+        rt->end();
+        return rt->newImage();
+    }
+    // Pixels of the kept picture that are no longer blank, each checked to hold the colour
+    // picture's pixel from the same place.
+    PixelSet paintedFrom(const std::function<Rgba(int, int)>& colour) {
+        PixelSet out = changed(*_blank, kept());
+        for (const Pixel& p : out) {
+            EXPECT_EQ(at(kept(), p.first, p.second), colour(p.first, H - p.second)) << p.first << "," << p.second;
+        }
+        return out;
+    }
+
+    RefPtr<HeadlessContext> _gl;
+    std::string _dir, _prefix;
+    RefPtr<Image> _blank;
+    RefPtr<Sprite> _sprite;
+};
+
+TEST_F(DrawImageManagerTest, TapPaintsExactlyOneDiscOfTheColourPicture) {
+    struct Tap {
+        Vec2 point;
+        int cx, cy, r;
+    };
+    // Fractional points: the disc's centre is the whole pixel below and left of the point.
+    const Tap taps[] = {{{50, 40}, 50, 40, 20}, {{50.7f, 40.2f}, 50, 40, 20}, {{61, 52}, 61, 52, 5}};
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(testing::Message() << t.point.x << "," << t.point.y << " r " << t.r);
+        paint()->initDrawImage(name("blank"));
+        start("brush1", DRAWTYPE_COPY, t.r, true);
+        paint()->onBeganTouch(t.point);
+        const PixelSet painted = paintedFrom(firstBrush);
+        EXPECT_EQ(painted, disc(t.cx, t.cy, t.r));
+        paint()->onEndTouch();
+    }
+    EXPECT_EQ(disc(50, 40, 20).size(), 1257u);
+}
+
+TEST_F(DrawImageManagerTest, LineModeFillsTheGapWithBarsOnePixelApart) {
+    struct Move {
+        const char* what;
+        Vec2 from, to;
+        int bars;
+        bool horizontal;
+        std::function<Vec2(int i)> centre;
+    };
+    const int r = 20;
+    const Move moves[] = {
+        {"40 right, 10 up: vertical bars stepped along x", {30, 40}, {70, 50}, 40, false,
+         [](int i) { return Vec2(30.0f + i, 40 + i * 0.25f); }},
+        {"equal dx and dy: horizontal bars stepped along y", {40, 40}, {60, 60}, 20, true,
+         [](int i) { return Vec2(40.0f + i, 40.0f + i); }},
+        {"equal, down and left", {60, 60}, {40, 40}, 20, true, [](int i) { return Vec2(60.0f - i, 60.0f - i); }},
+        {"straight up: bars centred on the last x", {50, 30}, {50, 60}, 30, true,
+         [](int i) { return Vec2(50, 30.0f + i); }},
+        {"steep: 10 right, 40 up", {30, 40}, {40, 80}, 40, true, [](int i) { return Vec2(30 + i * 0.25f, 40.0f + i); }},
+        {"left along a row", {90, 50}, {60, 50}, 30, false, [](int i) { return Vec2(90.0f - i, 50); }},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        paint()->initDrawImage(name("blank"));
+        start("brush1", DRAWTYPE_COPY, r, true);
+        paint()->onBeganTouch(m.from);
+        paint()->onMovedTouch(m.to);
+        const PixelSet want = disc(int(m.from.x), int(m.from.y), r) + disc(int(m.to.x), int(m.to.y), r) +
+                              bars(m.bars, m.horizontal, r, m.centre);
+        EXPECT_EQ(paintedFrom(firstBrush), want);
+        paint()->onEndTouch();
+    }
+}
+
+TEST_F(DrawImageManagerTest, WithoutLineModeOnlyTheReportedPointsArePainted) {
+    start("brush1", DRAWTYPE_COPY, 10, false);
+    paint()->onBeganTouch({20, 40});
+    paint()->onMovedTouch({80, 40});
+    EXPECT_EQ(paintedFrom(firstBrush), disc(20, 40, 10) + disc(80, 40, 10));
+}
+
+TEST_F(DrawImageManagerTest, ShowerKeepsSixtyPercentOfTheDistanceToTheBlankAtEveryPass) {
+    // A blank that is not zero, so the distance is measured to it and not to black.
+    write("tinted", *makePicture(W, H, [](int, int) { return Rgba{10, 40, 90, 60}; }));
+    const std::string base = name("tinted");
+    paint()->setDrawImage(_sprite.get(), base, name("brush1"), DRAWTYPE_COPY, 25, false);
+    paint()->onBeganTouch({60, 50});
+    paint()->onEndTouch();
+    Image& mask = *paint()->getDrawImageIcon(base);
+    const RefPtr<Image> painted = makePicture(W, H, [&](int x, int row) {
+        const uint8_t* p = mask.pixel(x, row);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    });
+
+    // The shower's colour picture is the blank itself; radius 30 covers the whole painted disc.
+    paint()->setDrawImage(_sprite.get(), base, base, DRAWTYPE_BLEND, 30, false);
+    const uint8_t blank[4] = {10, 40, 90, 60};
+    std::vector<uint8_t> previous(mask.getData(), mask.getData() + mask.getDataLen());
+    for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 0)
+            paint()->onBeganTouch({60, 50});
+        else
+            paint()->onMovedTouch({60, 50});
+        int checked = 0;
+        for (int y = 1; y <= H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const size_t o = (size_t(H - y) * W + x) * 4;
+                const bool underShower = (x - 60) * (x - 60) + (y - 50) * (y - 50) <= 30 * 30;
+                for (int c = 0; c < 4; ++c) {
+                    const int before = previous[o + c] - blank[c], now = mask.getData()[o + c] - blank[c];
+                    if (!underShower) {
+                        ASSERT_EQ(now, before) << x << "," << y;
+                        continue;
+                    }
+                    // 60 % of the distance, less what truncation to a byte drops.
+                    ASSERT_LE(std::abs(now), std::abs(before) * 0.6 + 1e-3) << x << "," << y << " pass " << pass;
+                    ASSERT_GT(std::abs(now), std::abs(before) * 0.6 - 1) << x << "," << y << " pass " << pass;
+                    ++checked;
+                }
+            }
+        EXPECT_EQ(checked, int(disc(60, 50, 30).size()) * 4);
+        previous.assign(mask.getData(), mask.getData() + mask.getDataLen());
+    }
+    // After four passes the painted centre, red 120 above the blank's 10, is 0.6^4 of the way back.
+    EXPECT_EQ(at(*painted, 60, 50).r, 120);
+    EXPECT_NEAR(at(mask, 60, 50).r, 10 + 110 * 0.1296, 2);
+    // And the sprite shows the washed picture.
+    const RefPtr<Image> onScreen = shown(*_sprite);
+    EXPECT_NEAR(at(*onScreen, 60, 50).r, at(mask, 60, 50).r, 1);
+}
+
+TEST_F(DrawImageManagerTest, TwoBrushesAddUpOnOneKeptPicture) {
+    start("brush1", DRAWTYPE_COPY, 15, true);
+    paint()->onBeganTouch({30, 50});
+    paint()->onEndTouch();
+    // Another sprite of the same base file paints on the same kept picture.
+    RefPtr<Sprite> other = Sprite::create(name("blank"));
+    other->setAnchorPoint({0, 0});
+    paint()->setDrawImage(other.get(), name("blank"), name("brush2"), DRAWTYPE_COPY, 15, true);
+    paint()->onBeganTouch({50, 50});
+    paint()->onEndTouch();
+
+    const PixelSet first = disc(30, 50, 15), second = disc(50, 50, 15);
+    EXPECT_EQ(changed(*_blank, kept()), first + second);
+    const RefPtr<Image> onScreen = shown(*other);
+    for (const Pixel& p : first + second) {
+        const bool later = second.count(p) > 0;
+        const Rgba want = later ? secondBrush(p.first, H - p.second) : firstBrush(p.first, H - p.second);
+        ASSERT_EQ(at(kept(), p.first, p.second), want) << p.first << "," << p.second;
+        ASSERT_EQ(at(*onScreen, p.first, p.second), want) << p.first << "," << p.second;
+    }
+}
+
+TEST_F(DrawImageManagerTest, InitDrawImageStartsTheNextStrokeOnTheBlank) {
+    start("brush1", DRAWTYPE_COPY, 12, true);
+    paint()->onBeganTouch({30, 50});
+    paint()->onEndTouch();
+    // A name never painted changes nothing.
+    paint()->initDrawImage(name("brush2"));
+    EXPECT_EQ(changed(*_blank, kept()), disc(30, 50, 12));
+
+    paint()->initDrawImage(name("blank"));
+    EXPECT_TRUE(changed(*_blank, kept()).empty());
+    start("brush1", DRAWTYPE_COPY, 12, true);
+    paint()->onBeganTouch({80, 50});
+    EXPECT_EQ(paintedFrom(firstBrush), disc(80, 50, 12));
+
+    // Reset in the middle of a painting: the page shows the blank file, and the next move's
+    // texture must not bring back the paint from before the reset.
+    paint()->initDrawImage(name("blank"));
+    _sprite->setTexture(name("blank"));
+    paint()->onMovedTouch({80, 20});
+    const RefPtr<Image> onScreen = shown(*_sprite);
+    const PixelSet stroke = disc(80, 20, 12) + bars(30, true, 12, [](int i) { return Vec2(80, 50.0f - i); });
+    EXPECT_EQ(paintedFrom(firstBrush), stroke);
+    EXPECT_EQ(changed(*_blank, *onScreen), stroke);
+}
+
+}  // namespace
