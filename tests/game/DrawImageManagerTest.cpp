@@ -326,4 +326,137 @@ TEST_F(DrawImageManagerTest, InitDrawImageStartsTheNextStrokeOnTheBlank) {
     EXPECT_EQ(changed(*_blank, *onScreen), stroke);
 }
 
+TEST_F(DrawImageManagerTest, LayerModePaintsAnOverlayMergedByItsAlphaWhenTheTouchEnds) {
+    write("white", *makePicture(W, H, [](int, int) { return Rgba{255, 255, 255, 255}; }));
+    write("half", *makePicture(W, H, [](int, int) { return Rgba{200, 100, 50, 128}; }));
+    start("white", DRAWTYPE_COPY, 15, false);
+    paint()->onBeganTouch({40, 50});
+    paint()->onEndTouch();
+
+    start("half", DRAWTYPE_LAYER, 15, false);
+    ASSERT_EQ(_sprite->getChildrenCount(), 1u);
+    auto* overlay = dynamic_cast<Sprite*>(_sprite->getChildren()[0].get());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(overlay->getPosition(), Vec2(0, 0));
+    paint()->onBeganTouch({55, 50});
+    // A disc reaching the top row: that row is merged like every other.
+    paint()->onMovedTouch({90, 95});
+    const PixelSet white = disc(40, 50, 15), half = disc(55, 50, 15) + disc(90, 95, 15);
+    // Until the touch ends only the overlay changes.
+    EXPECT_EQ(changed(*_blank, kept()), white);
+    EXPECT_EQ(changed(*_blank, *shown(*overlay)), half);
+
+    paint()->onEndTouch();
+    EXPECT_EQ(_sprite->getChildrenCount(), 0u);
+    ASSERT_TRUE(half.count({90, H}));
+    // (255 - a) * kept + a * overlay over 255, and the alpha by a * a, with a = 128.
+    const Rgba both{227, 177, 152, 191}, overlayOnly{100, 50, 25, 64}, whiteOnly{255, 255, 255, 255};
+    const RefPtr<Image> onScreen = shown(*_sprite);
+    EXPECT_EQ(changed(*_blank, kept()), white + half);
+    for (const Pixel& p : white + half) {
+        const Rgba want = white.count(p) ? (half.count(p) ? both : whiteOnly) : overlayOnly;
+        ASSERT_EQ(at(kept(), p.first, p.second), want) << p.first << "," << p.second;
+        // The sprite shows it, give or take the rounding of premultiplied alpha.
+        const Rgba got = at(*onScreen, p.first, p.second);
+        ASSERT_NEAR(got.r, want.r, 3) << p.first << "," << p.second;
+        ASSERT_NEAR(got.a, want.a, 1) << p.first << "," << p.second;
+    }
+}
+
+TEST_F(DrawImageManagerTest, OnlyTheChangedRectangleIsUploaded) {
+    start("brush1", DRAWTYPE_COPY, 20, true);
+    // A change the manager does not know of: it must stay off the texture.
+    uint8_t* poked = kept().pixel(5, H - 95);
+    poked[0] = 255;
+    poked[3] = 255;
+
+    uint64_t before = paint()->getUploadedBytes();
+    paint()->onBeganTouch({30, 40});
+    EXPECT_EQ(paint()->getUploadedBytes() - before, 41u * 41 * 4);
+    // 40 right and 10 up: bars from x 25 to 74 and heights 20 to 69, the disc 50 to 90 and 30 to 70.
+    before = paint()->getUploadedBytes();
+    paint()->onMovedTouch({70, 50});
+    EXPECT_EQ(paint()->getUploadedBytes() - before, 66u * 51 * 4);
+    // A stroke entirely off the picture uploads nothing.
+    paint()->onMovedTouch({300, 50});
+    before = paint()->getUploadedBytes();
+    paint()->onMovedTouch({300, 250});
+    EXPECT_EQ(paint()->getUploadedBytes(), before);
+
+    PixelSet painted = changed(*_blank, kept());
+    painted.erase({5, 95});
+    const RefPtr<Image> onScreen = shown(*_sprite);
+    EXPECT_EQ(at(*onScreen, 5, 95), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(changed(*_blank, *onScreen), painted);
+    for (const Pixel& p : painted) ASSERT_EQ(at(*onScreen, p.first, p.second), firstBrush(p.first, H - p.second));
+}
+
+TEST_F(DrawImageManagerTest, StampsAtThePictureEdgesAreClipped) {
+    const int r = 20;
+    const Vec2 taps[] = {{0, 0}, {W - 1, H}, {W, H + 1}, {-20, 50}, {W + 19, 50}, {60, H + 20}, {60, 0}, {-21, -21}};
+    for (const Vec2& t : taps) {
+        SCOPED_TRACE(testing::Message() << t.x << "," << t.y);
+        paint()->initDrawImage(name("blank"));
+        start("brush1", DRAWTYPE_COPY, r, true);
+        paint()->onBeganTouch(t);
+        EXPECT_EQ(paintedFrom(firstBrush), disc(int(t.x), int(t.y), r));
+        paint()->onEndTouch();
+    }
+    // The farthest edges are reached by one pixel each.
+    EXPECT_EQ(disc(-20, 50, r).size(), 1u);
+    EXPECT_EQ(disc(W + 19, 50, r).size(), 1u);
+}
+
+TEST_F(DrawImageManagerTest, BadStartsAreReportedAndTheirTouchesIgnored) {
+    write("small", *makePicture(10, 10, firstBrush));
+    struct Case {
+        const char* what;
+        bool sprite;
+        std::string base, colour, logged;
+    };
+    const Case cases[] = {
+        {"no sprite", false, name("blank"), name("brush1"), "no sprite"},
+        {"colour picture of another size", true, name("blank"), name("small"), name("small")},
+        {"missing colour picture", true, name("blank"), name("nothing"), name("nothing")},
+        {"missing base picture", true, name("nobase"), name("brush1"), name("nobase")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        setLogHook([&](const std::string& l) { lines.push_back(l); }, true);
+        Texture* shownBefore = _sprite->getTexture();
+        paint()->setDrawImage(c.sprite ? _sprite.get() : nullptr, c.base, c.colour, DRAWTYPE_COPY, 20, true);
+        paint()->onBeganTouch({50, 50});
+        paint()->onMovedTouch({60, 50});
+        paint()->onMovedTouch({70, 50});
+        paint()->onEndTouch();
+        setLogHook(nullptr);
+        EXPECT_TRUE(changed(*_blank, kept()).empty());
+        EXPECT_EQ(_sprite->getTexture(), shownBefore);
+        int named = 0, ignored = 0;
+        for (const std::string& l : lines) {
+            named += l.find(c.logged) != std::string::npos;
+            ignored += l.find("no painting running") != std::string::npos;
+        }
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(ignored, 1);
+    }
+}
+
+TEST_F(DrawImageManagerTest, PointsThatAreNotFiniteAreIgnoredAndFarOnesStayBounded) {
+    start("brush1", DRAWTYPE_COPY, 10, true);
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); }, true);
+    paint()->onBeganTouch({NAN, 10});
+    paint()->onBeganTouch({30, 40});
+    paint()->onMovedTouch({INFINITY, 40});
+    setLogHook(nullptr);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(paintedFrom(firstBrush), disc(30, 40, 10));
+    // A line towards a point far off the picture paints the picture's part of it and returns.
+    paint()->onMovedTouch({1e30f, 40});
+    EXPECT_EQ(paintedFrom(firstBrush), disc(30, 40, 10) + box(25, W - 1, 30, 50));
+}
+
 }  // namespace
