@@ -6,13 +6,16 @@
 //
 // Touches: a tap (a touch that began on a cell and ended without the finger travelling) is
 // reported for that cell wherever the finger lifts. With drag-out on, a move away from the
-// scrolling axis pulls the pressed cell out of the table instead of scrolling; the delegate hears
-// the pull begin, move and end (thresholds in onTouchMoved). With the view's movable switch off,
-// moves neither scroll nor pull; a simple tap still selects.
+// scrolling axis pulls the pressed cell out of the table instead of scrolling (a vertical table:
+// more than DRAG_OUT_ACROSS sideways and less than that up or down; a horizontal one: risen more
+// than DRAG_OUT_RISE and less than DRAG_OUT_ACROSS sideways); the delegate hears the pull begin,
+// move and end, and the pulled cell counts as tapped. With the view's movable switch off, moves
+// neither scroll nor pull; a simple tap still selects.
 //
-//   auto table = TableView::create(&source, {200, 600});
+//   auto table = TableView::create(&source, {200, 600});   // vertical, cell 0 at the top
 //   table->setDelegate(&listener);
-//   table->reloadData();
+//   layer->addChild(table);                                // loads its cells on entering
+//   table->setContentOffsetInDuration(table->maxContainerOffset(), 0.5f);
 #include <vector>
 
 #include "engine/ui/ScrollView.h"
