@@ -14,9 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "engine/base/Random.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/render/Image.h"
@@ -24,23 +23,6 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-
-namespace {
-bool g_countAllocations = false;
-long g_allocations = 0;
-}  // namespace
-
-// Replacing the global allocator pairs malloc with free by design.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_countAllocations) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using namespace engine;
 
@@ -114,20 +96,18 @@ void runSpriteFrames(benchmark::State& state, bool grouped, Measure measure) {
     // Warm up so buffers reach their steady size.
     for (; frame < 3; ++frame) renderer.drawFrame(world.scene.get());
     glFinish();
-    long allocations = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.move(++frame);
         state.ResumeTiming();
-        g_allocations = 0;
-        g_countAllocations = true;
+        const uint64_t before = benchsupport::allocationCount();
         if (measure == Measure::frame) {
             renderer.drawFrame(world.scene.get());
         } else {
             world.scene->visit(&renderer, AffineTransform::identity());
         }
-        g_countAllocations = false;
-        allocations += g_allocations;
+        allocations += benchsupport::allocationCount() - before;
         state.PauseTiming();
         if (measure == Measure::visitAndBatch) renderer.flush();
         glFinish();
