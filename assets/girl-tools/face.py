@@ -246,13 +246,13 @@ def brows(fill=BROW, light=BROW_LIGHT, grow=0.0):
 
 
 # Stray hairs the tweezers pluck: (x, y, rotation clockwise) of each hair's centre.
-STRAY_HAIRS = [(150, 198, 18), (128, 194, -12), (98, 158, -32), (122, 156, 8), (176, 186, 64)]
+STRAY_HAIRS = [(146, 199, 12), (122, 197, -10), (98, 191, -22), (118, 161, 4), (167, 197, 28)]
 HAIR_PIC = (10, 20)
 
 
 def stray_hair():
-    return ('<path d="M 5 18 Q 7.5 10 4 2" fill="none" stroke="%s" stroke-width="2.4" '
-            'stroke-linecap="round"/>' % BROW)
+    return ('<path d="M 5 17 Q 7 10 4.5 3" fill="none" stroke="%s" stroke-width="2.2" '
+            'stroke-linecap="round"/>' % BROW_LIGHT)
 
 
 def stray_hairs():
@@ -430,10 +430,10 @@ EAR_LOTION_BOX = (-30, 228, 58, 112)
 def ear_lotion():
     return ('<defs><mask id="earl"><rect x="-50" y="200" width="120" height="160" fill="#000"/>'
             '<path d="%s" fill="#fff"/><path d="%s" fill="#000"/></mask></defs>'
-            '<g mask="url(#earl)"><path d="%s" fill="%s" opacity="0.55"/>'
+            '<g mask="url(#earl)"><path d="%s" fill="%s" opacity="0.5"/>'
             '<ellipse cx="-12" cy="262" rx="3" ry="9" fill="#ffffff" opacity="0.9"/>'
             '<ellipse cx="-14" cy="300" rx="2.4" ry="6" fill="#ffffff" opacity="0.8"/></g>' % (
-                EAR_L, FACE, EAR_L, MINT))
+                EAR_L, FACE, EAR_L, "#f4fbf8"))
 
 
 # ---------------------------------------------------------------- eye treatments
@@ -519,7 +519,7 @@ def inset_face(scale):
 
 
 def dull_veil():
-    return ('<defs>%s</defs><g mask="url(#veil)"><rect width="400" height="492" fill="#b3a49c" opacity="0.3"/></g>'
+    return ('<defs>%s</defs><g mask="url(#veil)"><rect width="400" height="492" fill="#bfa596" opacity="0.15"/></g>'
             % holes_mask("veil", 0.985, 14, 8))
 
 

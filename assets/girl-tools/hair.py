@@ -216,12 +216,16 @@ def back(i, sw=3.0):
 
 def front(i, sw=3.0):
     name, base, bangs, locks, kind, extra = STYLES[i]
-    body = union(front_shapes(bangs, locks), base, sw)
-    shine = head_arc(0.9, 4)
-    body += "\n" + lines([shine], lighter(base, 0.45), 10, 0.75).replace('stroke-linecap="round"',
-                                                                      'stroke-linecap="round" stroke-dasharray="46 22"')
+    shapes = front_shapes(bangs, locks)
+    body = union(shapes, base, sw)
+    # Shine and strands stay inside the hair: clipped to its main piece shrunk by the outline.
+    clip = "fc%d_%s" % (i, fmt(sw).replace(".", "_"))
+    body += '\n<defs><clipPath id="%s"><path d="%s"/></clipPath></defs><g clip-path="url(#%s)">' % (clip, shapes[0], clip)
+    body += "\n" + lines([head_arc(0.9, 4)], lighter(base, 0.45), 10, 0.75).replace(
+        'stroke-linecap="round"', 'stroke-linecap="round" stroke-dasharray="46 22"')
     body += "\n" + lines(["M 200 40 C 180 70 160 100 150 140", "M 250 50 C 270 80 290 110 300 140",
                           "M 120 70 C 100 100 80 130 70 150"], darker(base, 0.28), sw * 0.7, 0.8)
+    body += "</g>"
     body += "\n" + accessory(extra, sw)
     return body
 

@@ -138,20 +138,21 @@ def necklace(i, sw):
 # ---------------------------------------------------------------- makeup body (face-canvas coordinates)
 
 def makeup_body(sw=3.0):
-    neck = "M 162 420 L 160 556 C 176 572 224 572 240 556 L 238 420 Z"
+    """Neck, shoulders and the spa robe under the face; the neck starts hidden behind the chin."""
+    neck = "M 162 450 L 160 556 C 176 572 224 572 240 556 L 238 420 Z"
     chest = ("M 160 540 C 120 566 40 572 -20 600 C -74 624 -96 690 -104 880 L 504 880 C 496 690 474 624 420 600 "
              "C 360 572 280 566 240 540 Z")
     robe = ("M -108 880 L -100 720 C -92 650 -40 616 20 610 C 80 604 124 594 146 582 L 200 720 L 254 582 "
             "C 276 594 320 604 380 610 C 440 616 492 650 500 720 L 508 880 Z")
     lapel = "M 146 582 L 200 720 L 178 760 L 120 600 Z"
-    return """<path d="%(c)s" fill="%(sk)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
+    return """<g transform="translate(0 -30)"><path d="%(c)s" fill="%(sk)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
 <path d="%(n)s" fill="%(sk)s" stroke="%(o)s" stroke-width="%(w)s"/>
-<path d="M 162 470 C 180 500 220 500 238 470 L 238 420 L 162 420 Z" fill="%(sh)s"/>
+<path d="M 162 500 C 180 530 220 530 238 500 L 238 450 L 162 450 Z" fill="%(sh)s"/>
 <path d="M 150 640 C 170 650 184 650 196 640 M 204 640 C 216 650 230 650 250 640" fill="none" stroke="%(sh)s" stroke-width="4" stroke-linecap="round"/>
 <path d="%(r)s" fill="%(cr)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
 <path d="%(l)s" fill="%(mt)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
 <path d="%(l2)s" fill="%(mt)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
-<path d="M 30 700 C 40 760 44 820 40 880 M 370 700 C 360 760 356 820 360 880" fill="none" stroke="#efe0d0" stroke-width="5" stroke-linecap="round"/>""" % dict(
+<path d="M 30 700 C 40 760 44 820 40 880 M 370 700 C 360 760 356 820 360 880" fill="none" stroke="#efe0d0" stroke-width="5" stroke-linecap="round"/></g>""" % dict(
         c=chest, n=neck, r=robe, l=lapel, l2="M 254 582 L 200 720 L 222 760 L 280 600 Z", sk=SKIN, sh=SKIN_SHADE,
         o=OUTLINE, w=fmt(sw), cr=CREAM, mt=MINT)
 
@@ -380,11 +381,12 @@ def _line_group(ds, colour, width=2.0):
 
 
 def _bow(x, y, s, colour):
-    return ('<path d="M %s %s C %s %s %s %s %s %s C %s %s %s %s %s %s Z" fill="%s" stroke="%s" stroke-width="%s" '
-            'stroke-linejoin="round"/><circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="%s"/>' % (
-                fmt(x), fmt(y), fmt(x - s), fmt(y - s), fmt(x - 1.6 * s), fmt(y), fmt(x - s), fmt(y + s * 0.8),
-                fmt(x + s), fmt(y + s * 0.8), fmt(x + 1.6 * s), fmt(y), fmt(x + s), fmt(y - s), colour, OUTLINE, fmt(SW),
-                fmt(x), fmt(y), fmt(s * 0.3), colour, OUTLINE, fmt(SW * 0.8)))
+    loops = "M %s %s L %s %s Q %s %s %s %s Z M %s %s L %s %s Q %s %s %s %s Z" % tuple(fmt(v) for v in (
+        x, y, x - s, y - 0.75 * s, x - 1.25 * s, y, x - s, y + 0.75 * s,
+        x, y, x + s, y - 0.75 * s, x + 1.25 * s, y, x + s, y + 0.75 * s))
+    return ('<path d="%s" fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
+            '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="%s"/>' % (
+                loops, colour, OUTLINE, fmt(SW), fmt(x), fmt(y), fmt(s * 0.3), colour, OUTLINE, fmt(SW * 0.8)))
 
 
 def _gem_s(x, y, r, colour):

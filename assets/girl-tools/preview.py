@@ -3,18 +3,20 @@ with her skeletons in their set-up pose, into PNGs for review.
 
     python3 assets/girl-tools/preview.py build/debug/res OUT_DIR
 
-Writes spa.png (as loaded, and spa_treated.png with the tools' results shown),
-makeup.png, makeup_skins.png (a handful of looks), dressup.png and
-dressup_skins.png. Each layout stands on a flat backdrop at 768 x 1024.
+Writes spa.png (as loaded), spa_tools.png (tools lying on her), spa_done.png (every
+treatment done), makeup.png and makeup_looks.png (thirteen looks: every hair style,
+earring, necklace, eye colour and many colour pictures), dressup.png and
+dressup_skins.png (all thirteen outfits). Skeletons are drawn in their set-up pose
+from the exported .json, .atlas and atlas page, so the review checks those files.
 """
 import base64
 import json
+import math
 import os
 import struct
 import subprocess
 import sys
 
-import skeletons
 
 BACKDROP = {"spa": "#d7f0e6", "makeup": "#f6e6ef", "dressup": "#eee6f8"}
 
@@ -23,6 +25,64 @@ def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     return struct.unpack(">II", head[16:24])
+
+
+class SkeletonFile:
+    """Draws a skeleton's set-up pose from its exported .json, .atlas and baked page, so the
+    review shows exactly what the files say (offsets, rotations, regions)."""
+
+    def __init__(self, res, name):
+        self.doc = json.load(open(os.path.join(res, name + ".json")))
+        self.regions = {}
+        page = None
+        lines = open(os.path.join(res, name + ".atlas")).read().split("\n")
+        current = None
+        for line in lines:
+            if not line.strip():
+                continue
+            if line.endswith(".png"):
+                page = line
+            elif not line.startswith(" ") and ":" not in line:
+                current = line
+            elif current and line.strip().startswith("xy:"):
+                self.regions[current] = [int(v) for v in line.split(":")[1].split(",")]
+            elif current and line.strip().startswith("size:"):
+                self.regions[current] += [int(v) for v in line.split(":")[1].split(",")]
+        with open(os.path.join(res, page), "rb") as f:
+            self.page_uri = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+        self.page_size = png_size(os.path.join(res, page))
+        self.bones = {}
+        for b in self.doc["bones"]:
+            self.bones[b["name"]] = self._world(b)
+        self.skins = {sk["name"]: sk["attachments"] for sk in self.doc["skins"]}
+        self.id = name
+
+    def _world(self, b):
+        x, y, r = b.get("x", 0), b.get("y", 0), b.get("rotation", 0)
+        if "parent" not in b:
+            return (x, y, r)
+        px, py, pr = self.bones[b["parent"]]
+        c, s = math.cos(math.radians(pr)), math.sin(math.radians(pr))
+        return (px + c * x - s * y, py + s * x + c * y, pr + r)
+
+    def svg(self, slot_skins):
+        """slot_skins: the skin each slot wears (missing: "default")."""
+        out = ['<defs><image id="%s" href="%s" width="%d" height="%d"/></defs>' % (
+            self.id, self.page_uri, self.page_size[0], self.page_size[1])]
+        for slot in self.doc["slots"]:
+            skin = slot_skins.get(slot["name"], slot_skins.get("*", "default"))
+            att = self.skins.get(skin, {}).get(slot["name"], {}).get(slot["attachment"])
+            if att is None:
+                att = self.skins["default"].get(slot["name"], {}).get(slot["attachment"])
+            if att is None:
+                continue
+            rx, ry, rw, rh = self.regions[att.get("path", slot["attachment"])]
+            bx, by, br = self.bones[slot["bone"]]
+            out.append('<g transform="translate(%g %g) rotate(%g) translate(%g %g) rotate(%g) translate(%g %g) scale(1 -1)">'
+                       '<svg width="%d" height="%d" viewBox="%d %d %d %d"><use href="#%s"/></svg></g>' % (
+                           bx, by, br, att["x"], att["y"], att.get("rotation", 0), -rw / 2.0, rh / 2.0,
+                           rw, rh, rx, ry, rw, rh, self.id))
+        return "".join(out)
 
 
 class Renderer:
@@ -59,9 +119,9 @@ class Renderer:
         kids = sorted(enumerate(n.get("children", [])), key=lambda e: (e[1].get("zOrder", 0), e[0]))
         for _, c in kids:
             out.append(self.node(c))
-        for rig, skin, scale, pos in self.rigs.get(n.get("name"), []):
+        for rig, slot_skins, scale, pos in self.rigs.get(n.get("name"), []):
             px, py = pos if pos else (0, 0)
-            out.append('<g transform="translate(%g %g) scale(%g %g)">%s</g>' % (px, py, scale, -scale, rig.pose_svg(skin)))
+            out.append('<g transform="translate(%g %g) scale(%g)">%s</g>' % (px, py, scale, rig.svg(slot_skins)))
         out.append("</g>")
         return "".join(out)
 
@@ -91,76 +151,59 @@ def sheet(bodies, out, cols=3, scale=0.5):
 
 def main(res, out_dir):
     os.makedirs(out_dir, exist_ok=True)
-    rigs = {r.name: r for r in skeletons.all_skeletons()}
-    lower, upper, plant = rigs["huazhuang_xiaceng"], rigs["huazhuang_shangceng"], rigs["huazhuangbeijing_pengjing"]
-    back, front = rigs["huanzhuang_houceng"], rigs["huanzhuang_qianceng"]
+    sk = {n: SkeletonFile(res, n) for n in ("huazhuang_xiaceng", "huazhuang_shangceng", "huazhuangbeijing_pengjing",
+                                            "huanzhuang_houceng", "huanzhuang_qianceng")}
+    lower, upper, plant = sk["huazhuang_xiaceng"], sk["huazhuang_shangceng"], sk["huazhuangbeijing_pengjing"]
+    back, front = sk["huanzhuang_houceng"], sk["huanzhuang_qianceng"]
 
-    spa = Renderer(res, {"bot_spine": [(lower, "default", 1, None)]})
-    render(spa.page("mask.csb", BACKDROP["spa"]), os.path.join(out_dir, "spa.png"))
+    spa_rigs = {"bot_spine": [(lower, {}, 1, None)]}
+    render(Renderer(res, spa_rigs).page("mask.csb", BACKDROP["spa"]), os.path.join(out_dir, "spa.png"))
     shown = {k: {"visible": True} for k in ("lemon_1", "pouch_2", "_bitie_sqj", "_shuangyanpitie_xuxian_sqj",
                                              "biyan", "mianmo3_mask")}
     shown["mianmo_kongbai"] = {"picture": "mask1.png"}
-    treated = Renderer(res, {"bot_spine": [(lower, "default", 1, None)]}, shown)
-    render(treated.page("mask.csb", BACKDROP["spa"]), os.path.join(out_dir, "spa_tools.png"))
-
-    def makeup(skin_hair, skin_ear, skin_neck, eye="eye1.png", paint=None):
-        over = {"chushieye": {"picture": eye}}
-        for name, pic in (paint or {}).items():
-            over[name] = {"picture": pic}
-        return Renderer(res, {"_hair": [(lower, skin_neck, 1, None)], "hair": [(upper, skin_hair, 1, None)],
-                              "penjing": [(plant, "default", 1, None)], "earring": [(upper, skin_ear, 1, None)]},
-                        over)
+    render(Renderer(res, spa_rigs, shown).page("mask.csb", BACKDROP["spa"]), os.path.join(out_dir, "spa_tools.png"))
+    done = {k: {"visible": False} for k in ("freckles", "acne", "biziheitou_lxy", "pouch", "brow1", "brow2", "zhi_lxy",
+                                            "erbuwugou1_lxy", "erbuwugou2_lxy", "erbuwugou3_lxy", "mianmo3")}
+    done.update({"mianmo3_mask": {"visible": True}, "shuangyanpi_zb": {"visible": True},
+                 "runchungao_touming": {"picture": "runchungao.png"},
+                 "yanbujinghua_touming_lxy": {"picture": "yanbujinghua.png"},
+                 "erduorunfulu_touming": {"picture": "erduorunfulu.png"}})
+    render(Renderer(res, spa_rigs, done).page("mask.csb", BACKDROP["spa"]), os.path.join(out_dir, "spa_done.png"))
 
     looks = [("pifu2", "pifu1", "pifu1", "eye1.png", {}),
              ("pifu3", "pifu3", "pifu4", "eye2.png", {"eyeshadow_kongbai": "eyeshadow1.png", "blush_kongbai": "blush1.png",
                                                        "mouth_kongbai": "mouth7.png", "eyelash_kongbai": "eyelash2.png"}),
              ("pifu5", "pifu6", "pifu2", "eye5.png", {"eyeshadow_kongbai": "eyeshadow6.png", "mouth_kongbai": "mouth4.png",
                                                        "blush_kongbai": "blush5.png", "chushiyanxian_makeup": "eyeliner1.png"}),
-             ("pifu6", "pifu9", "pifu9", "eye4.png", {"mouth_kongbai": "mouth5.png", "eyelash_kongbai": "eyelash3.png"}),
+             ("pifu6", "pifu9", "pifu9", "eye4.png", {"mouth_kongbai": "mouth5.png", "eyelash_kongbai": "eyelash3.png",
+                                                       "chushieyebrows": "eyebrows3.png"}),
              ("pifu9", "pifu11", "pifu12", "eye6.png", {"eyeshadow_kongbai": "eyeshadow4.png", "mouth_kongbai": "mouth9.png"}),
-             ("pifu10", "pifu2", "pifu7", "eye8.png", {"blush_kongbai": "blush9.png", "mouth_kongbai": "mouth11.png"})]
+             ("pifu10", "pifu2", "pifu7", "eye8.png", {"blush_kongbai": "blush9.png", "mouth_kongbai": "mouth11.png"}),
+             ("pifu1", "pifu5", "pifu3", "eye3.png", {"eyeshadow_kongbai": "eyeshadow5.png"}),
+             ("pifu4", "pifu8", "pifu5", "eye7.png", {"blush_kongbai": "blush4.png", "mouth_kongbai": "mouth2.png"}),
+             ("pifu7", "pifu10", "pifu6", "eye9.png", {"eyelash_kongbai": "eyelash6.png", "mouth_kongbai": "mouth3.png"}),
+             ("pifu8", "pifu12", "pifu8", "eye10.png", {"eyeshadow_kongbai": "eyeshadow7.png", "mouth_kongbai": "mouth8.png"}),
+             ("pifu2", "pifu13", "pifu10", "eye1.png", {"blush_kongbai": "blush7.png", "mouth_kongbai": "mouth12.png"}),
+             ("pifu2", "pifu7", "pifu11", "eye1.png", {"eyeshadow_kongbai": "eyeshadow10.png", "mouth_kongbai": "mouth6.png"}),
+             ("pifu2", "pifu4", "pifu13", "eye1.png", {"mouth_kongbai": "mouth10.png"})]
     bodies = []
     for hair_skin, ear_skin, neck_skin, eye, paint in looks:
-        r = makeup(hair_skin, ear_skin, neck_skin, eye, paint)
-        bodies.append(makeup_page(r, lower, upper, hair_skin, ear_skin, neck_skin))
+        over = {"chushieye": {"picture": eye}}
+        over.update({name: {"picture": pic} for name, pic in paint.items()})
+        rigs = {"_hair": [(lower, {"_hair_makeup": hair_skin, "necklace_makeup": neck_skin}, 1, None)],
+                "hair": [(upper, {"hair_makeup": hair_skin, "earring_makeup": ear_skin}, 1, None)],
+                "penjing": [(plant, {}, 1, None)]}
+        bodies.append(Renderer(res, rigs, over).page("makeup.csb", BACKDROP["makeup"]))
     render(bodies[0], os.path.join(out_dir, "makeup.png"))
-    sheet(bodies, os.path.join(out_dir, "makeup_skins.png"))
-    for i in range(4):
-        hs = ["pifu1", "pifu4", "pifu7", "pifu8"][i]
-        bodies.append(makeup_page(makeup(hs, "pifu1", "pifu1"), lower, upper, hs, "pifu1", "pifu1"))
-    sheet(bodies[6:], os.path.join(out_dir, "makeup_hair.png"), cols=4)
+    sheet(bodies, os.path.join(out_dir, "makeup_looks.png"), cols=5, scale=0.4)
 
     bodies = []
-    for skin in ["pifu%d" % i for i in range(1, 14)]:
-        d = Renderer(res, {"dressup": [(back, skin, 0.95, (384, 480)), (front, skin, 0.95, (384, 480))]})
-        bodies.append(d.page("dressup.csb", BACKDROP["dressup"]))
+    for i in range(1, 14):
+        skin = {"*": "pifu%d" % i}
+        rigs = {"dressup": [(back, skin, 0.95, (384, 480)), (front, skin, 0.95, (384, 480))]}
+        bodies.append(Renderer(res, rigs).page("dressup.csb", BACKDROP["dressup"]))
     render(bodies[1], os.path.join(out_dir, "dressup.png"))
     sheet(bodies, os.path.join(out_dir, "dressup_skins.png"), cols=5, scale=0.4)
-
-
-def makeup_page(r, lower, upper, hair_skin, ear_skin, neck_skin):
-    """The makeup layout: the earring slot is worn by the upper skeleton with its own skin."""
-    mixed = MixedRig(upper, {"hair_makeup": hair_skin, "earring_makeup": ear_skin})
-    low = MixedRig(lower, {"_hair_makeup": hair_skin, "necklace_makeup": neck_skin})
-    r.rigs["hair"] = [(mixed, None, 1, None)]
-    r.rigs["_hair"] = [(low, None, 1, None)]
-    r.rigs.pop("earring", None)
-    return r.page("makeup.csb", BACKDROP["makeup"])
-
-
-class MixedRig:
-    """A rig whose slots each wear a different skin, as after several list choices."""
-    def __init__(self, rig, slot_skins):
-        self.rig, self.slot_skins = rig, slot_skins
-
-    def pose_svg(self, _skin):
-        out = []
-        for slot, _b, _a in self.rig.slots:
-            skin = self.slot_skins.get(slot, "default")
-            region = self.rig.skins[skin].get(slot)
-            if region:
-                out.append(self.rig.regions[region])
-        return "\n".join(out)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@ SKIN_COUNT = 13
 
 HEAD_Y = 330                            # head centre above the hips on the dress-up figure
 DRESSUP_HAIR_SW = 4.5                   # outline width in canvas units for the small hair
+WIDER = 1.12                            # the dress-up body drawn wider than its bones: a softer build
 
 
 def canvas_part(fragment):
@@ -73,7 +74,7 @@ def makeup_lower():
     towel = r.region("spa_towel", canvas_part(hair.towel_back()))
     none = r.region("none", EMPTY)
     necklaces = [r.region("necklace%d_m" % (i + 1), canvas_part(
-        '<g transform="translate(200 556)">%s</g>' % items.necklace(i, 2.0))) for i in range(JEWEL_COUNT)]
+        '<g transform="translate(200 528) scale(1.25)">%s</g>' % items.necklace(i, 1.8))) for i in range(JEWEL_COUNT)]
     backs = [r.region("hair%d_back_m" % (i + 1), canvas_part(hair.back(i))) for i in range(HAIR_COUNT)]
     for skin in ["default"] + skin_names():
         k = 0 if skin == "default" else int(skin[4:]) - 1
@@ -153,8 +154,8 @@ def dressup_bones(r):
     r.bone("toubuzhongxin", "toubu", HEAD_Y - 250, 0, -89)
     sx, sy = items.SHOULDER_L
     # Shoulders hang from the chest; their arms point down.
-    r.bone("arm_l", "bone2", -sy - 150, -sx, -180)
-    r.bone("arm_r", "bone2", -sy - 150, sx, -180)
+    r.bone("arm_l", "bone2", -sy - 150, -sx * WIDER, -180)
+    r.bone("arm_r", "bone2", -sy - 150, sx * WIDER, -180)
     r.animation("daiji", 2.4, {"toubu": {"rotate": sine(2.5)}, "bone2": {"rotate": sine(0.8, 0.6)},
                                "arm_l": {"rotate": sine(-2.0, 0.3)}, "arm_r": {"rotate": sine(2.0, 0.3)}})
     r.animation("donghua", 2.4, {"bone": {"rotate": sine(1.5)}, "toubu": {"rotate": sine(5.0, 0.5)},
@@ -162,6 +163,10 @@ def dressup_bones(r):
 
 
 DRESS_SLOTS = ["_dress10", "dress12_3_2", "dress3_1_2", "dress4", "dress4_1_1", "dress4_2_1", "dress4_2_2", "dress8_3_2"]
+
+
+def wide(fragment):
+    return '<g transform="scale(%g 1)">%s</g>' % (WIDER, fragment) if fragment else fragment
 
 
 def dressup_back():
@@ -175,19 +180,19 @@ def dressup_back():
     for slot, bone in order:
         r.slot(slot, bone, slot.lstrip("_") if slot != "face" else "face")
     none = r.region("none", EMPTY)
-    body = r.region("body", items.dress_body())
-    arms = [r.region("arm_l", items.arm(-1)), r.region("arm_r", items.arm(1))]
+    body = r.region("body", wide(items.dress_body()))
+    arms = [r.region("arm_l", wide(items.arm(-1))), r.region("arm_r", wide(items.arm(1)))]
     ears = r.region("ears_d", head_part(face.ears(DRESSUP_HAIR_SW)))
     fallback = r.region("face_d", head_part("\n".join([
         face.skin(), face.open_eyes(0), face.brows(), face.natural_lips()])))
     backs = [r.region("hair%d_back_d" % (i + 1), head_part(hair.back(i, DRESSUP_HAIR_SW))) for i in range(HAIR_COUNT)]
-    necklaces = [r.region("necklace%d_d" % (i + 1), '<g transform="translate(0 -246) scale(0.34)">%s</g>' % items.necklace(i, 5.0))
+    necklaces = [r.region("necklace%d_d" % (i + 1), '<g transform="translate(0 -250) scale(0.36)">%s</g>' % items.necklace(i, 5.0))
                  for i in range(JEWEL_COUNT)]
-    shoes = [r.region("shoes%d_d" % (i + 1), items.shoes(i)) for i in range(SHOES_COUNT)]
+    shoes = [r.region("shoes%d_d" % (i + 1), wide(items.shoes(i))) for i in range(SHOES_COUNT)]
     dresses = []
     for d in range(DRESS_COUNT):
         parts = items.dress_parts(d)
-        dresses.append({slot: r.region("dress%d_%s" % (d + 1, slot.lstrip("_")), parts[slot]) if parts[slot] else none
+        dresses.append({slot: r.region("dress%d_%s" % (d + 1, slot.lstrip("_")), wide(parts[slot])) if parts[slot] else none
                         for slot in DRESS_SLOTS})
     for skin in ["default"] + skin_names():
         k = 0 if skin == "default" else int(skin[4:]) - 1
