@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -291,6 +292,25 @@ TEST_F(LayoutReaderTest, DeepNestingIsCutAtTheDepthLimitAndReportedOnce) {
     // Deep arrays inside an ignored key are parsed and dropped without recursion either.
     std::string arrays = R"({"root": {"extra": )" + std::string(200000, '[') + std::string(200000, ']') + "}}";
     EXPECT_TRUE(read(arrays));
+}
+
+// Every layout the game ships loads without a single report: a typo in a hand-edited file
+// (or a picture it names that the build does not make) fails here, not on a player's screen.
+TEST(LayoutFiles, EveryBakedLayoutLoadsCleanly) {
+    const std::vector<std::string> saved = FileUtils::getInstance().getSearchPaths();
+    FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GLIMMORA_RES_DIR)) {
+        if (entry.path().extension() != ".csb") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        LogRecorder log;
+        EXPECT_TRUE(LayoutReader::createNodeWithFile(name));
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        ++files;
+    }
+    FileUtils::getInstance().setSearchPaths(saved);
+    EXPECT_GT(files, 0) << "no layouts in " << GLIMMORA_RES_DIR;
 }
 
 }  // namespace
