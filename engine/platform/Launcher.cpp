@@ -1,9 +1,6 @@
 #include "engine/platform/Launcher.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>

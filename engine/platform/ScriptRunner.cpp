@@ -1,5 +1,6 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
