@@ -73,104 +73,84 @@ Animation::Animation(std::string name, std::vector<Timeline> timelines)
         if (!t.times.empty()) _duration = std::max(_duration, t.times.back());
 }
 
+namespace {
+
+// Sets what a timeline keys: bone and colour timelines to the values `v`, attachment and
+// draw-order timelines to key k; to the set-up pose when v is null or k < 0.
+void setProperty(Skeleton& skeleton, const Timeline& t, int k, const float* v) {
+    switch (t.type) {
+        case TimelineType::attachment: {
+            Slot& slot = skeleton.getSlots()[t.target];
+            slot.setAttachment(skeleton.getAttachment(t.target, k < 0 ? slot.getData().attachmentName : t.names[k]));
+            return;
+        }
+        case TimelineType::drawOrder:
+            if (k < 0 || t.drawOrders[k].empty()) skeleton.setSlotsDrawOrderToSetup();
+            else skeleton.setDrawOrder(t.drawOrders[k]);
+            return;
+        case TimelineType::color: {
+            Slot& slot = skeleton.getSlots()[t.target];
+            slot.setColor(v ? Color4F(v[0], v[1], v[2], v[3]) : slot.getData().color);
+            return;
+        }
+        default:
+            break;
+    }
+    Bone& bone = skeleton.getBones()[t.target];
+    const BoneData& d = bone.getData();
+    switch (t.type) {
+        case TimelineType::rotate:
+            bone.setRotation(d.rotation + (v ? v[0] : 0));
+            break;
+        case TimelineType::translate:
+            bone.setPosition(d.x + (v ? v[0] : 0), d.y + (v ? v[1] : 0));
+            break;
+        case TimelineType::scale:
+            bone.setScale(d.scaleX * (v ? v[0] : 1), d.scaleY * (v ? v[1] : 1));
+            break;
+        case TimelineType::shear:
+            bone.setShear(d.shearX + (v ? v[0] : 0), d.shearY + (v ? v[1] : 0));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool fresh) const {
     for (const Timeline& t : _timelines) {
         if (t.times.empty()) continue;
-        int k = t.keyAt(time);
-        if (t.type == TimelineType::attachment || t.type == TimelineType::drawOrder) {
-            bool changed = fresh || time < lastTime || t.keyAt(lastTime) != k;
-            if (!changed) continue;
-            if (t.type == TimelineType::drawOrder) {
-                if (k < 0 || t.drawOrders[k].empty()) skeleton.setSlotsDrawOrderToSetup();
-                else skeleton.setDrawOrder(t.drawOrders[k]);
-            } else {
-                Slot& slot = skeleton.getSlots()[t.target];
-                const std::string& name = k < 0 ? slot.getData().attachmentName : t.names[k];
-                slot.setAttachment(skeleton.getAttachment(t.target, name));
-            }
-            continue;
-        }
+        const int k = t.keyAt(time);
         const int n = t.valuesPerKey();
-        float v[4];
-        bool setup = k < 0;
-        if (!setup) {
-            const float* a = &t.values[static_cast<size_t>(k) * n];
-            if (k + 1 >= static_cast<int>(t.times.size())) {
-                std::copy(a, a + n, v);
-            } else {
-                const float* b = a + n;
-                float span = t.times[k + 1] - t.times[k];
-                float p = span > 0 ? std::clamp((time - t.times[k]) / span, 0.0f, 1.0f) : 1.0f;
-                float f = t.curves[k].apply(p);
-                if (t.type == TimelineType::rotate) v[0] = a[0] + angleBetween(a[0], b[0]) * f;
-                else
-                    for (int i = 0; i < n; ++i) v[i] = a[i] + (b[i] - a[i]) * f;
-            }
-        }
-        if (t.type == TimelineType::color) {
-            Slot& slot = skeleton.getSlots()[t.target];
-            slot.setColor(setup ? slot.getData().color : Color4F(v[0], v[1], v[2], v[3]));
+        if (n == 0) {
+            // Attachment and draw order: only when a key is reached.
+            if (fresh || time < lastTime || t.keyAt(lastTime) != k) setProperty(skeleton, t, k, nullptr);
             continue;
         }
-        Bone& bone = skeleton.getBones()[t.target];
-        const BoneData& d = bone.getData();
-        switch (t.type) {
-            case TimelineType::rotate:
-                bone.setRotation(d.rotation + (setup ? 0 : v[0]));
-                break;
-            case TimelineType::translate:
-                bone.setPosition(d.x + (setup ? 0 : v[0]), d.y + (setup ? 0 : v[1]));
-                break;
-            case TimelineType::scale:
-                bone.setScale(d.scaleX * (setup ? 1 : v[0]), d.scaleY * (setup ? 1 : v[1]));
-                break;
-            case TimelineType::shear:
-                bone.setShear(d.shearX + (setup ? 0 : v[0]), d.shearY + (setup ? 0 : v[1]));
-                break;
-            default:
-                break;
+        if (k < 0) {
+            setProperty(skeleton, t, k, nullptr);
+            continue;
         }
+        const float* a = &t.values[static_cast<size_t>(k) * n];
+        if (k + 1 >= static_cast<int>(t.times.size())) {
+            setProperty(skeleton, t, k, a);
+            continue;
+        }
+        const float* b = a + n;
+        float span = t.times[k + 1] - t.times[k];
+        float p = span > 0 ? std::clamp((time - t.times[k]) / span, 0.0f, 1.0f) : 1.0f;
+        float f = t.curves[k].apply(p);
+        float v[4];
+        if (t.type == TimelineType::rotate) v[0] = a[0] + angleBetween(a[0], b[0]) * f;
+        else
+            for (int i = 0; i < n; ++i) v[i] = a[i] + (b[i] - a[i]) * f;
+        setProperty(skeleton, t, k, v);
     }
 }
 
 void Animation::resetKeyed(Skeleton& skeleton) const {
-    for (const Timeline& t : _timelines) {
-        switch (t.type) {
-            case TimelineType::rotate: {
-                Bone& b = skeleton.getBones()[t.target];
-                b.setRotation(b.getData().rotation);
-                break;
-            }
-            case TimelineType::translate: {
-                Bone& b = skeleton.getBones()[t.target];
-                b.setPosition(b.getData().x, b.getData().y);
-                break;
-            }
-            case TimelineType::scale: {
-                Bone& b = skeleton.getBones()[t.target];
-                b.setScale(b.getData().scaleX, b.getData().scaleY);
-                break;
-            }
-            case TimelineType::shear: {
-                Bone& b = skeleton.getBones()[t.target];
-                b.setShear(b.getData().shearX, b.getData().shearY);
-                break;
-            }
-            case TimelineType::color: {
-                Slot& s = skeleton.getSlots()[t.target];
-                s.setColor(s.getData().color);
-                break;
-            }
-            case TimelineType::attachment: {
-                Slot& s = skeleton.getSlots()[t.target];
-                s.setAttachment(skeleton.getAttachment(t.target, s.getData().attachmentName));
-                break;
-            }
-            case TimelineType::drawOrder:
-                skeleton.setSlotsDrawOrderToSetup();
-                break;
-        }
-    }
+    for (const Timeline& t : _timelines) setProperty(skeleton, t, -1, nullptr);
 }
 
 }  // namespace engine

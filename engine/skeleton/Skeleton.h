@@ -10,6 +10,9 @@
 //   Skeleton skeleton(data);
 //   skeleton.findBone("head")->setRotation(15);
 //   Vec2 p = skeleton.findBone("head")->getWorldPosition();
+//   // Show in slot "hair" what skin "pifu3" holds under the slot's set-up attachment name:
+//   Slot* hair = skeleton.findSlot("hair");
+//   hair->setAttachment(data->findSkin("pifu3")->getAttachment(hair->getData().index, hair->getData().attachmentName));
 #include <string>
 #include <vector>
 

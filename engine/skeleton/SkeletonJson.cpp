@@ -349,8 +349,7 @@ private:
             if (!anim.is_object()) continue;
             std::vector<Timeline> timelines;
             for (auto& [section, body] : anim.items()) {
-                if (section == "bones") readBoneTimelines(name, body, timelines);
-                else if (section == "slots") readSlotTimelines(name, body, timelines);
+                if (section == "bones" || section == "slots") readTimelines(name, body, section == "bones", timelines);
                 else if (section == "drawOrder" || section == "draworder") readDrawOrder(name, body, timelines);
                 else _skipped.insert(section + " timelines");
             }
@@ -397,75 +396,76 @@ private:
         return out;
     }
 
-    void readBoneTimelines(const std::string& anim, const Json& bones, std::vector<Timeline>& out) {
-        if (!bones.is_object()) return;
-        for (auto& [boneName, timelines] : bones.items()) {
-            int bone = _data->findBone(boneName);
-            if (bone < 0) {
-                log("skeleton %s: animation \"%s\" keys unknown bone \"%s\"", _name.c_str(), anim.c_str(), boneName.c_str());
+    // The "bones" or "slots" section of an animation: target name -> timeline kind -> keys.
+    void readTimelines(const std::string& anim, const Json& section, bool bones, std::vector<Timeline>& out) {
+        if (!section.is_object()) return;
+        const char* what = bones ? "bone" : "slot";
+        for (auto& [targetName, timelines] : section.items()) {
+            int target = bones ? _data->findBone(targetName) : _data->findSlot(targetName);
+            if (target < 0) {
+                log("skeleton %s: animation \"%s\" keys unknown %s \"%s\"", _name.c_str(), anim.c_str(), what,
+                    targetName.c_str());
                 continue;
             }
             if (!timelines.is_object()) continue;
             for (auto& [kind, keys] : timelines.items()) {
                 Timeline t;
-                t.target = bone;
-                float def = 0, scale = 1;
-                if (kind == "rotate") t.type = TimelineType::rotate;
-                else if (kind == "translate") t.type = TimelineType::translate, scale = _scale;
-                else if (kind == "scale") t.type = TimelineType::scale, def = 1;
-                else if (kind == "shear") t.type = TimelineType::shear;
-                else {
-                    _skipped.insert("bone " + kind + " timelines");
+                t.target = target;
+                if (!timelineType(bones, kind, t.type)) {
+                    _skipped.insert(std::string(what) + " " + kind + " timelines");
                     continue;
                 }
                 for (const Json* k : sortedKeys(keys)) {
                     t.times.push_back(num(*k, "time", 0));
                     t.curves.push_back(readCurve(*k));
-                    if (t.type == TimelineType::rotate) {
-                        t.values.push_back(num(*k, "angle", 0));
-                    } else {
-                        t.values.push_back(num(*k, "x", def) * scale);
-                        t.values.push_back(num(*k, "y", def) * scale);
-                    }
+                    readKeyValue(anim, *k, t);
                 }
                 if (!t.times.empty()) out.push_back(std::move(t));
             }
         }
     }
 
-    void readSlotTimelines(const std::string& anim, const Json& slots, std::vector<Timeline>& out) {
-        if (!slots.is_object()) return;
-        for (auto& [slotName, timelines] : slots.items()) {
-            int slot = _data->findSlot(slotName);
-            if (slot < 0) {
-                log("skeleton %s: animation \"%s\" keys unknown slot \"%s\"", _name.c_str(), anim.c_str(), slotName.c_str());
-                continue;
+    static bool timelineType(bool bones, const std::string& kind, TimelineType& type) {
+        if (bones && kind == "rotate") type = TimelineType::rotate;
+        else if (bones && kind == "translate") type = TimelineType::translate;
+        else if (bones && kind == "scale") type = TimelineType::scale;
+        else if (bones && kind == "shear") type = TimelineType::shear;
+        else if (!bones && kind == "attachment") type = TimelineType::attachment;
+        else if (!bones && kind == "color") type = TimelineType::color;
+        else return false;
+        return true;
+    }
+
+    void readKeyValue(const std::string& anim, const Json& key, Timeline& t) {
+        switch (t.type) {
+            case TimelineType::rotate:
+                t.values.push_back(num(key, "angle", 0));
+                break;
+            case TimelineType::translate:
+                t.values.push_back(num(key, "x", 0) * _scale);
+                t.values.push_back(num(key, "y", 0) * _scale);
+                break;
+            case TimelineType::scale:
+                t.values.push_back(num(key, "x", 1));
+                t.values.push_back(num(key, "y", 1));
+                break;
+            case TimelineType::shear:
+                t.values.push_back(num(key, "x", 0));
+                t.values.push_back(num(key, "y", 0));
+                break;
+            case TimelineType::attachment:
+                t.names.push_back(str(key, "name"));
+                break;
+            case TimelineType::color: {
+                Color4F c;
+                std::string hex = str(key, "color", "ffffffff");
+                if (!parseColor(hex, c))
+                    log("skeleton %s: animation \"%s\": bad colour \"%s\"", _name.c_str(), anim.c_str(), hex.c_str());
+                t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
+                break;
             }
-            if (!timelines.is_object()) continue;
-            for (auto& [kind, keys] : timelines.items()) {
-                Timeline t;
-                t.target = slot;
-                if (kind == "attachment") t.type = TimelineType::attachment;
-                else if (kind == "color") t.type = TimelineType::color;
-                else {
-                    _skipped.insert("slot " + kind + " timelines");
-                    continue;
-                }
-                for (const Json* k : sortedKeys(keys)) {
-                    t.times.push_back(num(*k, "time", 0));
-                    t.curves.push_back(readCurve(*k));
-                    if (t.type == TimelineType::attachment) {
-                        t.names.push_back(str(*k, "name"));
-                        continue;
-                    }
-                    Color4F c;
-                    std::string hex = str(*k, "color", "ffffffff");
-                    if (!parseColor(hex, c))
-                        log("skeleton %s: animation \"%s\": bad colour \"%s\"", _name.c_str(), anim.c_str(), hex.c_str());
-                    t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
-                }
-                if (!t.times.empty()) out.push_back(std::move(t));
-            }
+            case TimelineType::drawOrder:
+                break;
         }
     }
 
