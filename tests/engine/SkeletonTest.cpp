@@ -106,6 +106,19 @@ TEST_F(SkeletonTest, RotateTranslateScaleShearTimelines) {
     EXPECT_VEC(bone("c").getWorldPosition(), 10, 30);
 }
 
+TEST_F(SkeletonTest, LoadScaleMultipliesLengths) {
+    RefPtr<SkeletonData> big = SkeletonJson::readFile("rig.json", atlas.get(), 2);
+    ASSERT_TRUE(big);
+    Skeleton s(big);
+    EXPECT_VEC(s.findBone("c")->getWorldPosition(), 20, 60);
+    EXPECT_NEAR(s.getBounds().getMinX(), -20, kEps);
+    AnimationState st(big.get());
+    st.setAnimation(0, "steps", false);
+    st.update(1);
+    st.apply(s);
+    EXPECT_NEAR(s.findBone("root")->getX(), 20, kEps);
+}
+
 TEST_F(SkeletonTest, RotationTakesTheShortWayAcross180) {
     poseAt("wrap", 0.5f);
     // Keys 170 and -170 are 20 degrees apart through 180, not 340 through 0.
@@ -317,8 +330,12 @@ TEST_F(SkeletonTest, AtlasRegionsAndTheirTextureCoordinates) {
     green->mapPackedToPage(0, 1, u, v);
     EXPECT_FLOAT_EQ(u, 0.375f);
     EXPECT_FLOAT_EQ(v, 0.5f);
-    // Whitespace: the packed 16 x 8 sits at (2, 4) inside 20 x 16; an attachment twice that
-    // size draws only the packed part.
+    // Whitespace: the packed 16 x 8 sits at (2, 4) from the bottom-left of 20 x 16, so the
+    // original point (0.1, 0.25) from the top-left is the packed picture's top-left corner.
+    green->mapToPage(0.1f, 0.25f, u, v);
+    EXPECT_FLOAT_EQ(u, 0.25f);
+    EXPECT_FLOAT_EQ(v, 0.5f);
+    // An attachment twice that size draws only the packed part.
     RefPtr<SkeletonData> d = SkeletonJson::readText(
         R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"g"}],
             "skins":[{"name":"default","attachments":{"s":{"g":{"path":"green","width":40,"height":32}}}}]})",
