@@ -82,6 +82,8 @@ def pack(parts, width, pad=3):
 def write(sk, preview_dir):
     parts = list(sk.parts.values())
     page_w = 512
+    while page_w < max(p.box[2] for p in parts) + 6:
+        page_w *= 2
     while True:
         placed, page_h = pack(parts, page_w)
         if page_h <= page_w * 1.5:
@@ -186,7 +188,7 @@ def keys(kind, frames):
 # The start screen puts the second girl 38 px higher than the first; her origin sits 38 px
 # higher in her figure, so both stand on the same pavement.
 
-def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accent, style):
+def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accent, style, wave):
     sk = Skeleton(name, (150, origin_y))
     sk.bone("root", None, (150, origin_y))
     sk.bone("hip", "root", (150, 400))
@@ -315,16 +317,19 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
             "arm_r": {"rotate": keys("rotate", [(0, 3), (1, -3), (2, 3)])},
         },
     }
+    tilt = -8 if wave == "r" else 8  # the head leans away from the waving arm
     sk.animations["donghua"] = {
         "slots": {"eyes": {"attachment": [{"time": 0, "name": "eyes_open"}, {"time": 0.3, "name": "eyes_closed"},
                                           {"time": 1.25, "name": "eyes_open"}]}},
         "bones": {
             "hip": {"translate": keys("translate", [(0, 0, 0), (0.2, 0, 18), (0.4, 0, 0), (1.6, 0, 0)])},
-            "arm_r": {"rotate": keys("rotate", [(0, 0), (0.3, 140), (0.5, 115), (0.7, 145), (0.9, 115),
-                                                (1.1, 140), (1.6, 0)])},
-            "arm_l": {"rotate": keys("rotate", [(0, 0), (0.3, -20), (1.1, -20), (1.6, 0)])},
-            "head": {"rotate": keys("rotate", [(0, 0), (0.4, -8), (1.1, -8), (1.6, 0)])},
-            "body": {"rotate": keys("rotate", [(0, 0), (0.4, -3), (1.1, -3), (1.6, 0)])},
+            # The outer arm waves (positive angles turn the right arm out and up, negative the left).
+            "arm_" + wave: {"rotate": keys("rotate", [(t, a if wave == "r" else -a) for t, a in (
+                (0, 0), (0.3, 118), (0.5, 96), (0.7, 122), (0.9, 96), (1.1, 118), (1.6, 0))])},
+            "arm_" + ("l" if wave == "r" else "r"): {"rotate": keys("rotate", [
+                (t, a if wave == "r" else -a) for t, a in ((0, 0), (0.3, -20), (1.1, -20), (1.6, 0))])},
+            "head": {"rotate": keys("rotate", [(0, 0), (0.4, tilt), (1.1, tilt), (1.6, 0)])},
+            "body": {"rotate": keys("rotate", [(0, 0), (0.4, tilt / 3), (1.1, tilt / 3), (1.6, 0)])},
         },
     }
     return sk
@@ -397,9 +402,9 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--preview")
     a = p.parse_args()
-    write(girl("kaichang_renwu1", 320, "#f5c65b", "#e0a83c", "#f7b6c8", "#f4a5ba", "#ffffff", "#8cc8f0", "#e8738f", "long"),
+    write(girl("kaichang_renwu1", 320, "#f5c65b", "#e0a83c", "#f7b6c8", "#f4a5ba", "#ffffff", "#8cc8f0", "#e8738f", "long", "l"),
           a.preview)
-    write(girl("kaichang_renwu2", 282, "#b9a0ea", "#a88ae0", "#bfe0f7", "#a9d3f2", "#ffffff", "#7fd3b5", "#f7b6c8", "buns"),
+    write(girl("kaichang_renwu2", 282, "#b9a0ea", "#a88ae0", "#bfe0f7", "#a9d3f2", "#ffffff", "#7fd3b5", "#f7b6c8", "buns", "r"),
           a.preview)
     write(title(), a.preview)
 
