@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -92,7 +93,8 @@ bool parseArguments(ScriptCommand& c, const std::vector<std::string>& args) {
 }
 
 int framesFor(float seconds, double interval) {
-    return static_cast<int>(std::lround(seconds / interval));
+    double frames = std::round(seconds / interval);
+    return frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
 }
 
 }  // namespace

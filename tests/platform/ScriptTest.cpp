@@ -182,6 +182,12 @@ TEST_F(ScriptRun, DragMovesEveryFrameInAStraightLineAndLetsGoAtTheEnd) {
     EXPECT_EQ(events[1].at, Vec2(9, 9));
 }
 
+TEST_F(ScriptRun, AnEndlessWaitKeepsWaiting) {
+    engine::ScriptRunner runner(parseOk("wait 1e30\n"), "", nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(runner.afterFrame(1.0 / 60));
+    EXPECT_FALSE(runner.isFinished());
+}
+
 TEST_F(ScriptRun, ShotWithoutAFrameFailsWithItsLine) {
     engine::ScriptRunner runner(parseOk("wait 0\n\nshot a.png\n"), "", [] { return engine::RefPtr<engine::Image>(); });
     director()->step(1.0f / 60);
