@@ -1,0 +1,106 @@
+// One touch move of the face-mask brush: a 40-pixel line-mode move with radius 20 on the face's
+// mask picture, the pass and the texture update together, against uploading the whole picture
+// once, measured in the same run on a headless GL context. Each run finishes the GL work
+// (glFinish) so the upload is counted whole, not left queued in the driver.
+//
+// The pictures are the baked "mianmo_kongbai.png" and "mask1.png" when the resources are built,
+// otherwise generated pictures of 380 x 480.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/platform/headless/HeadlessContext.h"
+#include "engine/scene/Director.h"
+#include "game/toolkit/DrawImageManager.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pictures {
+    std::string base, colour;
+};
+
+Pictures pictures() {
+    FileUtils& files = FileUtils::getInstance();
+    files.setSearchPaths({GLIMMORA_RES_DIR});
+    if (files.isFileExist("mianmo_kongbai.png") && files.isFileExist("mask1.png")) return {"mianmo_kongbai.png", "mask1.png"};
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/paint_bench_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    files.setSearchPaths({dir});
+    RefPtr<Image> blank = Image::create(380, 480);
+    RefPtr<Image> colour = Image::create(380, 480);
+    for (size_t i = 0; i < colour->getDataLen(); i += 4) {
+        colour->getData()[i] = 230;
+        colour->getData()[i + 1] = 240;
+        colour->getData()[i + 2] = 200;
+        colour->getData()[i + 3] = 220;
+    }
+    blank->saveToFile(dir + "/blank.png");
+    colour->saveToFile(dir + "/colour.png");
+    return {dir + "/blank.png", dir + "/colour.png"};
+}
+
+// A painting started on the mask picture, as a brush pick-up leaves it.
+struct Painting {
+    RefPtr<HeadlessContext> gl = HeadlessContext::create(64, 64);
+    RefPtr<Sprite> sprite;
+    Image* picture = nullptr;
+
+    explicit Painting(const Pictures& p) {
+        sprite = Sprite::create(p.base);
+        DrawImageManager* paint = DrawImageManager::getInstance();
+        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, 20, true);
+        picture = paint->getDrawImageIcon(p.base);
+    }
+    ~Painting() {
+        DrawImageManager::getInstance()->onEndTouch();
+        sprite = nullptr;
+        Director::getInstance()->reset();
+    }
+    bool ready() const { return gl && picture && sprite->getTexture(); }
+};
+
+void BM_PaintMove(benchmark::State& state) {
+    Painting painting(pictures());
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    const float x0 = painting.picture->getWidth() * 0.5f - 20, y = painting.picture->getHeight() * 0.5f;
+    paint->onBeganTouch({x0, y});
+    bool right = true;
+    const uint64_t before = paint->getUploadedBytes();
+    for (auto _ : state) {
+        // Back and forth over the same 40 pixels, so every move is the same size.
+        paint->onMovedTouch({right ? x0 + 40 : x0, y + (right ? 10.0f : 0.0f)});
+        glFinish();
+        right = !right;
+    }
+    state.counters["bytes_uploaded"] =
+        static_cast<double>(paint->getUploadedBytes() - before) / static_cast<double>(state.iterations());
+    state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
+}
+BENCHMARK(BM_PaintMove)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PaintWholePictureUpload(benchmark::State& state) {
+    Painting painting(pictures());
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    Texture* texture = painting.sprite->getTexture();
+    for (auto _ : state) {
+        texture->update(*painting.picture);
+        glFinish();
+    }
+    state.counters["bytes_uploaded"] = static_cast<double>(painting.picture->getDataLen());
+}
+BENCHMARK(BM_PaintWholePictureUpload)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
