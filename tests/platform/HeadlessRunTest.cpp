@@ -165,6 +165,45 @@ TEST_F(HeadlessRun, AShotThatCannotBeWrittenEndsTheRunWithItsLine) {
     fs::remove(shots);
 }
 
+namespace {
+
+class LaunchOutcomeApp : public engine::Application {
+public:
+    LaunchOutcomeApp(bool askForView, bool succeed) : _askForView(askForView), _succeed(succeed) {}
+    bool applicationDidFinishLaunching() override {
+        if (_askForView) createView("test");
+        return _succeed;
+    }
+
+private:
+    bool _askForView, _succeed;
+};
+
+}  // namespace
+
+TEST_F(HeadlessRun, RunReportsLaunchFailuresAndAMissingView) {
+    struct Case {
+        bool askForView, succeed;
+        engine::Size frame;
+        int code;
+        bool viewAfterLaunch;
+    } cases[] = {
+        {true, true, {64, 64}, 0, true},
+        {false, true, {64, 64}, 0, true},   // the run makes the view the launch did not ask for
+        {true, false, {64, 64}, 1, true},   // the launch failed
+        {true, true, {0, 0}, 3, false},     // the host cannot make a view of that size
+    };
+    for (const auto& c : cases) {
+        LaunchOutcomeApp app(c.askForView, c.succeed);
+        engine::HeadlessHost host(c.frame);
+        engine::ScriptRunner script({}, shots.string(), nullptr);
+        testsupport::LogRecorder log;
+        EXPECT_EQ(app.run(host, &script, true), c.code);
+        EXPECT_EQ(host.hasView(), c.viewAfterLaunch);
+        EXPECT_EQ(log.lines.empty(), c.code == 0);
+    }
+}
+
 // The program as a user runs it: exit codes and messages.
 namespace {
 
