@@ -1,0 +1,143 @@
+#include "game/toolkit/GameOther.h"
+
+#include <algorithm>
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+using engine::Node;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+const engine::Size& win() { return engine::Director::getInstance()->getWinSize(); }
+
+Rect nodeBox(Node* node) { return Rect(0, 0, node->getContentSize().width, node->getContentSize().height); }
+
+// A node whose parent is hidden cannot be touched; a node without a parent has nothing hiding it.
+bool parentVisible(Node* node) { return !node->getParent() || node->getParent()->isVisible(); }
+
+bool touchable(Node* node) { return node && node->isVisible() && parentVisible(node) && node->getOpacity() != 0; }
+
+bool passesChecks(Node* node, bool skipChecks) {
+    return node && (skipChecks || (node->isVisible() && node->getOpacity() != 0));
+}
+
+// The square of side a around p, a/2 in whole units as the tools' tip tests expect.
+Rect touchBox(const Vec2& p, int a) { return Rect(p.x - a / 2, p.y - a / 2, a, a); }
+
+}  // namespace
+
+float GameOther::getWindowBigScale() { return std::max(win().width / 768.0f, win().height / 1024.0f); }
+
+float GameOther::getWindowSmallScale() { return std::min(win().width / 768.0f, win().height / 1024.0f); }
+
+float GameOther::getWindwoWidthScale() { return win().width / 768.0f; }
+
+bool GameOther::getIsClickNode(Node* node, const Vec2& point) {
+    if (!touchable(node)) return false;
+    return nodeBox(node).containsPoint(node->convertToNodeSpace(point));
+}
+
+bool GameOther::getIsClickButtonMediatorNode(Node* node, const Vec2& point) {
+    if (!touchable(node)) return false;
+    Vec2 p = node->convertToNodeSpace(point);
+    return nodeBox(node).intersectsRect(Rect(p.x - 10, p.y - 10, 20, 20));
+}
+
+bool GameOther::getIsClickRectNode(Node* node, const Vec2& point, int a, bool skipChecks) {
+    if (!passesChecks(node, skipChecks)) return false;
+    bool hit = nodeBox(node).intersectsRect(touchBox(node->convertToNodeSpace(point), a));
+    engine::log("%d", hit ? 1 : 0);
+    return hit;
+}
+
+bool GameOther::getIsClickRectNodeWider(Node* node, const Vec2& point, int a, bool skipChecks) {
+    if (!passesChecks(node, skipChecks)) return false;
+    Vec2 p = node->convertToNodeSpace(point);
+    bool hit = nodeBox(node).intersectsRect(Rect(p.x - a / 4 - 40, p.y - a / 4 + 40, a, a));
+    engine::log("%d", hit ? 1 : 0);
+    return hit;
+}
+
+bool GameOther::getIsClickRectNodeSizeScale(Node* node, const Vec2& point, int a, bool skipChecks) {
+    if (!passesChecks(node, skipChecks)) return false;
+    return Rect(0, 0, 5, 5).intersectsRect(touchBox(node->convertToNodeSpace(point), a));
+}
+
+bool GameOther::getIsClickRectNodeScale(Node* node, const Vec2& point, int a, bool skipChecks) {
+    if (!passesChecks(node, skipChecks)) return false;
+    float w = node->getContentSize().width, h = node->getContentSize().height;
+    return Rect(w / 4, h / 4, w / 4, h / 4).intersectsRect(touchBox(node->convertToNodeSpace(point), a));
+}
+
+bool GameOther::getIsChildClickNode(Node* node, const Vec2& point) {
+    if (!node) return false;
+    const auto& children = node->getChildren();
+    for (size_t i = 0; i < children.size() && node->isVisible() && node->getOpacity() != 0; ++i) {
+        if (!parentVisible(node)) return false;
+        Node* child = children[i].get();
+        if (getIsClickNode(child, point) && child->getName() != "noclick" && parentVisible(child)) return true;
+    }
+    return false;
+}
+
+Vec2 GameOther::getNodeToParentScale(Node* node) {
+    Vec2 s(1, 1);
+    for (Node* n = node; n; n = n->getParent()) {
+        s.x *= n->getScaleX();
+        s.y *= n->getScaleY();
+    }
+    return s;
+}
+
+void GameOther::changeGRAYNodeToWhite(Node* node) {
+    if (!node) return;
+    auto flash = [](Node* n) {
+        n->setColor(engine::Color3B::gray());
+        n->runAction(engine::TintTo::create(1.0f, engine::Color3B::white()));
+    };
+    flash(node);
+    for (const auto& c : node->getChildren()) flash(c.get());
+}
+
+std::string GameOther::getPlatformPlist(const std::string& name) { return name + "_android" + ".plist"; }
+
+Node* GameOther::seekNodeByTag(Node* node, int tag) {
+    if (!node) return nullptr;
+    if (node->getTag() == tag) return node;
+    for (const auto& c : node->getChildren())
+        if (Node* found = seekNodeByTag(c.get(), tag)) return found;
+    return nullptr;
+}
+
+Node* GameOther::seekNodeByName(Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (const auto& c : node->getChildren())
+        if (Node* found = seekNodeByName(c.get(), name)) return found;
+    return nullptr;
+}
+
+engine::RefPtr<engine::Sprite> GameOther::cloneSprite(engine::Sprite* sprite) {
+    if (!sprite) return nullptr;
+    auto copy = engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+    copy->setRotation(sprite->getRotation());
+    copy->setFlippedX(sprite->isFlippedX());
+    copy->setFlippedY(sprite->isFlippedY());
+    copy->setAnchorPoint(sprite->getAnchorPoint());
+    copy->setName(sprite->getName());
+    for (const auto& c : sprite->getChildren()) {
+        auto* childSprite = dynamic_cast<engine::Sprite*>(c.get());
+        if (!childSprite || !c->isVisible()) continue;
+        auto part = engine::Sprite::createWithTexture(childSprite->getTexture(), childSprite->getTextureRect());
+        part->setTag(c->getTag());
+        part->setName(c->getName());
+        part->setPosition(c->getPosition());
+        part->setScale(c->getScaleX(), c->getScaleY());
+        copy->addChild(part);
+    }
+    return copy;
+}

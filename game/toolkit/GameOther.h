@@ -1,0 +1,35 @@
+#pragma once
+// Static helpers every screen shares: the scales that fit the 768 x 1024 design to the window,
+// the hit tests that decide whether a touch lands on a tool, an area or a button, scene-graph
+// searches, a sprite copier and small effects. Touch points are world points.
+#include <string>
+
+#include "engine/scene/Sprite.h"
+
+class GameOther {
+public:
+    static float getWindowBigScale();
+    static float getWindowSmallScale();
+    static float getWindwoWidthScale();
+
+    static bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
+    static bool getIsClickButtonMediatorNode(engine::Node* node, const engine::Vec2& point);
+    static bool getIsClickRectNode(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
+    static bool getIsClickRectNodeWider(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
+    static bool getIsClickRectNodeSizeScale(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
+    static bool getIsClickRectNodeScale(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
+    static bool getIsChildClickNode(engine::Node* node, const engine::Vec2& point);
+
+    // The product of the scales of the node and all its ancestors, per axis.
+    static engine::Vec2 getNodeToParentScale(engine::Node* node);
+    // Flashes the node and its direct children from grey to white over 1 s.
+    static void changeGRAYNodeToWhite(engine::Node* node);
+    // The particle file of a named effect on this platform.
+    static std::string getPlatformPlist(const std::string& name);
+    // Depth-first, pre-order searches of the node and its descendants.
+    static engine::Node* seekNodeByTag(engine::Node* node, int tag);
+    static engine::Node* seekNodeByName(engine::Node* node, const std::string& name);
+    // A copy of the sprite's picture, rotation, flips, anchor and name, with its visible
+    // children copied too (their tag, name, position and scale).
+    static engine::RefPtr<engine::Sprite> cloneSprite(engine::Sprite* sprite);
+};
