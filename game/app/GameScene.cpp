@@ -1,10 +1,176 @@
 #include "game/app/GameScene.h"
 
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "engine/action/Ease.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameBGLayer.h"
+#include "game/app/GameEffectLayer.h"
+#include "game/app/GameMain.h"
+#include "game/app/MenuLayer.h"
+#include "game/core/GameReaderManager.h"
+#include "game/core/GameSoundManager.h"
+#include "game/pages/GamePages.h"
+#include "game/toolkit/ADManager.h"
+#include "game/toolkit/GameOther.h"
+
+using namespace engine;
+
 int GameScene::_houseIndex = 0;
 bool GameScene::isrefresh = false;
 GameScene* GameScene::gameScene = nullptr;
 float GameScene::menuOffY = 0;
 
+namespace {
+
+struct HouseInfo {
+    int pageZOrder;
+    bool prev, next;
+};
+
+HouseInfo houseInfo(int house) {
+    switch (house) {
+        case 1: return {2, true, true};
+        case 2: return {3, true, true};
+        default: return {1, false, true};
+    }
+}
+
+}  // namespace
+
+RefPtr<Scene> GameScene::createScene(int houseIndex, bool refresh) {
+    _houseIndex = houseIndex;
+    isrefresh = refresh;
+    auto scene = Scene::create();
+    auto layer = create();
+    if (layer) scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<GameScene> GameScene::create() { return createNode<GameScene>(); }
+
+bool GameScene::init() {
+    if (!Layer::init()) return false;
+    initRoomContent();
+    return true;
+}
+
 GameScene::~GameScene() {
     if (gameScene == this) gameScene = nullptr;
+}
+
+void GameScene::initRoomContent() {
+    addChild(GameBGLayer::create(_houseIndex), 0, TAG_BG);
+    auto stage = GameMain::create();
+    addChild(stage, 0, TAG_MAIN);
+
+    GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
+    const HouseInfo info = houseInfo(_houseIndex);
+    RefPtr<GamePage> page = createPage(_houseIndex);
+    page->setReaderUINode(GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr);
+    page->setRefresh(isrefresh);
+    addChild(page, info.pageZOrder, TAG_PAGE);
+
+    createMenuLayer(info.prev, info.next);
+    gameScene = this;
+
+    GameEffectLayer::_s_instance = nullptr;
+    GameEffectLayer::getInstance();
+    addChild(GameEffectLayer::takePending(), 0, TAG_EFFECT);
+    isRoomReady = true;
+}
+
+void GameScene::replaceLayer() {
+    for (int tag : {TAG_MAIN, TAG_BG, TAG_PAGE, TAG_MENU, TAG_EFFECT})
+        if (Node* child = getChildByTag(tag)) removeChild(child, true);
+    menuLayer = nullptr;
+    initRoomContent();
+}
+
+void GameScene::createMenuLayer(bool prev, bool next) {
+    hasPrevButton = prev;
+    hasNextButton = next;
+    auto menu = MenuLayer::create();
+    menuLayer = menu.get();
+    addChild(menu, 5);
+    menu->menuButton(nullptr, false, prev, next);
+    menu->setTag(TAG_MENU);
+}
+
+void GameScene::setLoading(Node* parent, int index) {
+    if (!parent) return;
+    ADManager::hideBanner();
+    if (gameScene) gameScene->isRoomReady = false;
+    const Size& win = Director::getInstance()->getWinSize();
+    auto loading = Sprite::create("loading.png");
+    loading->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(loading, 100);
+    loading->setScale(GameOther::getWindowBigScale());
+    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index](Node* sprite) {
+                                             _houseIndex = index;
+                                             if (index != 3 && gameScene) gameScene->replaceLayer();
+                                             sprite->removeFromParent();
+                                             ADManager::showBanner();
+                                         })}));
+}
+
+void GameScene::showTime() {
+    ADManager::showAmobInterstial();
+    GameSoundManager::getInstance()->playBgSound("bg_show.mp3");
+    Node* bg = getChildByTag(TAG_BG);
+    Node* page = getChildByTag(TAG_PAGE);
+    RefPtr<Node> stage(getChildByTag(TAG_MAIN));
+    Node* effect = getChildByTag(TAG_EFFECT);
+    Node* menu = getChildByTag(TAG_MENU);
+
+    auto show = GameReaderManager::getNodeReaderFile("bg_show.csb", "center", 1);
+    addChild(show, 0);
+    Node* stars = show->getChildByName("star_node");
+    runAction(CallFunc::create([stars] { starEffect(stars, 0.8f); }));
+
+    if (stage) {
+        // In front of the show background from now on.
+        removeChild(stage.get(), false);
+        addChild(stage, 0, TAG_MAIN);
+    }
+    auto* girlPage = dynamic_cast<GamePage*>(page);
+    if (Node* girl = girlPage ? girlPage->getReaderUINode() : nullptr) {
+        const Size& win = Director::getInstance()->getWinSize();
+        girl->runAction(EaseBackOut::create(MoveTo::create(1.0f, Vec2(win.width / 2, win.height / 2))));
+    }
+    if (bg) removeChild(bg, true);
+    if (menu) removeChild(menu, true);
+    menuLayer = nullptr;
+    if (page) page->setVisible(false);
+    if (effect) effect->setVisible(false);
+    createMenuLayer(false, false);
+    GameSoundManager::getInstance()->playBgSound("bg_show.mp3");
+}
+
+void GameScene::starEffect(Node* node, float s) {
+    if (!node) return;
+    const float k = GameOther::getWindowSmallScale();
+    auto twinkle = [](float rotate, float firstScale, float secondScale) {
+        return RepeatForever::create(Sequence::create(
+            {Spawn::create({RotateBy::create(0.5f, rotate), ScaleTo::create(0.5f, firstScale)}),
+             Spawn::create({RotateBy::create(0.5f, -rotate), ScaleTo::create(0.5f, secondScale)})}));
+    };
+    auto twinkleA = twinkle(-30, k * 0.3f * s, k * 0.05f);
+    auto twinkleB = twinkle(30, k * 0.05f * s, k * 0.3f * s);
+    for (const char* picture : {"xingguang1_bg_show.png", "xingguang2_bg_show.png", "xingguang3_bg_show.png"}) {
+        for (int i = 0; i < 30; ++i) {
+            auto star = Sprite::create(picture);
+            node->addChild(star);
+            star->setScale(k * 0.3f * s);
+            float x = static_cast<float>(randomInt(-384, 384));
+            float y = static_cast<float>(randomInt(-512, 512));
+            star->setPosition(x, y);
+            star->setRotation(static_cast<float>(randomInt(0, 359)));
+            star->setOpacity(0);
+            star->runAction(FadeIn::create(0.5f));
+            star->runAction(i <= 15 ? twinkleA->clone() : twinkleB->clone());
+        }
+    }
 }

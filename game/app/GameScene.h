@@ -10,6 +10,19 @@ class GameScene : public engine::Layer {
 public:
     enum ChildTag { TAG_BG = 1111, TAG_MAIN = 1112, TAG_PAGE = 1113, TAG_MENU = 1114, TAG_EFFECT = 1115 };
 
+    static engine::RefPtr<engine::Scene> createScene(int houseIndex, bool isrefresh);
+    static engine::RefPtr<GameScene> create();
+    bool init() override;
+
+    void initRoomContent();
+    void replaceLayer();
+    void createMenuLayer(bool prev, bool next);
+    // Covers `parent` with the loading picture and switches to page `index` after 0.2 s.
+    static void setLoading(engine::Node* parent, int index);
+    void showTime();
+    // Fills `node` with 90 twinkling stars.
+    static void starEffect(engine::Node* node, float scale);
+
     static int _houseIndex;
     static bool isrefresh;
     static GameScene* gameScene;

@@ -1,0 +1,35 @@
+#include "game/app/GameApplication.h"
+
+#include <ctime>
+
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "game/app/LogoMediator.h"
+#include "game/core/GameSoundManager.h"
+
+engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    return attrs;
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    if (!hasView() && !createView("My Game")) return false;
+    engine::seedRandom(static_cast<long>(std::time(nullptr)));
+    auto* director = engine::Director::getInstance();
+    director->setAnimationInterval(1.0 / 60);
+    director->runWithScene(LogoMediator::createScene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    GameSoundManager::getInstance()->DidEnterBackground();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    GameSoundManager::getInstance()->WillEnterForeground();
+}

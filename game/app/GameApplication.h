@@ -1,0 +1,12 @@
+#pragma once
+// The game's application object: answers the host's launch, background and foreground
+// notifications and starts the logo screen.
+#include "engine/platform/Application.h"
+
+class GameApplication : public engine::Application {
+public:
+    engine::GLContextAttrs getGLContextAttrs() const override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
