@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "game/core/GameData.h"
+
+namespace {
+
+// The store lives for the process; these run first in their own binary order, so only
+// properties that no other test changes are checked as defaults.
+TEST(GameData, FreshStoreHoldsTheDefaults) {
+    GameData* d = GameData::getInstance();
+    EXPECT_EQ(d, GameData::getInstance());
+    EXPECT_EQ(d->getHairIndex(), 1);
+    EXPECT_EQ(d->getNecklaceIndex(), 0);
+    EXPECT_EQ(d->getEarringIndex(), 0);
+    EXPECT_EQ(d->getDressIndex(), 0);
+    EXPECT_EQ(d->getShoseIndex(), 0);
+    EXPECT_EQ(d->getMakeUpRender(), nullptr);
+    for (const auto* list : {&d->_eyeLockList, &d->_hairLockList, &d->_earringLockList, &d->_dressLockList,
+                             &d->_necklaceLockList, &d->_shoesLockList}) {
+        ASSERT_EQ(list->size(), 33u);
+        for (bool f : *list) EXPECT_FALSE(f);
+    }
+    EXPECT_EQ(d->gethuazhuangADVector(), std::vector<bool>(33, false));
+    EXPECT_EQ(d->getBgLockVector(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(d->getappname(), "Glimmora");
+}
+
+TEST(GameData, FlagListsComeOutAsCopies) {
+    GameData* d = GameData::getInstance();
+    auto flags = d->gethuazhuangADVector();
+    flags[3] = true;
+    EXPECT_FALSE(d->gethuazhuangADVector()[3]);
+    d->sethuazhuangADVector(flags);
+    EXPECT_TRUE(d->gethuazhuangADVector()[3]);
+    flags[3] = false;
+    d->sethuazhuangADVector(flags);
+    auto bg = d->getBgLockVector();
+    bg.push_back(true);
+    EXPECT_EQ(d->getBgLockVector().size(), 4u);
+}
+
+}  // namespace

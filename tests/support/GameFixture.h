@@ -1,0 +1,83 @@
+#pragma once
+// The real game, headless: a GL context (so pictures have their sizes), the baked resources, the
+// silent audio backend and a host that records its calls. Each test starts from a fresh Director.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/headless/HeadlessContext.h"
+#include "engine/scene/Director.h"
+#include "game/host/HostActivity.h"
+#include "support/EngineFixture.h"
+
+namespace testsupport {
+
+class RecordingHost : public HostActivity {
+public:
+    void showAdmobJNI() override { calls.push_back("showAdmobJNI"); }
+    void hideAdmobJNI() override { calls.push_back("hideAdmobJNI"); }
+    void showChartBoostJNI() override { calls.push_back("showChartBoostJNI"); }
+    void showAdmobInterstitialAdJNI() override { calls.push_back("showAdmobInterstitialAdJNI"); }
+    void showMessage() override { calls.push_back("showMessage"); }
+    void showCBRewardJNI() override { calls.push_back("showCBRewardJNI"); }
+    std::string getSDPictures() override {
+        calls.push_back("getSDPictures");
+        return picturePath;
+    }
+    void savePrintScreen() override { calls.push_back("savePrintScreen"); }
+    void sharePrintScreen() override { calls.push_back("sharePrintScreen"); }
+    void sendEmailPrintScreen() override { calls.push_back("sendEmailPrintScreen"); }
+    size_t count(const std::string& call) const {
+        size_t n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+    std::vector<std::string> calls;
+    std::string picturePath = "/tmp/glimmora-test-photo.png";
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!gl()) gl() = engine::HeadlessContext::create(768, 1024);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(gl()) << "no GL ES context (EGL surfaceless) on this machine";
+        director()->reset();
+        engine::Director::getInstance()->setFrameDrawer(&gl()->getRenderer());
+        setWindow(768, 1024);
+        engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+        audio = &engine::AudioEngine::getInstance().useSilentBackend();
+        audio->clearCalls();
+        HostActivity::set(&host);
+    }
+    void TearDown() override {
+        HostActivity::set(nullptr);
+        director()->reset();
+    }
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static void setWindow(float w, float h) { director()->setWinSize({w, h}); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) director()->step(1.0f / 60);
+    }
+    // Advances the clock by whole frames covering `seconds`.
+    static void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
+    static void tap(const engine::Vec2& p) {
+        auto& d = director()->getEventDispatcher();
+        d.dispatchTouchBegan(0, p);
+        d.dispatchTouchEnded(0, p);
+    }
+    static engine::RefPtr<engine::HeadlessContext>& gl() {
+        static engine::RefPtr<engine::HeadlessContext> context;
+        return context;
+    }
+
+    engine::SilentAudioBackend* audio = nullptr;
+    RecordingHost host;
+};
+
+}  // namespace testsupport
