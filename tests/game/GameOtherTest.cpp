@@ -120,7 +120,9 @@ TEST(GameOtherSearch, PreOrderFindsTheFirstAndScalesMultiply) {
     EXPECT_EQ(GameOther::getPlatformPlist("penyao"), "penyao_android.plist");
 }
 
-TEST_F(testsupport::EngineTest, GreyFlashTintsBackToWhiteInOneSecond) {
+using GameOtherEffects = testsupport::EngineTest;
+
+TEST_F(GameOtherEffects, GreyFlashTintsBackToWhiteInOneSecond) {
     auto n = Node::create();
     auto c = Node::create();
     n->addChild(c);

@@ -1,0 +1,240 @@
+// The game's frame through the real screens, headless: logo, start screen, the game scene's
+// pages, the menu, show time and the way home.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioEngine.h"
+#include "game/app/GameScene.h"
+#include "game/app/LogoMediator.h"
+#include "game/app/MenuLayer.h"
+#include "game/app/StartScene.h"
+#include "game/core/GameData.h"
+#include "game/toolkit/ADManager.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+Vec2 centreOf(Node* n) {
+    const Size& s = n->getContentSize();
+    return n->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+template <class T>
+T* layerOf(Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& c : scene->getChildren())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+class FrameTest : public testsupport::GameTest {
+protected:
+    Scene* running() { return director()->getRunningScene(); }
+    void startGame(int house) {
+        director()->runWithScene(GameScene::createScene(house, false));
+        frames(1);
+        ASSERT_NE(GameScene::gameScene, nullptr);
+    }
+    void press(Node* n) {
+        ASSERT_NE(n, nullptr);
+        tap(centreOf(n));
+    }
+    int loadingPictures() {
+        int n = 0;
+        for (const auto& c : GameScene::gameScene->getChildren())
+            if (auto* s = dynamic_cast<Sprite*>(c.get())) n += s->getFileName() == "loading.png";
+        return n;
+    }
+};
+
+TEST_F(FrameTest, LogoShowsForOneAndAHalfSecondsAndIgnoresInput) {
+    director()->runWithScene(LogoMediator::createScene());
+    frames(1);
+    ASSERT_NE(layerOf<LogoMediator>(running()), nullptr);
+    tap({384, 512});
+    director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
+    frames(88);  // 89 frames: 1.483 s
+    EXPECT_NE(layerOf<LogoMediator>(running()), nullptr);
+    EXPECT_EQ(host.count("showMessage"), 0u);
+    frames(2);  // the 1.5 s callback, then the replacement at the next frame
+    EXPECT_NE(layerOf<StartScene>(running()), nullptr);
+    EXPECT_EQ(host.count("hideAdmobJNI"), 1u);
+}
+
+struct LogoCase {
+    float w, h, scale;
+};
+
+TEST_F(FrameTest, LogoCoversTheWindow) {
+    for (const LogoCase& c : {LogoCase{640, 960, 1}, LogoCase{1280, 960, 2}, LogoCase{640, 1920, 2}}) {
+        setWindow(c.w, c.h);
+        auto scene = LogoMediator::createScene();
+        auto* logo = layerOf<LogoMediator>(scene.get());
+        scene->onEnter();
+        ASSERT_EQ(logo->getChildrenCount(), 1u);
+        EXPECT_FLOAT_EQ(logo->getChildren()[0]->getScaleX(), c.scale);
+        scene->onExit();
+        scene->cleanup();
+    }
+}
+
+TEST_F(FrameTest, StartButtonShowsAtFourAndAHalfSecondsAndStartsOnce) {
+    director()->runWithScene(StartScene::createScene(false));
+    frames(1);
+    auto* start = layerOf<StartScene>(running());
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->_startButton1, nullptr);
+    Vec2 button = centreOf(start->_startButton1);
+    wait(4.4f);
+    EXPECT_FALSE(start->_startButton1->isVisible());
+    tap(button);  // hidden: nothing
+    EXPECT_FALSE(start->_isStarted);
+    wait(0.2f);
+    EXPECT_TRUE(start->_startButton1->isVisible());
+    audio->clearCalls();
+    tap(button);
+    tap(button);
+    EXPECT_EQ(audio->countCalls("playEffect", "buttonup.mp3"), 1u);
+    wait(0.5f + 0.2f);
+    frames(2);
+    EXPECT_NE(layerOf<GameScene>(running()), nullptr);
+    EXPECT_EQ(GameScene::_houseIndex, 0);
+}
+
+TEST_F(FrameTest, BackKeyOnTheStartScreenAsksForTheHostsMessageAndStays) {
+    director()->runWithScene(StartScene::createScene(true));
+    frames(1);
+    EXPECT_EQ(host.count("hideAdmobJNI"), 1u);  // entered from the home button
+    director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
+    frames(1);
+    EXPECT_EQ(host.count("showMessage"), 1u);
+    EXPECT_NE(layerOf<StartScene>(running()), nullptr);
+}
+
+TEST_F(FrameTest, NextAndPreviousArrowsChangeThePageBehindTheLoadingPicture) {
+    startGame(0);
+    EXPECT_EQ(MenuLayer::_backMenuSprite, nullptr);  // house 0: only the next arrow
+    host.calls.clear();
+    press(MenuLayer::backMenuSprite);
+    EXPECT_EQ(loadingPictures(), 1);
+    EXPECT_EQ(host.count("hideAdmobJNI"), 1u);
+    EXPECT_FALSE(GameScene::gameScene->isRoomReady);
+    wait(0.2f);
+    EXPECT_EQ(loadingPictures(), 0);
+    EXPECT_EQ(GameScene::_houseIndex, 1);
+    EXPECT_TRUE(GameScene::gameScene->isRoomReady);
+    EXPECT_EQ(host.count("showAdmobJNI"), 1u);
+    ASSERT_NE(MenuLayer::backMenuSprite, nullptr);
+    ASSERT_NE(MenuLayer::_backMenuSprite, nullptr);
+    for (int tag = GameScene::TAG_BG; tag <= GameScene::TAG_EFFECT; ++tag)
+        EXPECT_NE(GameScene::gameScene->getChildByTag(tag), nullptr) << tag;
+    press(MenuLayer::_backMenuSprite);
+    wait(0.2f);
+    EXPECT_EQ(GameScene::_houseIndex, 0);
+}
+
+TEST_F(FrameTest, ShowTimeReplacesTheBackgroundAndArrowsWithAStarField) {
+    startGame(2);
+    press(MenuLayer::backMenuSprite);
+    frames(1);
+    GameScene* scene = GameScene::gameScene;
+    EXPECT_EQ(scene->getChildByTag(GameScene::TAG_BG), nullptr);
+    EXPECT_EQ(MenuLayer::backMenuSprite, nullptr);
+    EXPECT_EQ(MenuLayer::_backMenuSprite, nullptr);
+    EXPECT_FALSE(scene->getChildByTag(GameScene::TAG_PAGE)->isVisible());
+    EXPECT_EQ(GameScene::_houseIndex, 2);  // until the loading picture ends
+    Node* stars = nullptr;
+    for (const auto& c : scene->getChildren())
+        if (Node* s = c->getChildByName("star_node")) stars = s;
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->getChildrenCount(), 90u);
+    wait(0.2f);
+    EXPECT_EQ(GameScene::_houseIndex, 3);
+    EXPECT_EQ(host.count("showAdmobInterstitialAdJNI"), 1u);
+    EXPECT_EQ(audio->getMusic(), "bg_show.mp3");
+}
+
+TEST_F(FrameTest, FoldOutOpensAndClosesWithoutStraySprites) {
+    startGame(0);
+    MenuLayer* menu = GameScene::gameScene->menuLayer;
+    const size_t closed = menu->getChildrenCount();
+    for (int i = 0; i < 5; ++i) {
+        press(MenuLayer::XMenuSprite);
+        EXPECT_NE(MenuLayer::homeMenuSprite, nullptr);
+        frames(3);
+        press(MenuLayer::_XMenuSprite);
+        EXPECT_EQ(MenuLayer::homeMenuSprite, nullptr);
+        frames(2);
+    }
+    wait(0.5f);
+    EXPECT_EQ(menu->getChildrenCount(), closed);
+    // A touch away from every button is left to the page.
+    RefPtr<Touch> away(new Touch(0, {384, 300}));
+    EXPECT_FALSE(menu->menuButton(away.get(), false, false, true));
+}
+
+TEST_F(FrameTest, SoundSwitchMutesByVolumeAndBack) {
+    startGame(0);
+    auto& engineAudio = AudioEngine::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        press(MenuLayer::XMenuSprite);
+        wait(1.0f);  // the fold-out flies out
+        press(MenuLayer::soundMenuSprite);
+        EXPECT_EQ(StartScene::isSound, i == 1);
+        EXPECT_FLOAT_EQ(engineAudio.getBackgroundMusicVolume(), i == 1 ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(engineAudio.getEffectsVolume(), i == 1 ? 1.0f : 0.0f);
+        wait(0.3f);
+    }
+    press(MenuLayer::XMenuSprite);
+    ASSERT_NE(MenuLayer::soundMenuSprite, nullptr);
+    EXPECT_EQ(MenuLayer::soundMenuSprite->getFileName(), "anniu5.png");
+}
+
+TEST_F(FrameTest, RefreshRebuildsThePageAndResetsTheChoices) {
+    startGame(1);
+    GameData::getInstance()->setHairIndex(4);
+    GameData::getInstance()->setEarringIndex(2);
+    Node* oldPage = GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE);
+    press(MenuLayer::XMenuSprite);
+    wait(1.0f);
+    audio->clearCalls();
+    press(MenuLayer::refreshMenuSprite);
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 1);
+    EXPECT_EQ(GameData::getInstance()->getEarringIndex(), 0);
+    wait(0.2f);
+    EXPECT_NE(GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE), oldPage);
+    EXPECT_EQ(GameScene::_houseIndex, 1);
+    EXPECT_EQ(audio->countCalls("playMusic", "bg_makeup.mp3"), 1u);
+}
+
+TEST_F(FrameTest, HomeBuildsANewStartSceneAndKeepsTheChoices) {
+    startGame(0);
+    GameData::getInstance()->setNecklaceIndex(5);
+    const int fresh = Node::liveCount();
+    press(MenuLayer::XMenuSprite);
+    wait(1.0f);
+    press(MenuLayer::homeMenuSprite);
+    frames(2);
+    EXPECT_NE(layerOf<StartScene>(running()), nullptr);
+    EXPECT_EQ(GameScene::gameScene, nullptr);
+    EXPECT_EQ(GameData::getInstance()->getNecklaceIndex(), 5);
+    GameData::getInstance()->setNecklaceIndex(0);
+    // Back into the game: a new game scene of the same size as the first.
+    director()->replaceScene(GameScene::createScene(0, false));
+    frames(2);
+    EXPECT_EQ(Node::liveCount(), fresh);
+}
+
+TEST_F(FrameTest, ABannerMovesEveryNewMenuDown) {
+    startGame(0);
+    setWindow(768, 1024);
+    ADManager::bannerCallBack();
+    EXPECT_FLOAT_EQ(GameScene::gameScene->menuLayer->getPositionY(), -120);
+    press(MenuLayer::backMenuSprite);
+    wait(0.2f);
+    EXPECT_FLOAT_EQ(GameScene::gameScene->menuLayer->getPositionY(), -120);
+    GameScene::menuOffY = 0;
+}
+
+}  // namespace
