@@ -45,6 +45,11 @@ protected:
     static void SetUpTestSuite() {
         if (!gl()) gl() = engine::HeadlessContext::create(768, 1024);
     }
+    // The context goes before the process's statics (the texture cache among them) do.
+    static void TearDownTestSuite() {
+        director()->reset();
+        gl() = nullptr;
+    }
     void SetUp() override {
         ASSERT_TRUE(gl()) << "no GL ES context (EGL surfaceless) on this machine";
         director()->reset();
