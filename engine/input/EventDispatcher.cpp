@@ -105,6 +105,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
         std::unordered_map<const Node*, int> order;
         int next = 0;
         if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, order, next);
+        if (Node* overlay = Director::getInstance()->getOverlay()) numberInDrawOrder(overlay, order, next);
         auto rank = [&](const RefPtr<EventListener>& l) {
             auto it = order.find(l->_node);
             return it == order.end() ? -1 : it->second;

@@ -46,7 +46,7 @@ int Application::run(Host& host, ScriptRunner* script, bool exitAfterScript) {
     }
 
     auto* director = Director::getInstance();
-    while (code == 0 && host.processEvents(*this)) {
+    while (code == 0 && !director->isQuitRequested() && host.processEvents(*this)) {
         double interval = director->getAnimationInterval();
         director->mainLoop(host.waitForNextFrame(interval));
         if (script && !script->afterFrame(interval)) {

@@ -380,6 +380,7 @@ void Renderer::drawFrame(Scene* scene) {
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (scene) scene->visit(this, AffineTransform::identity());
+    if (Node* overlay = Director::getInstance()->getOverlay()) overlay->visit(this, AffineTransform::identity());
     flush();
     _lastFrameDrawCalls = _drawCalls;
 }

@@ -79,10 +79,21 @@ void Director::step(float dt) {
     _actionManager.update(dt);
     _scheduler.update(dt);
     // A scene replaced by this frame's callbacks shows from the next frame on.
-    if (_drawer)
+    if (_drawer) {
         _drawer->drawFrame(_runningScene.get());
-    else if (_runningScene)
-        _runningScene->visit(nullptr, AffineTransform::identity());
+    } else {
+        if (_runningScene) _runningScene->visit(nullptr, AffineTransform::identity());
+        if (_overlay) _overlay->visit(nullptr, AffineTransform::identity());
+    }
+}
+
+void Director::setOverlay(const RefPtr<Node>& overlay) {
+    if (_overlay) {
+        _overlay->onExit();
+        _overlay->cleanup();
+    }
+    _overlay = overlay;
+    if (_overlay) _overlay->onEnter();
 }
 
 void Director::runOnMainThread(std::function<void()> fn) {
@@ -93,6 +104,8 @@ void Director::runOnMainThread(std::function<void()> fn) {
 
 void Director::reset() {
     _nextScene = nullptr;
+    setOverlay(nullptr);
+    _quitRequested = false;
     if (_runningScene) {
         RefPtr<Scene> old = std::move(_runningScene);
         old->onExit();

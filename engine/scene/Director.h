@@ -68,6 +68,15 @@ public:
     ActionManager& getActionManager() { return _actionManager; }
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
 
+    // A tree drawn over the running scene, outside it, and first to hear touches: the host's
+    // own screens (ads, messages) live here so they never enter the game's scene.
+    void setOverlay(const RefPtr<Node>& overlay);
+    Node* getOverlay() const { return _overlay.get(); }
+
+    // Asks the frame loop to end after the current frame (the host's quit).
+    void requestQuit() { _quitRequested = true; }
+    bool isQuitRequested() const { return _quitRequested; }
+
     void setFrameDrawer(FrameDrawer* drawer) { _drawer = drawer; }
     FrameDrawer* getFrameDrawer() const { return _drawer; }
 
@@ -82,6 +91,8 @@ private:
 
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
+    RefPtr<Node> _overlay;
+    bool _quitRequested = false;
     double _interval = 1.0 / 60.0;
     bool _animating = true;
     Size _winSize{768, 1024};

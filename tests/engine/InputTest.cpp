@@ -166,4 +166,18 @@ TEST_F(InputTest, FixedPriorityListenersComeAfterNodeListenersInPriorityOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"node began 0,0", "fixed 1", "fixed 2"}));
 }
 
+TEST_F(InputTest, TheOverlayHearsBeforeTheSceneAndLeavesWithIt) {
+    auto front = child(scene.get(), 100, "front");
+    listen(front.get(), "scene", true, false);
+    auto overlay = Node::create();
+    listen(overlay.get(), "overlay", true, true);
+    director()->setOverlay(overlay);
+    tap(1, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"overlay began 1,1", "overlay ended 1,1"}));
+    events.clear();
+    director()->setOverlay(nullptr);
+    tap(1, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"scene began 1,1", "scene ended 1,1"}));
+}
+
 }  // namespace

@@ -1,0 +1,283 @@
+#include "game/host/desktop/DesktopHostActivity.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventListener.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+// --- pictures drawn in code: the host has no art of the game's ---------------------------------
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+void blend(uint8_t* px, const Rgba& c, float coverage) {
+    float a = c.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
+    float inv = 1 - a;
+    float outA = a + px[3] / 255.0f * inv;
+    if (outA <= 0) return;
+    for (int i = 0; i < 3; ++i) {
+        float src = (&c.r)[i] / 255.0f, dst = px[i] / 255.0f;
+        px[i] = static_cast<uint8_t>(std::lround((src * a + dst * px[3] / 255.0f * inv) / outA * 255));
+    }
+    px[3] = static_cast<uint8_t>(std::lround(outA * 255));
+}
+
+// Signed distance of a point to a rounded rectangle centred in a w x h picture.
+float roundedRectDistance(float x, float y, float w, float h, float radius) {
+    float qx = std::fabs(x - w / 2) - (w / 2 - radius), qy = std::fabs(y - h / 2) - (h / 2 - radius);
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+RefPtr<Image> roundedCard(int w, int h, float radius, const Rgba& fill, const Rgba& rim) {
+    auto img = Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float d = roundedRectDistance(x + 0.5f, y + 0.5f, static_cast<float>(w), static_cast<float>(h), radius);
+            blend(img->pixel(x, y), rim, 0.5f - d);
+            blend(img->pixel(x, y), fill, 0.5f - (d + 4));
+        }
+    return img;
+}
+
+// Thick strokes of a white icon on a coloured disc.
+RefPtr<Image> iconDisc(int size, const Rgba& disc, const std::vector<std::array<float, 4>>& strokes) {
+    auto img = Image::create(size, size);
+    float c = size / 2.0f, r = size / 2.0f - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            float d = std::sqrt((px - c) * (px - c) + (py - c) * (py - c)) - r;
+            blend(img->pixel(x, y), disc, 0.5f - d);
+            for (const auto& s : strokes) {
+                float sd = segmentDistance(px / size, py / size, s[0], s[1], s[2], s[3]) * size - size * 0.06f;
+                blend(img->pixel(x, y), {255, 255, 255, 255}, 0.5f - sd);
+            }
+        }
+    return img;
+}
+
+RefPtr<Sprite> spriteOf(const RefPtr<Image>& img) {
+    auto tex = img ? Texture::create(*img) : nullptr;
+    return tex ? Sprite::createWithTexture(tex.get()) : Sprite::create();
+}
+
+const Rgba kPlum{91, 58, 78, 255}, kLilac{205, 184, 239, 255}, kRose{232, 115, 143, 255}, kMint{121, 196, 168, 255},
+    kCream{255, 246, 236, 255}, kGold{245, 198, 91, 255};
+
+// --- files -----------------------------------------------------------------------------------
+
+std::string picturesFolder() {
+    const char* xdg = std::getenv("XDG_PICTURES_DIR");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/Pictures";
+    ::mkdir(base.c_str(), 0755);
+    std::string folder = base + "/Glimmora";
+    ::mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+bool commandExists(const char* command) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && ::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DesktopHostActivity::start() {
+    _overlay = Node::create();
+    _overlay->setName("host");
+    Director::getInstance()->setOverlay(_overlay);
+    scheduleRewardReady();
+}
+
+bool DesktopHostActivity::isShowing(const std::string& what) const {
+    return _overlay && _overlay->getChildByName(what) != nullptr;
+}
+
+void DesktopHostActivity::showAdmobJNI() {
+    if (!_overlay || _overlay->getChildByName("banner")) return;
+    const Size& win = Director::getInstance()->getWinSize();
+    int h = std::max(24, static_cast<int>(120 * win.height / 1024 * 0.8f));
+    int w = std::max(64, static_cast<int>(win.width - 16));
+    auto banner = spriteOf(roundedCard(w, h, h * 0.3f, kLilac, kPlum));
+    banner->setName("banner");
+    banner->setAnchorPoint({0.5f, 0});
+    banner->setPosition(win.width / 2, 6);
+    for (int i = 0; i < 3; ++i) {
+        auto dot = spriteOf(iconDisc(h / 2, kRose, {}));
+        dot->setPosition(w / 2.0f + (i - 1) * h * 0.7f, h / 2.0f);
+        banner->addChild(dot);
+    }
+    _overlay->addChild(banner);
+    // As a phone's ad network does once its banner is up.
+    HostCallbacks::bannerShown();
+}
+
+void DesktopHostActivity::hideAdmobJNI() {
+    if (_overlay)
+        if (Node* banner = _overlay->getChildByName("banner")) banner->removeFromParent();
+}
+
+Node* DesktopHostActivity::showCard(const std::string& name, float seconds, std::function<void()> onClose) {
+    if (!_overlay) return nullptr;
+    if (Node* old = _overlay->getChildByName(name)) old->removeFromParent();
+    const Size& win = Director::getInstance()->getWinSize();
+    auto card = Node::create();
+    card->setName(name);
+    card->setContentSize(win);
+    auto veil = spriteOf(roundedCard(8, 8, 0.1f, {40, 24, 36, 190}, {40, 24, 36, 190}));
+    veil->setScale(win.width / 8 + 1, win.height / 8 + 1);
+    veil->setPosition(win.width / 2, win.height / 2);
+    card->addChild(veil);
+    int cw = static_cast<int>(win.width * 0.7f), ch = static_cast<int>(win.height * 0.45f);
+    auto panel = spriteOf(roundedCard(cw, ch, 36, kCream, kPlum));
+    panel->setName("panel");
+    panel->setPosition(win.width / 2, win.height / 2);
+    card->addChild(panel);
+    _overlay->addChild(card);
+
+    Node* raw = card.get();
+    auto close = [raw, onClose] {
+        if (!raw->getParent()) return;
+        raw->removeFromParent();
+        if (onClose) onClose();
+    };
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [raw](Touch*) { return raw->isVisible(); };
+    touch->onTouchEnded = [close](Touch*) { close(); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, raw);
+    if (seconds > 0) raw->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(close)}));
+    return raw;
+}
+
+void DesktopHostActivity::showInterstitial() {
+    Node* card = showCard("interstitial", INTERSTITIAL_SECONDS, nullptr);
+    if (!card) return;
+    Node* panel = card->getChildByName("panel");
+    auto play = spriteOf(iconDisc(160, kRose, {{0.42f, 0.3f, 0.42f, 0.7f}, {0.42f, 0.3f, 0.72f, 0.5f}, {0.42f, 0.7f, 0.72f, 0.5f}}));
+    play->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
+    panel->addChild(play);
+}
+
+void DesktopHostActivity::showCBRewardJNI() {
+    HostCallbacks::rewardCacheDone(false, 0);
+    Node* card = showCard("reward", REWARD_VIDEO_SECONDS, [this] { scheduleRewardReady(); });
+    if (!card) return;
+    Node* panel = card->getChildByName("panel");
+    auto star = spriteOf(iconDisc(180, kGold, {{0.5f, 0.2f, 0.5f, 0.8f}, {0.2f, 0.5f, 0.8f, 0.5f}, {0.29f, 0.29f, 0.71f, 0.71f},
+                                              {0.29f, 0.71f, 0.71f, 0.29f}}));
+    star->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
+    panel->addChild(star);
+}
+
+void DesktopHostActivity::scheduleRewardReady() {
+    if (!_overlay) return;
+    _overlay->scheduleOnce([](float) { HostCallbacks::rewardCacheDone(true, 1); }, REWARD_READY_DELAY, "reward-ready");
+}
+
+void DesktopHostActivity::showMessage() {
+    Node* card = showCard("message", 0, nullptr);
+    if (!card) return;
+    Node* panel = card->getChildByName("panel");
+    const Size& p = panel->getContentSize();
+    // Stay (a cross that closes the message) or quit (a check mark).
+    auto stay = spriteOf(iconDisc(140, kRose, {{0.32f, 0.32f, 0.68f, 0.68f}, {0.32f, 0.68f, 0.68f, 0.32f}}));
+    stay->setName("stay");
+    stay->setPosition(p.width * 0.3f, p.height / 2);
+    panel->addChild(stay);
+    auto quit = spriteOf(iconDisc(140, kMint, {{0.28f, 0.52f, 0.44f, 0.34f}, {0.44f, 0.34f, 0.74f, 0.68f}}));
+    quit->setName("quit");
+    quit->setPosition(p.width * 0.7f, p.height / 2);
+    panel->addChild(quit);
+    // The card's own listener closes it on any click; a click on the check mark also quits.
+    auto choose = EventListenerTouchOneByOne::create();
+    Node* quitButton = quit.get();
+    choose->onTouchBegan = [quitButton](Touch* t) {
+        Vec2 local = quitButton->convertToNodeSpace(t->getLocation());
+        const Size& s = quitButton->getContentSize();
+        if (local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height) Director::getInstance()->requestQuit();
+        return false;
+    };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(choose, quitButton);
+}
+
+std::string DesktopHostActivity::getSDPictures() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    _lastPhoto = picturesFolder() + "/glimmora-" + stamp + ".png";
+    return _lastPhoto;
+}
+
+void DesktopHostActivity::savePrintScreen() {
+    if (_lastPhoto.empty()) return;
+    log("photo saved: %s", _lastPhoto.c_str());
+}
+
+void DesktopHostActivity::sharePrintScreen() { handOver("xdg-open", _lastPhoto); }
+
+void DesktopHostActivity::sendEmailPrintScreen() { handOver("xdg-email", _lastPhoto); }
+
+void DesktopHostActivity::handOver(const char* command, const std::string& file) {
+    if (file.empty()) return;
+    if (!commandExists(command)) {
+        log("photo kept at %s (no %s on this desktop)", file.c_str(), command);
+        return;
+    }
+    // The file name goes as one argument, never through a shell. The command runs in a
+    // grandchild, so the game neither waits for it nor leaves a zombie behind.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::fork() == 0) {
+            if (std::string(command) == "xdg-email")
+                ::execlp(command, command, "--attach", file.c_str(), static_cast<char*>(nullptr));
+            else
+                ::execlp(command, command, file.c_str(), static_cast<char*>(nullptr));
+        }
+        ::_exit(0);
+    }
+    if (pid < 0) {
+        log("could not start %s for %s", command, file.c_str());
+        return;
+    }
+    ::waitpid(pid, nullptr, 0);
+}
