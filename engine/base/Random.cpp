@@ -1,11 +1,25 @@
 #include "engine/base/Random.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace engine {
 
+namespace {
+bool g_fixed = false;
+long g_fixedSeed = 0;
+}  // namespace
+
 void seedRandom(long seed) { srand48(seed); }
+
+void fixRandomSeed(long seed) {
+    g_fixed = true;
+    g_fixedSeed = seed;
+    srand48(seed);
+}
+
+void seedRandomFromClock() { srand48(g_fixed ? g_fixedSeed : static_cast<long>(std::time(nullptr))); }
 
 int randomInt(int low, int high) {
     if (low > high) std::swap(low, high);

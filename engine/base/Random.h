@@ -4,6 +4,9 @@
 namespace engine {
 
 void seedRandom(long seed);
+// Seeds from the clock, unless a run asked for a fixed seed (a replayable run: --seed N).
+void seedRandomFromClock();
+void fixRandomSeed(long seed);
 // A uniform integer in the closed range [low, high]; the bounds may come in either order.
 int randomInt(int low, int high);
 // A uniform float in [0, 1).

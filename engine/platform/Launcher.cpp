@@ -107,7 +107,10 @@ int runProgram(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "glimmora: %s\n%s\n", error.c_str(), kUsage);
         return 2;
     }
-    seedRandom(options.seedGiven ? options.seed : static_cast<long>(std::time(nullptr)));
+    if (options.seedGiven)
+        fixRandomSeed(options.seed);
+    else
+        seedRandomFromClock();
 
     std::unique_ptr<ScriptRunner> script;
     std::unique_ptr<Host> host;

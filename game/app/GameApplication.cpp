@@ -1,11 +1,10 @@
 #include "game/app/GameApplication.h"
 
-#include <ctime>
-
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "game/app/LogoMediator.h"
 #include "game/core/GameSoundManager.h"
+#include "game/host/HostActivity.h"
 
 engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
     engine::GLContextAttrs attrs;
@@ -17,10 +16,11 @@ engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
 
 bool GameApplication::applicationDidFinishLaunching() {
     if (!hasView() && !createView("My Game")) return false;
-    engine::seedRandom(static_cast<long>(std::time(nullptr)));
+    engine::seedRandomFromClock();
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
     director->runWithScene(LogoMediator::createScene());
+    HostActivity::get()->attach();
     return true;
 }
 

@@ -9,6 +9,9 @@ class HostActivity {
 public:
     virtual ~HostActivity() = default;
 
+    // The game has launched: a host that shows things of its own sets them up now.
+    virtual void attach() {}
+
     virtual void showAdmobJNI() = 0;                // show the banner
     virtual void hideAdmobJNI() = 0;                // hide the banner
     virtual void showChartBoostJNI() = 0;           // an interstitial

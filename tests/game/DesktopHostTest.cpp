@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         director()->runWithScene(Scene::create());
-        desktop.start();
+        desktop.attach();
         HostActivity::set(&desktop);
         ADManager::_isRewardCacheDone = false;
         ADManager::rewardCount = 0;

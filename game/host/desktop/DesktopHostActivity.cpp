@@ -121,7 +121,7 @@ bool commandExists(const char* command) {
 
 }  // namespace
 
-void DesktopHostActivity::start() {
+void DesktopHostActivity::attach() {
     _overlay = Node::create();
     _overlay->setName("host");
     Director::getInstance()->setOverlay(_overlay);

@@ -19,7 +19,7 @@ public:
     static constexpr float REWARD_VIDEO_SECONDS = 5.0f;
 
     // Installs the overlay and starts the first reward countdown.
-    void start();
+    void attach() override;
 
     void showAdmobJNI() override;
     void hideAdmobJNI() override;
