@@ -256,9 +256,10 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     Outcome o = runProgram("--headless --seed 3 --size 384x512 --script " + std::string(GLIMMORA_SOURCE_DIR) +
                            "/tools/tour/tour.txt --shots " + shots.string());
     ASSERT_EQ(o.code, 0) << o.output;
-    for (const char* name : {"01-start.png", "02-painted.png", "03-wiped.png", "01-start.json", "03-wiped.json"})
+    for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "12-start-again.png",
+                             "02-start.json", "08-show.json"})
         EXPECT_TRUE(fs::exists(shots / name)) << name;
-    auto shot = engine::Image::createFromFile((shots / "01-start.png").string());
+    auto shot = engine::Image::createFromFile((shots / "02-start.png").string());
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->getWidth(), 384);
     EXPECT_EQ(shot->getHeight(), 512);
