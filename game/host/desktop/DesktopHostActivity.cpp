@@ -68,7 +68,7 @@ RefPtr<Image> roundedCard(int w, int h, float radius, const Rgba& fill, const Rg
     return img;
 }
 
-// Thick strokes of a white icon on a coloured disc.
+// Thick strokes of a white icon on a coloured disc; stroke ends are fractions of the size, y down.
 RefPtr<Image> iconDisc(int size, const Rgba& disc, const std::vector<std::array<float, 4>>& strokes) {
     auto img = Image::create(size, size);
     float c = size / 2.0f, r = size / 2.0f - 2;
@@ -224,7 +224,7 @@ void DesktopHostActivity::showMessage() {
     stay->setName("stay");
     stay->setPosition(p.width * 0.3f, p.height / 2);
     panel->addChild(stay);
-    auto quit = spriteOf(iconDisc(140, kMint, {{0.28f, 0.52f, 0.44f, 0.34f}, {0.44f, 0.34f, 0.74f, 0.68f}}));
+    auto quit = spriteOf(iconDisc(140, kMint, {{0.28f, 0.50f, 0.44f, 0.66f}, {0.44f, 0.66f, 0.74f, 0.32f}}));
     quit->setName("quit");
     quit->setPosition(p.width * 0.7f, p.height / 2);
     panel->addChild(quit);
