@@ -81,14 +81,14 @@ def pack(parts, width, pad=3):
 
 def write(sk, preview_dir):
     parts = list(sk.parts.values())
-    page_w = 512
-    while page_w < max(p.box[2] for p in parts) + 6:
-        page_w *= 2
+    # Pages need not be powers of two (textures clamp and have no mipmaps): as narrow as the
+    # widest part allows, widened until the page is no taller than one and a half times its width.
+    page_w = max(512, (max(p.box[2] for p in parts) + 6 + 3) // 4 * 4)
     while True:
         placed, page_h = pack(parts, page_w)
         if page_h <= page_w * 1.5:
             break
-        page_w *= 2
+        page_w += 128
     page_h = int(page_h + 0.999)
 
     # Page SVG: each part cut out by a clip to its box and moved to its place on the page.
@@ -249,7 +249,7 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
         box = (min(sx, hx) - 26, 182, abs(hx - sx) + 52, 146)
         arms.append(Part("arm_" + side, "arm_" + side, box, svg))
 
-    head = Part("head", "head", (76, 44, 148, 136), (
+    head = Part("head", "head", (72, 44, 156, 136), (
         f'<ellipse cx="88" cy="118" rx="11" ry="15" fill="{SKIN}" {OUT3}/>'
         f'<ellipse cx="212" cy="118" rx="11" ry="15" fill="{SKIN}" {OUT3}/>'
         f'<ellipse cx="150" cy="112" rx="62" ry="60" fill="{SKIN}" {OUT3}/>'

@@ -2,8 +2,11 @@
 // the game around it. The layout is scaled by the big scale max(W/768, H/1024) and centred, as
 // the game places its screens; skeletons can be put into its nodes and played for a while.
 //
-//   artshot [--size WxH] [--time SECONDS] OUT.png LAYOUT.csb [SKELETON@NODE:X,Y[:ANIMATION] ...]
+//   artshot [--size WxH] [--time SECONDS] [--show NODE ...] OUT.png LAYOUT.csb
+//           [SKELETON@NODE:X,Y[:ANIMATION] ...]
 //   artshot --size 1536x2048 --time 3 start.png bg_start.csb kaichang_renwu1@girls_node:384,512:daiji
+//
+// --show makes a node the layout hides visible (the start buttons, which the game shows later).
 //
 // Resources come from the folder "res" beside the binary. Exit code 0 when the picture was
 // written, 1 when the layout or a skeleton did not load or the shot failed, 2 for bad arguments,
@@ -51,8 +54,8 @@ bool parsePlacement(const std::string& arg, Placement& out) {
 
 class ShotApp : public Application {
 public:
-    ShotApp(std::string layout, std::vector<Placement> placements)
-        : _layout(std::move(layout)), _placements(std::move(placements)) {}
+    ShotApp(std::string layout, std::vector<Placement> placements, std::vector<std::string> shown)
+        : _layout(std::move(layout)), _placements(std::move(placements)), _shown(std::move(shown)) {}
 
     bool applicationDidFinishLaunching() override {
         if (!createView("artshot")) return false;
@@ -65,6 +68,14 @@ public:
         root->setScale(big);
         root->setAnchorPoint(Vec2(0.5f, 0.5f));
         root->setPosition(win.width / 2, win.height / 2);
+        for (const auto& name : _shown) {
+            Node* n = findNode(root.get(), name);
+            if (!n) {
+                log("artshot: %s has no node %s", _layout.c_str(), name.c_str());
+                return false;
+            }
+            n->setVisible(true);
+        }
         for (const auto& p : _placements) {
             Node* parent = p.node == "root" ? root.get() : findNode(root.get(), p.node);
             if (!parent) {
@@ -98,6 +109,7 @@ private:
 
     std::string _layout;
     std::vector<Placement> _placements;
+    std::vector<std::string> _shown;
 };
 
 std::string folderOf(const std::string& path) {
@@ -111,7 +123,7 @@ std::string baseName(const std::string& path) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: artshot [--size WxH] [--time SECONDS] OUT.png LAYOUT.csb "
+    std::fprintf(stderr, "usage: artshot [--size WxH] [--time SECONDS] [--show NODE ...] OUT.png LAYOUT.csb "
                          "[SKELETON@NODE:X,Y[:ANIMATION] ...]\n");
     return 2;
 }
@@ -121,7 +133,7 @@ int usage() {
 int main(int argc, char** argv) {
     int w = 768, h = 1024;
     float seconds = 0;
-    std::vector<std::string> rest;
+    std::vector<std::string> rest, shown;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--size" && i + 1 < argc) {
@@ -129,6 +141,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%d%c%d", &w, &x, &h) != 3 || w <= 0 || h <= 0) return usage();
         } else if (a == "--time" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%f", &seconds) != 1 || seconds < 0) return usage();
+        } else if (a == "--show" && i + 1 < argc) {
+            shown.push_back(argv[++i]);
         } else {
             rest.push_back(a);
         }
@@ -150,7 +164,7 @@ int main(int argc, char** argv) {
     if (!parseScript(script, commands, error)) return usage();
 
     HeadlessHost host(Size(static_cast<float>(w), static_cast<float>(h)));
-    ShotApp app(rest[1], placements);
+    ShotApp app(rest[1], placements, shown);
     ScriptRunner runner(commands, folderOf(rest[0]), [&] { return host.readFrame(); });
     return app.run(host, &runner, true);
 }

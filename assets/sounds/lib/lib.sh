@@ -23,12 +23,16 @@ fx() {
   "$SOX" "$work/$in" "$work/$o" "$@"
 }
 
-# finish FILE: writes OUT; .mp3 through lame (VBR), .wav as it is. Written beside OUT first so a
-# failed recipe never leaves half a file behind.
+# finish FILE: writes OUT; .mp3 through lame (VBR), .wav as it is. An mp3 gets 25 ms of silence
+# at its end first: decoders keep the encoder's frame padding, and a loop then meets silence on
+# both sides of its seam instead of a cut-off tail. Written beside OUT first so a failed recipe
+# never leaves half a file behind.
 finish() {
   local tmp="$out.part"
   case "$out" in
-    *.mp3) "$LAME" --quiet -V 5 "$work/$1" "$tmp" ;;
+    *.mp3)
+      "$SOX" "$work/$1" "$work/finish_padded.wav" pad 0 0.025
+      "$LAME" --quiet -V 5 "$work/finish_padded.wav" "$tmp" ;;
     *.wav) cp "$work/$1" "$tmp" ;;
     *) echo "unknown sound format: $out" >&2; exit 1 ;;
   esac
