@@ -36,6 +36,7 @@ public:
     bool setAnimation(int track, const std::string& name, bool loop);
     // Queues after the track's last entry (starts at once on an empty track, after `delay`).
     bool addAnimation(int track, const std::string& name, bool loop, float delay);
+    // Empties a track, leaving the pose where it is.
     void clearTrack(int track);
     void clearTracks();
     // The animation playing on a track, or null.
