@@ -2,6 +2,8 @@
 // is no device, and the SDL2_mixer backend on SDL's dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
