@@ -2,7 +2,7 @@
 source "$(dirname "$0")/lib/lib.sh"
 i=0
 for f in 1046.5 1318.5 1568 2093; do
-  gen "n$i.wav" synth 0.5 pluck $f sine mix $f fade q 0.003 0.5 0.45 vol 0.5 pad $(echo "$i * 0.055" | bc -l)
+  gen "n$i.wav" synth 0.5 pluck $f sine mix $f fade q 0.003 0.5 0.45 vol 0.5 pad "$(awk -v i=$i 'BEGIN { print i * 0.055 }')"
   i=$((i + 1))
 done
 gen shimmer.wav synth 0.6 whitenoise vol 0.5 highpass 7000 fade q 0.05 0.6 0.5 vol 0.08

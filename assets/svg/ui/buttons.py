@@ -87,9 +87,10 @@ def icons(base):
     }
 
 
-def button(colour, icon):
+def button(colour, icon, scale=1.0):
+    """The disc drawn at 104 x 108 units; `scale` sets its pixel size."""
     base, shade, rim = COLOURS[colour]
-    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">
+    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="{round(W * scale)}" height="{round(H * scale)}" viewBox="0 0 {W} {H}">
   <defs><clipPath id="disc"><circle cx="{CX}" cy="{CY}" r="{R}"/></clipPath></defs>
   <circle cx="{CX}" cy="{CY + 4}" r="{R}" fill="{rim}" opacity="0.55"/>
   <g clip-path="url(#disc)">
@@ -103,21 +104,24 @@ def button(colour, icon):
 '''
 
 
+# name: (colour, icon, scale)
 BUTTONS = {
-    "anniu1": ("rose", "arrow_left"),    # previous page
-    "anniu2": ("rose", "arrow_right"),   # next page
-    "anniu3": ("lilac", "menu"),         # menu toggle, fold-out closed
-    "anniu4": ("lilac", "close"),        # menu toggle, fold-out open
-    "anniu5": ("mint", "sound_on"),
-    "anniu6": ("mint", "sound_off"),
-    "anniu7": ("gold", "refresh"),
-    "anniu8": ("sky", "photo"),
-    "anniu9": ("gold", "star"),          # the hidden fifth fold-out button
-    "anniu10": ("peach", "home"),
-    "print_close": ("rose", "close"),    # closes the photo page
+    "anniu1": ("rose", "arrow_left", 1.0),    # previous page
+    "anniu2": ("rose", "arrow_right", 1.0),   # next page
+    "anniu3": ("lilac", "menu", 1.0),         # menu toggle, fold-out closed
+    "anniu4": ("lilac", "close", 1.0),        # menu toggle, fold-out open
+    "anniu5": ("mint", "sound_on", 1.0),
+    "anniu6": ("mint", "sound_off", 1.0),
+    "anniu7": ("gold", "refresh", 1.0),
+    "anniu8": ("sky", "photo", 1.0),
+    "anniu9": ("gold", "star", 1.0),          # the hidden fifth fold-out button
+    "anniu10": ("peach", "home", 1.0),
+    # The photo page's close button sits 30 px from the top right corner, centred there: at
+    # 56 px it stays inside the window.
+    "print_close": ("rose", "close", 0.54),
 }
 
 if __name__ == "__main__":
-    for name, (colour, icon) in BUTTONS.items():
+    for name, (colour, icon, scale) in BUTTONS.items():
         with open(os.path.join(HERE, name + ".svg"), "w") as f:
-            f.write(button(colour, icon))
+            f.write(button(colour, icon, scale))
