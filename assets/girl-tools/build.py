@@ -7,6 +7,7 @@ Outputs are committed; the asset build bakes the SVGs and copies the rest.
 import os
 
 import face
+import icons
 import layouts
 import rig
 import skeletons
@@ -25,6 +26,8 @@ def main():
         write(os.path.join(SVG_DIR, "skeletons", sk.name + ".svg"), page_svg)
         write(os.path.join(ASSETS, "skeletons", sk.name + ".atlas"), atlas)
         write(os.path.join(ASSETS, "skeletons", sk.name + ".json"), js)
+    for name, svg in icons.icon_pictures().items():
+        write(os.path.join(SVG_DIR, "icons", name + ".svg"), svg)
     rig.save_cache()
 
 

@@ -129,7 +129,7 @@ def makeup_layout():
         painted("mouth_kongbai", "mouth_kongbai"),
     ])
     children = [
-        node("penjing", position=[92, 424], zOrder=0),
+        node("penjing", position=[96, 318], zOrder=0),
         node("_hair", position=list(CANVAS_CENTRE), zOrder=1),
         face_node,
         node("necklace", position=list(CANVAS_CENTRE), zOrder=4),

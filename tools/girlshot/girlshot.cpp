@@ -53,6 +53,7 @@ RefPtr<SkeletonNode> addSkeleton(Node* parent, const std::string& name, int z = 
 
 struct Shot {
     std::string name;
+    std::string background;
     std::string layout;
     bool dressup;
     Color4F backdrop;
@@ -107,16 +108,23 @@ int main(int argc, char** argv) {
     };
     const Color4F spa(0.84f, 0.94f, 0.90f, 1), vanity(0.96f, 0.90f, 0.94f, 1), boutique(0.93f, 0.90f, 0.97f, 1);
     std::vector<Shot> shots = {
-        {"spa", "mask.csb", false, spa,
+        {"spa", "bg_mask.csb", "mask.csb", false, spa,
          [](Node* girl) { addSkeleton(girl->getChildByName("bot_spine"), "huazhuang_xiaceng"); }},
-        {"makeup", "makeup.csb", false, vanity, makeup("pifu2", "pifu1", "pifu1")},
-        {"makeup_look", "makeup.csb", false, vanity, makeup("pifu5", "pifu3", "pifu4")},
-        {"dressup", "dressup.csb", true, boutique, dressup("pifu1", "pifu2")},
-        {"dressup_gown", "dressup.csb", true, boutique, dressup("pifu10", "pifu9")},
+        {"makeup", "bg_makeup.csb", "makeup.csb", false, vanity, makeup("pifu2", "pifu1", "pifu1")},
+        {"makeup_look", "bg_makeup.csb", "makeup.csb", false, vanity, makeup("pifu5", "pifu3", "pifu4")},
+        {"dressup", "bg_dressup.csb", "dressup.csb", true, boutique, dressup("pifu1", "pifu2")},
+        {"dressup_gown", "bg_dressup.csb", "dressup.csb", true, boutique, dressup("pifu10", "pifu9")},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
         auto scene = Scene::create();
+        // The house's background, scaled to cover the window and centred, when it is baked.
+        if (RefPtr<Node> bg = LayoutReader::createNodeWithFile(shot.background)) {
+            bg->setAnchorPoint(Vec2(0.5f, 0.5f));
+            bg->setScale(big);
+            bg->setPosition(Vec2(width / 2.0f, height / 2.0f));
+            scene->addChild(bg);
+        }
         RefPtr<Node> girl = LayoutReader::createNodeWithFile(shot.layout);
         if (!girl) { ++failures; continue; }
         float scale = shot.dressup ? big * 0.95f : small;
