@@ -32,4 +32,14 @@ public:
     // A copy of the sprite's picture, rotation, flips, anchor and name, with its visible
     // children copied too (their tag, name, position and scale).
     static engine::RefPtr<engine::Sprite> cloneSprite(engine::Sprite* sprite);
+
+    // The guiding arrow, the game's one hint: shown at `point` of `parent` (pointing down-left
+    // for direction 0, up-left otherwise) unless one is shown already; it pulses five times and
+    // goes. Defined in GuidingArrow.cpp.
+    static void arrowFunc(engine::Node* parent, const engine::Vec2& point, int direction);
+    // Takes the arrow away at once; nothing happens when none is shown.
+    static void arrowRemoveFunc();
+    // The arrow shown, or null. Not owning: the arrow's parent holds it, and the arrow clears
+    // this when it leaves the stage, so a page torn down under it leaves nothing dangling.
+    static engine::Sprite* arrowSprite;
 };
