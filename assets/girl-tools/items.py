@@ -146,7 +146,8 @@ def makeup_body(sw=3.0):
             "C 276 594 320 604 380 610 C 440 616 492 650 500 720 L 508 880 Z")
     lapel = "M 146 582 L 200 720 L 178 760 L 120 600 Z"
     return """<g transform="translate(0 -30)"><path d="%(c)s" fill="%(sk)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
-<path d="%(n)s" fill="%(sk)s" stroke="%(o)s" stroke-width="%(w)s"/>
+<path d="%(n)s" fill="%(sk)s"/>
+<path d="M 162 450 L 160 542 M 238 450 L 240 542" fill="none" stroke="%(o)s" stroke-width="%(w)s" stroke-linecap="round"/>
 <path d="M 162 500 C 180 530 220 530 238 500 L 238 450 L 162 450 Z" fill="%(sh)s"/>
 <path d="M 150 640 C 170 650 184 650 196 640 M 204 640 C 216 650 230 650 250 640" fill="none" stroke="%(sh)s" stroke-width="4" stroke-linecap="round"/>
 <path d="%(r)s" fill="%(cr)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
@@ -195,7 +196,10 @@ def dress_body():
         '<ellipse cx="-17" cy="392" rx="13" ry="7" fill="%s" stroke="%s" stroke-width="%s"/>' % (SKIN, OUTLINE, SW),
         '<ellipse cx="17" cy="392" rx="13" ry="7" fill="%s" stroke="%s" stroke-width="%s"/>' % (SKIN, OUTLINE, SW),
         _fill(TORSO, SKIN),
-        _fill(NECK, SKIN), '<path d="M -11 -290 L 11 -290 L 11 -270 Q 0 -262 -11 -270 Z" fill="%s"/>' % SKIN_SHADE,
+        '<path d="%s" fill="%s"/>' % (NECK, SKIN),
+        '<path d="M -12 -292 L -12 -248 M 12 -292 L 12 -248" fill="none" stroke="%s" stroke-width="%s" '
+        'stroke-linecap="round"/>' % (OUTLINE, SW),
+        '<path d="M -11 -290 L 11 -290 L 11 -270 Q 0 -262 -11 -270 Z" fill="%s"/>' % SKIN_SHADE,
     ])
 
 
