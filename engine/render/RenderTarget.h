@@ -45,6 +45,9 @@ public:
     ~RenderTarget() override;
 
 private:
+    // A target always has a size; the plain node init stays out of reach.
+    using Node::init;
+
     int _width = 0, _height = 0;
     unsigned _fbo = 0;
     DepthStencilBuffer _depthStencil;
