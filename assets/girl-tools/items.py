@@ -165,9 +165,10 @@ NECK = "M -12 -292 L -12 -244 Q 0 -238 12 -244 L 12 -292 Z"
 TORSO = ("M -14 -250 C -30 -248 -48 -246 -54 -236 C -58 -228 -56 -214 -50 -206 C -44 -190 -38 -170 -34 -150 "
          "C -36 -120 -44 -90 -46 -60 C -46 -40 -42 -20 -30 -4 L 30 -4 C 42 -20 46 -40 46 -60 C 44 -90 36 -120 34 -150 "
          "C 38 -170 44 -190 50 -206 C 56 -214 58 -228 54 -236 C 48 -246 30 -248 14 -250 Z")
-LEG = "M -44 -40 C -46 60 -34 220 -26 382 L -8 382 C -6 220 -4 60 -2 -20 Z"
-ARM = ("M -56 -236 C -66 -200 -70 -150 -72 -110 C -74 -80 -76 -54 -75 -36 L -61 -36 C -60 -60 -58 -100 -56 -130 "
-       "C -52 -160 -46 -190 -40 -222 Z")
+LEG = ("M -45 -40 C -47 40 -41 120 -35 176 C -38 236 -32 300 -26 382 L -10 382 C -8 300 -5 236 -8 176 "
+       "C -4 120 -2 40 -2 -20 Z")
+ARM = ("M -58 -236 C -64 -206 -68 -170 -67 -132 C -68 -100 -73 -70 -73 -44 L -61 -44 C -61 -70 -56 -100 -55 -132 "
+       "C -52 -170 -46 -200 -40 -224 Z")
 SHOULDER_L = (-50, -232)
 HAND_L = (-68, -28)
 
@@ -206,8 +207,9 @@ def dress_body():
 def arm(side):
     d = ARM if side < 0 else mirror_x(ARM)
     hx = HAND_L[0] * (1 if side < 0 else -1)
-    return (_fill(d, SKIN) + '<circle cx="%s" cy="%s" r="9" fill="%s" stroke="%s" stroke-width="%s"/>' % (
-        fmt(hx), HAND_L[1], SKIN, OUTLINE, SW))
+    return (_fill(d, SKIN) + '<ellipse cx="%s" cy="%s" rx="8" ry="11" transform="rotate(%d %s %s)" fill="%s" '
+            'stroke="%s" stroke-width="%s"/>' % (fmt(hx), HAND_L[1] - 6, 8 * side, fmt(hx), HAND_L[1] - 6, SKIN,
+                                                  OUTLINE, SW))
 
 
 # Each dress: (main colour, trim, top, skirt, sleeves, collar, belt, overlay, back, pattern)

@@ -100,7 +100,8 @@ def mask_layout():
         canvas_layer("mianmo3_mask", "mianmo3_mask", **hidden),
         canvas_layer("mianmo_kongbai", "mianmo_kongbai"),
         canvas_layer("toujin", "face_headband"),
-        crop_layer("_bitie_xuxian_sqj", "face_bitie_xuxian", face.STRIP_BOX, **hidden),
+        # Shown from the start: no tool shows it, and the nose strip only sticks where it is seen.
+        crop_layer("_bitie_xuxian_sqj", "face_bitie_xuxian", face.STRIP_BOX),
         crop_layer("_bitie_sqj", "face_bitie", face.STRIP_BOX, **hidden),
         crop_layer("_shuangyanpitie_xuxian_sqj", "face_tape_xuxian", face.LID_BOX, **hidden),
         crop_layer("_shuangyanpitie_sqj", "face_tape", face.LID_BOX, **hidden),
