@@ -159,7 +159,7 @@ def dressup_bones(r):
     r.animation("daiji", 2.4, {"toubu": {"rotate": sine(2.5)}, "bone2": {"rotate": sine(0.8, 0.6)},
                                "arm_l": {"rotate": sine(-2.0, 0.3)}, "arm_r": {"rotate": sine(2.0, 0.3)}})
     r.animation("donghua", 2.4, {"bone": {"rotate": sine(1.5)}, "toubu": {"rotate": sine(5.0, 0.5)},
-                                 "arm_r": {"rotate": wave(42.0)}, "arm_l": {"rotate": sine(-4.0)}})
+                                 "arm_r": {"rotate": wave(24.0)}, "arm_l": {"rotate": sine(-4.0)}})
 
 
 DRESS_SLOTS = ["_dress10", "dress12_3_2", "dress3_1_2", "dress4", "dress4_1_1", "dress4_2_1", "dress4_2_2", "dress8_3_2"]

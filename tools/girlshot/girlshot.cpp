@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
             wear(lower.get(), necklace, "necklace_makeup");
         };
     };
-    auto dressup = [](const std::string& skin, const std::string& hair) {
+    // `pose` seconds into "donghua" (0: the idle pose), to see the wave and the head's tilt.
+    auto dressup = [](const std::string& skin, const std::string& hair, float pose = 0) {
         return [=](Node* girl) {
             for (const char* name : {"huanzhuang_houceng", "huanzhuang_qianceng"}) {
                 auto node = addSkeleton(girl, name);
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
                 node->setScale(0.95f);
                 wear(node.get(), hair, "_hair10_dressup");
                 wear(node.get(), hair, "hair1_dressup");
-                node->update(0);
+                if (pose > 0) node->setAnimation(0, "donghua", true);
+                node->update(pose);
             }
         };
     };
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
         {"makeup_look", "bg_makeup.csb", "makeup.csb", false, vanity, makeup("pifu5", "pifu3", "pifu4")},
         {"dressup", "bg_dressup.csb", "dressup.csb", true, boutique, dressup("pifu1", "pifu2")},
         {"dressup_gown", "bg_dressup.csb", "dressup.csb", true, boutique, dressup("pifu10", "pifu9")},
+        {"dressup_wave", "bg_dressup.csb", "dressup.csb", true, boutique, dressup("pifu3", "pifu5", 1.2f)},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
