@@ -199,7 +199,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
             return;
         }
     Impl& m = *_impl;
-    const GLuint name = texture && texture->getName() ? texture->getName() : m.white;
+    GLuint name = m.white;
+    if (texture) {
+        if (!texture->getName() || texture->getContextId() != _contextId) return;
+        name = texture->getName();
+    }
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
     if (!b || b->texture != name || b->blend != blend || b->scissor != m.scissor ||
         m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices) {
@@ -366,14 +370,15 @@ void Renderer::addCommand(std::function<void()> fn) {
 
 void Renderer::drawFrame(Scene* scene) {
     Impl& m = *_impl;
-    _drawCalls = 0;
     if (m.clips.size() > m.clipBase) {
         log("Renderer::drawFrame: %zu clips were left pushed", m.clips.size() - m.clipBase);
         m.clips.resize(m.clipBase);
         updateScissor();
     }
-    // Whatever was gathered before the frame belongs under it.
+    // Work queued between frames (render-target writes, drawing outside a frame) goes first,
+    // so the frame's count and the clear are the frame's own.
     flush();
+    _drawCalls = 0;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
     glClearStencil(0);

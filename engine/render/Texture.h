@@ -32,6 +32,9 @@ public:
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
     // The GL texture name; 0 when no GL context was current at creation.
     unsigned getName() const { return _glName; }
+    // The renderer context the name belongs to (Renderer::getContextId); a texture kept past
+    // its context draws as nothing rather than as whatever reuses its name.
+    unsigned long long getContextId() const { return _contextId; }
     bool hasPremultipliedAlpha() const { return true; }
     bool isPlaceholder() const { return _placeholder; }
 

@@ -5,7 +5,9 @@
 
 #include "RenderSupport.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -56,6 +58,23 @@ TEST_F(HeadlessFrame, ClosingHandsTheDirectorBackToPlainVisits) {
     _gl = nullptr;
     EXPECT_EQ(Renderer::current(), nullptr);
     EXPECT_EQ(Director::getInstance()->getFrameDrawer(), nullptr);
+}
+
+// A texture outlives its context (a sprite kept between two frames' contexts): in the new one
+// it draws nothing instead of whatever texture took over its GL name.
+TEST_F(HeadlessFrame, TexturesOfAnEarlierContextDrawNothing) {
+    RefPtr<Texture> old = Texture::create(*makeSolid(8, 8, 255, 0, 0));
+    resizeFrame(32, 32);
+    RefPtr<Texture> fresh = Texture::create(*makeSolid(8, 8, 0, 255, 0));
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> s = Sprite::createWithTexture(old.get());
+    s->setPosition(16, 16);
+    s->setScale(4);
+    scene->addChild(s);
+    Director::getInstance()->runWithScene(scene);
+    RefPtr<Image> frame = drawFrame();
+    const uint8_t* p = frame->pixel(16, 16);
+    EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), Color4B(51, 76, 102, 255));  // the clear colour
 }
 
 // Runs in a fresh process where EGL finds no driver at all.
