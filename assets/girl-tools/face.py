@@ -665,11 +665,11 @@ def eyelashes(i):
         cx, cy = c
         strokes, tips = [], []
         for k in range(count):
-            t = 0.04 + 0.8 * k / max(1, count - 1)
-            if outer_weighted:
-                t = 0.04 + 0.5 * k / max(1, count - 1)
+            # Lashes grow on the outer part of the lid; towards the inner corner they would
+            # point across the eye.
+            t = 0.03 + (0.42 if outer_weighted else 0.6) * k / max(1, count - 1)
             (u, v), (nu, nv) = top_line_point(t)
-            ln = length * (1.15 - 0.55 * t)
+            ln = length * (1.1 - 0.7 * t)
             # Curl the lash towards the outer corner (+u).
             eu, ev = u + nu * ln + curl * ln * 0.9, v + nv * ln - curl * ln * 0.15
             mu, mv = u + nu * ln * 0.6, v + nv * ln * 0.6
@@ -679,9 +679,9 @@ def eyelashes(i):
                 tips.append('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (fmt(p[2][0]), fmt(p[2][1]),
                                                                            fmt(width * 0.9), tip))
         for k in range(lower):
-            u = 30 - k * 12
-            v = 30 + (0 if k else -6)
-            p = eye_points(c, side, [(u, v + 6), (u + 4, v + 15)])
+            u = 32 - k * 11
+            v = 24 + 3.5 * k if k < 3 else 34
+            p = eye_points(c, side, [(u, v), (u + 4, v + 10)])
             strokes.append("M %s %s L %s %s" % tuple(fmt(q) for pt in p for q in pt))
         out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
             " ".join(strokes), colour, width))
