@@ -296,7 +296,11 @@ int main(int argc, char** argv) {
     }
     std::vector<Wanted> wanted;
     if (!readManifest(argv[2], wanted)) return 1;
-    for (int i = 3; i < argc; ++i) scanSources(argv[i], fs::path(argv[i]).parent_path(), wanted);
+    for (int i = 3; i < argc; ++i) {
+        fs::path root = fs::absolute(argv[i]).lexically_normal();
+        if (root.filename().empty()) root = root.parent_path();  // "game/" names the folder "game"
+        scanSources(root, root.parent_path(), wanted);
+    }
 
     Checker checker(res);
     for (const auto& w : wanted) checker.check(w);
