@@ -171,9 +171,8 @@ class Rig:
             place[n] = (x, y)
             x += w + 4
             shelf = max(shelf, h)
-        height = 64
-        while height < y + shelf + 2:
-            height *= 2
+        # Pages need not be powers of two (no mipmaps, clamped edges): only the rows used.
+        height = (y + shelf + 2 + 15) // 16 * 16
         return place, height
 
     def _pack(self, boxes):
