@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameScene.h"
+#include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSoundManager.h"
@@ -120,9 +121,11 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
             return true;
         }
         if (hit(photoMenuSprite, touch)) {
-            if (GameScene::gameScene)
-                if (Node* page = GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE)) page->setVisible(false);
+            GameScene* scene = GameScene::gameScene;
+            if (scene)
+                if (Node* page = scene->getChildByTag(GameScene::TAG_PAGE)) page->setVisible(false);
             GameSoundManager::getInstance()->playEffect("takephotos.mp3");
+            if (scene && scene->getParent()) scene->getParent()->addChild(PrintScreen::create(), 0, GameScene::TAG_EFFECT);
             closeMenu();
             return true;
         }

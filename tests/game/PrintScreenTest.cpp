@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "game/app/GameScene.h"
+#include "game/app/MenuLayer.h"
+#include "game/app/PrintScreen.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+Vec2 centreOf(Node* n) {
+    const Size& s = n->getContentSize();
+    return n->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+class PhotoTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        char tmpl[] = "/tmp/glimmora-photo-XXXXXX";
+        dir = mkdtemp(tmpl);
+        host.picturePath = dir + "/photo.png";
+    }
+    void TearDown() override {
+        std::system(("rm -rf " + dir).c_str());
+        GameTest::TearDown();
+    }
+    PrintScreen* openPhotoPage(int house) {
+        director()->runWithScene(GameScene::createScene(house, false));
+        frames(1);
+        tap(centreOf(MenuLayer::XMenuSprite));
+        wait(1.0f);
+        tap(centreOf(MenuLayer::photoMenuSprite));
+        for (const auto& c : director()->getRunningScene()->getChildren())
+            if (auto* p = dynamic_cast<PrintScreen*>(c.get())) return p;
+        return nullptr;
+    }
+    Node* page() { return GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE); }
+    static long modified(const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000L) : -1;
+    }
+    std::string dir;
+};
+
+TEST_F(PhotoTest, SnapshotHasTheLogoAndNoMenuAndThePageIsHidden) {
+    PrintScreen* photo = openPhotoPage(0);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_EQ(host.count("hideAdmobJNI"), 1u);
+    EXPECT_EQ(GameScene::gameScene->getChildByTag(666), nullptr);  // the logo was only there for the snapshot
+    EXPECT_TRUE(GameScene::gameScene->menuLayer->isVisible());
+    auto shot = PrintScreenManager::getInstance()->_printTarget->newImage();
+    ASSERT_TRUE(shot);
+    // Compare with the game scene drawn as it is now: the snapshot lacks the menu toggle at the top
+    // left and has the logo at the bottom right.
+    auto reference = RenderTarget::create(768, 1024);
+    reference->begin();
+    GameScene::gameScene->visit(Renderer::current(), AffineTransform::identity());
+    reference->end();
+    auto frame = reference->newImage();
+    ASSERT_TRUE(frame);
+    auto differs = [&](int x, int y) {
+        const uint8_t* a = shot->pixel(x, y);
+        const uint8_t* b = frame->pixel(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+    };
+    Vec2 toggle = centreOf(MenuLayer::XMenuSprite);
+    // Rows from the top in pictures, y up in the world.
+    int tx = static_cast<int>(toggle.x), ty = 1024 - static_cast<int>(toggle.y);
+    EXPECT_TRUE(differs(tx, ty));
+    int logoPixels = 0;
+    for (int y = 1024 - 60; y < 1024 - 12; y += 4)
+        for (int x = 768 - 120; x < 768 - 12; x += 4) logoPixels += differs(x, y);
+    EXPECT_GT(logoPixels, 10);
+}
+
+TEST_F(PhotoTest, SavingTwiceWritesOnceAndAsksTheHostTwiceEachAfterAFifthOfASecond) {
+    PrintScreen* photo = openPhotoPage(1);
+    ASSERT_NE(photo, nullptr);
+    host.calls.clear();
+    tap(centreOf(photo->_saveButton));
+    frames(1);
+    long first = modified(host.picturePath);
+    ASSERT_GT(first, 0) << "the photo was not written";
+    auto written = Image::createFromFile(host.picturePath);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getWidth(), 768);
+    EXPECT_EQ(host.count("savePrintScreen"), 0u);
+    wait(0.2f);
+    EXPECT_EQ(host.count("savePrintScreen"), 1u);
+    tap(centreOf(photo->_saveButton));
+    tap(centreOf(photo->_emailButton));
+    wait(0.25f);
+    EXPECT_EQ(host.count("savePrintScreen"), 2u);
+    EXPECT_EQ(host.count("sendEmailPrintScreen"), 1u);
+    EXPECT_EQ(host.count("getSDPictures"), 1u);
+    EXPECT_EQ(modified(host.picturePath), first);
+}
+
+TEST_F(PhotoTest, CloseShowsThePageAgainButTheBackKeyLeavesItHidden) {
+    PrintScreen* photo = openPhotoPage(0);
+    ASSERT_NE(photo, nullptr);
+    tap(centreOf(photo->_closeButton));
+    frames(1);
+    EXPECT_TRUE(page()->isVisible());
+    EXPECT_EQ(host.count("showAdmobJNI"), 1u);
+    EXPECT_EQ(host.count("showChartBoostJNI"), 1u);
+    photo = openPhotoPage(0);
+    ASSERT_NE(photo, nullptr);
+    director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
+    frames(1);
+    EXPECT_FALSE(page()->isVisible());
+    for (const auto& c : director()->getRunningScene()->getChildren())
+        EXPECT_EQ(dynamic_cast<PrintScreen*>(c.get()), nullptr);
+}
+
+TEST_F(PhotoTest, TouchesNeverReachTheGameAndNoPathMeansNoHostCall) {
+    host.picturePath = "";
+    PrintScreen* photo = openPhotoPage(0);
+    ASSERT_NE(photo, nullptr);
+    // The menu toggle lies under the photo page: it must not open.
+    tap(centreOf(MenuLayer::XMenuSprite));
+    EXPECT_EQ(MenuLayer::homeMenuSprite, nullptr);
+    testsupport::LogRecorder rec;
+    tap(centreOf(photo->_saveButton));
+    wait(0.3f);
+    EXPECT_TRUE(rec.contains("no picture path"));
+    EXPECT_EQ(host.count("savePrintScreen"), 0u);
+}
+
+}  // namespace
