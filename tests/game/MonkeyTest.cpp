@@ -7,6 +7,7 @@
 #include "engine/base/Random.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
+#include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
 #include "support/GameFixture.h"
 
@@ -42,6 +43,8 @@ TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
     seedRandom(2026);
     director()->runWithScene(StartScene::createScene(false));
     frames(1);
+    // The photo snapshot is one picture kept for the whole process: count it from the start.
+    PrintScreenManager::getInstance()->printScreen();
     const size_t baseline = freshGameSceneNodes();
     director()->replaceScene(StartScene::createScene(false));
     frames(1);
