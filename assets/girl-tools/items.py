@@ -191,9 +191,17 @@ def _fill(d, colour, w=SW, extra=""):
         d, colour, OUTLINE, fmt(w), extra)
 
 
+def shaded_skin(d, clip_id, shift=4):
+    """Skin in two tones: the shade shows along the right edge, where the base is moved off."""
+    return ('<defs><clipPath id="%s"><path d="%s"/></clipPath></defs><path d="%s" fill="%s"/>'
+            '<g clip-path="url(#%s)"><path d="%s" transform="translate(%d 0)" fill="%s"/></g>'
+            '<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>' % (
+                clip_id, d, d, SKIN_SHADE, clip_id, d, -shift, SKIN, d, OUTLINE, fmt(SW)))
+
+
 def dress_body():
     return "\n".join([
-        _fill(LEG, SKIN), _fill(mirror_x(LEG), SKIN),
+        shaded_skin(LEG, "leg_l"), shaded_skin(mirror_x(LEG), "leg_r"),
         '<ellipse cx="-17" cy="392" rx="13" ry="7" fill="%s" stroke="%s" stroke-width="%s"/>' % (SKIN, OUTLINE, SW),
         '<ellipse cx="17" cy="392" rx="13" ry="7" fill="%s" stroke="%s" stroke-width="%s"/>' % (SKIN, OUTLINE, SW),
         _fill(TORSO, SKIN),
@@ -207,7 +215,7 @@ def dress_body():
 def arm(side):
     d = ARM if side < 0 else mirror_x(ARM)
     hx = HAND_L[0] * (1 if side < 0 else -1)
-    return (_fill(d, SKIN) + '<ellipse cx="%s" cy="%s" rx="8" ry="11" transform="rotate(%d %s %s)" fill="%s" '
+    return (shaded_skin(d, "arm_l" if side < 0 else "arm_r", 3) + '<ellipse cx="%s" cy="%s" rx="8" ry="11" transform="rotate(%d %s %s)" fill="%s" '
             'stroke="%s" stroke-width="%s"/>' % (fmt(hx), HAND_L[1] - 6, 8 * side, fmt(hx), HAND_L[1] - 6, SKIN,
                                                   OUTLINE, SW))
 

@@ -68,6 +68,7 @@ def _png_alpha_bounds(data):
 
 _CACHE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "measured-boxes.json")
 _cache = None
+_used = set()
 
 
 def measure(fragment, hint=(-800, -800, 1600, 1600)):
@@ -76,6 +77,7 @@ def measure(fragment, hint=(-800, -800, 1600, 1600)):
     if _cache is None:
         _cache = json.load(open(_CACHE_FILE)) if os.path.exists(_CACHE_FILE) else {}
     key = hashlib.sha1((repr(hint) + fragment).encode()).hexdigest()
+    _used.add(key)
     if key in _cache:
         return tuple(_cache[key])
     hx, hy, hw, hh = hint
@@ -100,9 +102,10 @@ def measure(fragment, hint=(-800, -800, 1600, 1600)):
 
 
 def save_cache():
+    """Keeps the boxes this run measured or used, so the file never collects stale drawings."""
     if _cache is not None:
         with open(_CACHE_FILE, "w") as f:
-            json.dump(_cache, f, indent=0, sort_keys=True)
+            json.dump({k: v for k, v in _cache.items() if k in _used}, f, indent=0, sort_keys=True)
             f.write("\n")
 
 
