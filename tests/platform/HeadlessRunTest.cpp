@@ -254,16 +254,23 @@ TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
 }
 
 TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
-    Outcome o = runProgram("--headless --seed 3 --size 384x512 --script " + std::string(GLIMMORA_SOURCE_DIR) +
-                           "/tools/tour/tour.txt --shots " + shots.string());
+    // The tour saves a photo: into the test's own folder, not the user's pictures.
+    Outcome o = runProgram("--headless --seed 3 --script " + std::string(GLIMMORA_SOURCE_DIR) +
+                               "/tools/tour/tour.txt --shots " + shots.string(),
+                           "env XDG_PICTURES_DIR=" + shots.string());
     ASSERT_EQ(o.code, 0) << o.output;
-    for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "12-start-again.png",
+    for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "10-photo.png", "13-start-again.png",
                              "02-start.json", "08-show.json"})
         EXPECT_TRUE(fs::exists(shots / name)) << name;
     auto shot = engine::Image::createFromFile((shots / "02-start.png").string());
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->getWidth(), 384);
-    EXPECT_EQ(shot->getHeight(), 512);
+    EXPECT_EQ(shot->getWidth(), 768);
+    EXPECT_EQ(shot->getHeight(), 1024);
+    // The photo the tour saved, with the logo in its corner.
+    size_t photos = 0;
+    if (fs::exists(shots / "Glimmora"))
+        for (const auto& e : fs::directory_iterator(shots / "Glimmora")) photos += e.path().extension() == ".png";
+    EXPECT_EQ(photos, 1u) << o.output;
 }
 
 TEST_F(HeadlessRun, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
