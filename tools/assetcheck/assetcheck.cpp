@@ -10,12 +10,15 @@
 //   kaichang_renwu1.json: daiji donghua          ... and the skeleton has these bones, slots,
 //                                                    skins or animations
 // Every picture a checked layout names, every page picture of a checked atlas and every region
-// a checked skeleton's skins use (in the .atlas of its name) must exist too. Each SOURCE_DIR is
+// a checked skeleton's skins use (in the .atlas of its name) must exist too, and every region of
+// a checked atlas must lie on its page. Each SOURCE_DIR is
 // searched for string literals in .h and .cpp files that look like a data file name
 // ("loading.png"; comments are skipped); each must exist too. Literals with a '%' are formats
 // whose expansions the manifest lists.
 //
 // Prints every gap with where it was named and exits 1 when there is any; 0 otherwise.
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -151,6 +154,17 @@ void collectSkeletonNames(const json& doc, std::set<std::string>& names) {
         for (const auto& a : doc["animations"].items()) names.insert(a.key());
 }
 
+// The pixel size in a PNG's header.
+bool pngSize(const fs::path& p, int& w, int& h) {
+    std::ifstream in(p, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return false;
+    w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+    h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+    return true;
+}
+
 // Region names the skins' region attachments use (the attachment's "path", else its name).
 std::set<std::string> skeletonRegions(const json& doc) {
     std::set<std::string> regions;
@@ -177,27 +191,61 @@ std::set<std::string> skeletonRegions(const json& doc) {
     return regions;
 }
 
-// Region names of a libgdx text atlas: unindented lines without a ':' that are not pages.
-std::set<std::string> atlasRegions(const std::string& text) {
-    std::set<std::string> regions;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find(':') != std::string::npos) continue;
-        if (line.size() > 4 && line.compare(line.size() - 4, 4, ".png") == 0) continue;
-        regions.insert(line);
-    }
-    return regions;
+// A libgdx text atlas, as far as the check needs it: pages with their size and regions with
+// their place on the page.
+struct AtlasRegion {
+    std::string name;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool rotated = false;
+};
+struct AtlasPage {
+    std::string picture;
+    int w = 0, h = 0;
+    std::vector<AtlasRegion> regions;
+};
+
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r");
+    auto e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-// Page pictures of a libgdx text atlas: the unindented lines without a ':' that name a .png.
-std::vector<std::string> atlasPages(const std::string& text) {
-    std::vector<std::string> pages;
+// Pages start after a blank line (or at the top) with their picture's name; an unindented
+// name line without a ':' inside a page starts a region; "key: values" lines belong to the
+// page or region above.
+std::vector<AtlasPage> parseAtlas(const std::string& text) {
+    std::vector<AtlasPage> pages;
+    bool newPage = true;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find(':') != std::string::npos) continue;
-        if (line.size() > 4 && line.compare(line.size() - 4, 4, ".png") == 0) pages.push_back(line);
+    for (std::string raw; std::getline(in, raw);) {
+        std::string line = trim(raw);
+        if (line.empty()) {
+            newPage = true;
+            continue;
+        }
+        auto colon = line.find(':');
+        if (colon == std::string::npos) {
+            if (newPage) pages.push_back({line, 0, 0, {}});
+            else if (!pages.empty()) pages.back().regions.push_back({line});
+            newPage = false;
+            continue;
+        }
+        if (pages.empty()) continue;
+        std::string key = trim(line.substr(0, colon)), value = line.substr(colon + 1);
+        int a = 0, b = 0, c = 0, d = 0;
+        auto& page = pages.back();
+        AtlasRegion* region = page.regions.empty() ? nullptr : &page.regions.back();
+        if (!region && key == "size") {
+            std::sscanf(value.c_str(), " %d , %d", &page.w, &page.h);
+        } else if (region && key == "xy" && std::sscanf(value.c_str(), " %d , %d", &a, &b) == 2) {
+            region->x = a, region->y = b;
+        } else if (region && key == "size" && std::sscanf(value.c_str(), " %d , %d", &a, &b) == 2) {
+            region->w = a, region->h = b;
+        } else if (region && key == "bounds" && std::sscanf(value.c_str(), " %d , %d , %d , %d", &a, &b, &c, &d) == 4) {
+            region->x = a, region->y = b, region->w = c, region->h = d;
+        } else if (region && key == "rotate") {
+            region->rotated = trim(value) == "true" || trim(value) == "90";
+        }
     }
     return pages;
 }
@@ -262,18 +310,37 @@ private:
             gap("missing file " + atlas.filename().string() + " (atlas of " + w.file + ")");
             return;
         }
-        auto have = atlasRegions(text);
+        std::set<std::string> have;
+        for (const auto& page : parseAtlas(text))
+            for (const auto& r : page.regions) have.insert(r.name);
         for (const auto& r : skeletonRegions(doc))
             if (!have.count(r)) gap(atlas.filename().string() + " has no region \"" + r + "\" (used by " + w.file + ")");
     }
 
+    // Every page picture exists and holds every region the page lists.
     void checkAtlas(const fs::path& path, const Wanted& w) {
         std::string text;
         readText(path, text);
-        auto pages = atlasPages(text);
+        auto pages = parseAtlas(text);
         if (pages.empty()) gap(w.file + " names no page picture (" + w.where + ")");
-        for (const auto& p : pages)
-            if (!fs::is_regular_file(_res / p)) gap("missing file " + p + " (page of " + w.file + ")");
+        for (const auto& p : pages) {
+            if (!fs::is_regular_file(_res / p.picture)) {
+                gap("missing file " + p.picture + " (page of " + w.file + ")");
+                continue;
+            }
+            int pw = p.w, ph = p.h;
+            if (!pngSize(_res / p.picture, pw, ph))
+                gap(p.picture + " is not a PNG (page of " + w.file + ")");
+            else if (p.w && p.h && (p.w != pw || p.h != ph))
+                gap(w.file + " gives its page " + p.picture + " the size " + std::to_string(p.w) + " x " +
+                    std::to_string(p.h) + "; the picture is " + std::to_string(pw) + " x " + std::to_string(ph));
+            for (const auto& r : p.regions) {
+                int rw = r.rotated ? r.h : r.w, rh = r.rotated ? r.w : r.h;
+                if (r.x < 0 || r.y < 0 || r.x + rw > pw || r.y + rh > ph)
+                    gap(w.file + ": region \"" + r.name + "\" lies outside its page " + p.picture + " (" +
+                        std::to_string(pw) + " x " + std::to_string(ph) + ")");
+            }
+        }
     }
 
     fs::path _res;

@@ -15,13 +15,15 @@ foreach(gap
     "missing file fromcode.mp3 \\(named in src/app/Screen.cpp:5\\)"
     "missing file gone_picture.png \\(a picture in layout.csb\\)"
     "skel.atlas has no region \"hat\" \\(used by skel.json\\)"
-    "7 gap")
+    "bounds.atlas: region \"outside\" lies outside its page page.png \\(8 x 8\\)"
+    "wrongsize.atlas gives its page page.png the size 8 x 16; the picture is 8 x 8"
+    "9 gap")
   if(NOT out MATCHES "${gap}")
     message(FATAL_ERROR "the asset check did not report: ${gap}")
   endif()
 endforeach()
-foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "hair" "%d" "commented.png" "blockcomment.png")
-  if(out MATCHES "\"?${fine}\"? \\(named")
+foreach(fine "present.png" "deep_inner" "daiji" "pifu1" "toubu" "hair" "inside" "turned" "%d" "commented.png" "blockcomment.png")
+  if(out MATCHES "\"?${fine}\"? \\((named|used by)" OR out MATCHES "region \"${fine}\" lies")
     message(FATAL_ERROR "the asset check reported something present: ${fine}")
   endif()
 endforeach()
