@@ -93,6 +93,25 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
     }
 }
 
+// More quads than 16-bit indices reach in one flush: the batch splits and the quads after the
+// split still land where they belong.
+TEST_F(RendererTest, FlushLargerThanSixteenBitIndicesSplitsCorrectly) {
+    writeFixture("white.png", *makeSolid(4, 4, 255, 255, 255));
+    const int count = 16384 + 200;  // 4 vertices each: past 65,536
+    for (int i = 0; i < count; ++i) {
+        Sprite* s = add("white.png", nullptr, {static_cast<float>(4 + (i % 30) * 4), 4});
+        if (i == 16384 + 100) {
+            s->setPosition(100, 80);
+            s->setColor({0, 255, 0});
+        }
+    }
+    RefPtr<Image> frame = drawFrame();
+    EXPECT_EQ(_gl->getRenderer().getLastFrameDrawCalls(), 2);
+    EXPECT_EQ(at(*frame, 100, 80), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(at(*frame, 60, 4), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(at(*frame, 60, 60), at(*frame, 5, 90));  // nothing strays into the frame
+}
+
 TEST_F(RendererTest, ClipsIntersectAndLiftWhenPopped) {
     RefPtr<ClipNode> outer = ClipNode::create(Rect(10, 10, 60, 60));
     RefPtr<ClipNode> inner = ClipNode::create(Rect(40, 40, 60, 60));
