@@ -519,8 +519,8 @@ def inset_face(scale):
 
 
 def dull_veil():
-    return ('<defs>%s</defs><g mask="url(#veil)"><rect width="400" height="492" fill="#bfa596" opacity="0.15"/></g>'
-            % holes_mask("veil", 0.985, 14, 8))
+    """Tired skin: a veil over the skin only (eyes and lips are drawn above it)."""
+    return '<path d="%s" %s fill="#bfa596" opacity="0.15"/>' % (FACE, inset_face(0.99))
 
 
 def glow():
