@@ -338,12 +338,6 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
 # ---------------------------------------------------------------------------------------
 # The title: "Glimmora" on a ribbon with three sparkles. Figure box 620 x 260, origin (310, 130).
 
-def sparkle(cx, cy, r, fill):
-    k = r * 0.28
-    return (f'<path d="M{cx} {cy - r} Q{cx + k} {cy - k} {cx + r} {cy} Q{cx + k} {cy + k} {cx} {cy + r} '
-            f'Q{cx - k} {cy + k} {cx - r} {cy} Q{cx - k} {cy - k} {cx} {cy - r} Z" fill="{fill}" {OUT2}/>')
-
-
 def title():
     sk = Skeleton("kaichang_biaoti", (310, 130))
     sk.bone("root", None, (310, 130))
@@ -365,7 +359,8 @@ def title():
         '<path d="M90 106 Q310 66 530 106" fill="none" stroke="#f7b6c8" stroke-width="4" stroke-linecap="round" '
         'stroke-dasharray="2 12"/>'))
     word = Part("word", "word", (104, 58, 412, 110), brand.wordmark(310, 146, 64))
-    sparks = [Part("spark%d" % i, "spark%d" % i, (x - r - 3, y - r - 3, 2 * r + 6, 2 * r + 6), sparkle(x, y, r, c))
+    sparks = [Part("spark%d" % i, "spark%d" % i, (x - r - 3, y - r - 3, 2 * r + 6, 2 * r + 6),
+                   brand.sparkle(x, y, r, c, 2))
               for i, (x, y, r, c) in ((1, (92, 44, 26, "#f5c65b")), (2, (548, 52, 20, "#ffffff")),
                                       (3, (586, 214, 14, "#f5c65b")))]
 
