@@ -120,6 +120,11 @@ IRIS = [  # (base, dark ring, light crescent) for eye1 .. eye10
     ("#3fa59d", "#1f6864", "#9ad9d2"),   # teal
     ("#8a4e7a", "#53304b", "#c08ab3"),   # plum
     ("#93a9bd", "#5b7085", "#d4e0ea"),   # silver grey
+    # Beyond the list's ten: the makeup page may restore the eye from another saved index
+    # (up to 13), so these exist too.
+    ("#a9a35a", "#6c6a2e", "#dcd79a"),   # hazel
+    ("#d58ad0", "#94508f", "#efc6ec"),   # orchid
+    ("#6b4a3c", "#3e2a22", "#a27b68"),   # dark brown
 ]
 
 

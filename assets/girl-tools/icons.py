@@ -60,7 +60,7 @@ def icon_pictures():
         pics["list_earring%d_makeup" % (i + 1)] = card(fitted(items.earring(i, 2.0), 70))
         pics["list_necklace%d_makeup" % (i + 1)] = card(fitted(items.necklace(i, 2.0), 96))
         pics["list_dress%d" % (i + 1)] = dress_icon(i + 1)
-    for i in range(len(face.IRIS)):
+    for i in range(10):
         eye = face.open_eyes(i).split("\n<defs>")[0]
         pics["list_eye%d" % (i + 1)] = card(fitted(eye, 92))
     for i in range(len(items.SHOES)):
