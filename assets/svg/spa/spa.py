@@ -1,0 +1,1002 @@
+#!/usr/bin/env python3
+"""Writes the spa page's tools, its table, its particle pictures, the layout "mask_ui.csb" and
+the particle files, all from this one description:
+
+    python3 assets/svg/spa/spa.py        # svg/spa/*.svg, layouts/mask_ui.csb, particles/*.plist
+
+Every tool is drawn at the size it is shown on a 768 x 1024 window. A held tool turns and is
+held at a fixed point (the game's anchor and rotation for that tool) and works at a fixed offset
+from the finger; `Tool` computes where that working point lies on the picture, and each drawing
+puts the tool's tip (bristles, nozzle, needle, tweezers' points ...) exactly there, so what the
+player sees touching the face is what acts on it. The shadow of a tool is not a picture: the
+layout shows the tool's own picture again, black at 25 % opacity, 6 px lower.
+
+Change the look here, run it, commit what it writes.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.dirname(os.path.dirname(HERE))
+
+OUT = "#5b3a4e"
+# Palette shades (docs/art.md).
+BLUSH, BLUSH_L, BLUSH_LL, BLUSH_D = "#f7b6c8", "#fbd3de", "#fde4ec", "#f4a5ba"
+ROSE, ROSE_L, ROSE_D, ROSE_DD = "#e8738f", "#ee8aa2", "#d4607d", "#c95574"
+PEACH, PEACH_D, PEACH_DD = "#ffd2b3", "#ffb48a", "#f59a6b"
+SKIN, SKIN_D = "#ffe0cc", "#f5c2a6"
+CREAM, CREAM_D, CREAM_DD = "#fff6ec", "#f3e6d6", "#e2d3c2"
+WOOD, WOOD_D, WOOD_DD = "#fbe3c8", "#f2c9a0", "#e3b083"
+MINT, MINT_L, MINT_LL, MINT_D, MINT_DD = "#bfe8d8", "#c9ede0", "#d6f1e6", "#7fd3b5", "#5fc4a0"
+LILAC, LILAC_L, LILAC_D, LILAC_DD = "#cdb8ef", "#ddd0f5", "#b9a0ea", "#a88ae0"
+SKY, SKY_L, SKY_D, SKY_DD = "#bfe0f7", "#dff1fb", "#8cc8f0", "#6fb6e6"
+GOLD, GOLD_L, GOLD_D = "#f5c65b", "#fff1c9", "#eab042"
+WHITE = "#ffffff"
+
+
+# --------------------------------------------------------------------------------------------
+# Geometry of a held tool
+
+
+class Tool:
+    """A tool picture of w x h pixels held at anchor (ax, ay) (fractions, y up) and turned by
+    `rot` degrees clockwise; `work` is where it acts, as an offset (x, y up) from the finger.
+    `point(offset)` gives the picture pixel (x right, y down) that lands on that offset."""
+
+    def __init__(self, w, h, anchor=(0.5, 0.5), rot=0.0):
+        self.w, self.h, self.anchor, self.rot = w, h, anchor, rot
+
+    def point(self, offset):
+        ox, oy = offset
+        r = math.radians(self.rot)
+        # Undo the clockwise turn: rotate the offset counter-clockwise by rot.
+        dx = ox * math.cos(r) - oy * math.sin(r)
+        dy = ox * math.sin(r) + oy * math.cos(r)
+        ax, ay = self.anchor
+        x = ax * self.w + dx
+        y_up = ay * self.h + dy
+        return (x, self.h - y_up)
+
+    def finger(self):
+        return (self.anchor[0] * self.w, self.h - self.anchor[1] * self.h)
+
+
+S45 = 0.70710677
+S30, C30 = 0.49999997, 0.8660254
+S20, C20 = 0.34202012, 0.9396926
+S10, C10 = 0.17364818, 0.9848077
+
+
+def fmt(v):
+    return ("%.2f" % v).rstrip("0").rstrip(".")
+
+
+def pts(*ps):
+    return " ".join("%s %s" % (fmt(x), fmt(y)) for x, y in ps)
+
+
+def axis(p, g):
+    """Translate-and-turn that puts a drawing made along +x from (0, 0) onto the line p -> g."""
+    ang = math.degrees(math.atan2(g[1] - p[1], g[0] - p[0]))
+    return 'translate(%s %s) rotate(%s)' % (fmt(p[0]), fmt(p[1]), fmt(ang)), math.hypot(g[0] - p[0], g[1] - p[1])
+
+
+class Pic:
+    """One SVG picture being drawn; shapes with a base fill, a shade and a plum outline."""
+
+    def __init__(self, name, w, h, comment):
+        self.name, self.w, self.h, self.comment = name, w, h, comment
+        self.parts = []
+        self.ids = 0
+
+    def add(self, s):
+        self.parts.append(s)
+
+    def shape(self, d, base, shade=None, shade_d=None, stroke=3, outline=OUT, extra=""):
+        """A closed path `d`: base fill, the part of it inside `shade_d` in the shade colour,
+        then the outline on top."""
+        self.add('<path d="%s" fill="%s"%s/>' % (d, base, extra))
+        if shade and shade_d:
+            self.ids += 1
+            cid = "c%d" % self.ids
+            self.add('<clipPath id="%s"><path d="%s"/></clipPath><path d="%s" fill="%s" clip-path="url(#%s)"/>'
+                     % (cid, d, shade_d, shade, cid))
+        if stroke:
+            self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"/>'
+                     % (d, outline, fmt(stroke)))
+
+    def line(self, d, colour, width, opacity=None, cap="round"):
+        op = ' opacity="%s"' % fmt(opacity) if opacity is not None else ""
+        self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="%s" stroke-linejoin="round"%s/>'
+                 % (d, colour, fmt(width), cap, op))
+
+    def dot(self, x, y, r, colour, opacity=None):
+        op = ' opacity="%s"' % fmt(opacity) if opacity is not None else ""
+        self.add('<circle cx="%s" cy="%s" r="%s" fill="%s"%s/>' % (fmt(x), fmt(y), fmt(r), colour, op))
+
+    def group(self, transform):
+        self.add('<g transform="%s">' % transform)
+
+    def end(self):
+        self.add('</g>')
+
+    def svg(self):
+        head = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' % (
+            self.w, self.h, self.w, self.h)
+        return head + "  <!-- %s -->\n  " % self.comment + "\n  ".join(self.parts) + "\n</svg>\n"
+
+
+def rrect(x, y, w, h, r):
+    return ("M%s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %sZ"
+            % (fmt(x + r), fmt(y), fmt(x + w - r), fmt(r), fmt(r), fmt(x + w), fmt(y + r), fmt(y + h - r),
+               fmt(r), fmt(r), fmt(x + w - r), fmt(y + h), fmt(x + r), fmt(r), fmt(r), fmt(x), fmt(y + h - r),
+               fmt(y + r), fmt(r), fmt(r), fmt(x + r), fmt(y)))
+
+
+def circle(cx, cy, r):
+    return "M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %sZ" % (
+        fmt(cx - r), fmt(cy), fmt(r), fmt(r), fmt(cx + r), fmt(cy), fmt(r), fmt(r), fmt(cx - r), fmt(cy))
+
+
+def ellipse(cx, cy, rx, ry):
+    return "M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %sZ" % (
+        fmt(cx - rx), fmt(cy), fmt(rx), fmt(ry), fmt(cx + rx), fmt(cy), fmt(rx), fmt(ry), fmt(cx - rx), fmt(cy))
+
+
+def below(y, x0=-500, x1=1500):
+    """The half plane under y (for shades of parts drawn along +x)."""
+    return "M%s %s H%s V1500 H%s Z" % (fmt(x0), fmt(y), fmt(x1), fmt(x0))
+
+
+def handle(x0, x1, r0, r1):
+    """A handle along +x from x0 (radius r0) to x1 (radius r1), the far end rounded."""
+    return "M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %sZ" % (
+        fmt(x0), fmt(-r0), fmt(x1), fmt(-r1), fmt(r1), fmt(r1), fmt(x1), fmt(r1), fmt(x0), fmt(r0))
+
+
+def star_path(cx, cy, outer, inner, n=5, turn=-90):
+    p = []
+    for i in range(2 * n):
+        r = outer if i % 2 == 0 else inner
+        a = math.radians(turn + i * 180.0 / n)
+        p.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return "M" + " L".join("%s %s" % (fmt(x), fmt(y)) for x, y in p) + "Z"
+
+
+def heart_path(cx, cy, s):
+    return ("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %sZ" % tuple(fmt(v) for v in (
+        cx, cy + s * 0.9,
+        cx - s * 0.3, cy + s * 0.62, cx - s, cy + s * 0.2, cx - s, cy - s * 0.28,
+        cx - s, cy - s * 0.82, cx - s * 0.25, cy - s * 0.95, cx, cy - s * 0.45,
+        cx + s * 0.25, cy - s * 0.95, cx + s, cy - s * 0.82, cx + s, cy - s * 0.28,
+        cx + s, cy + s * 0.2, cx + s * 0.3, cy + s * 0.62, cx, cy + s * 0.9)))
+
+
+# --------------------------------------------------------------------------------------------
+# The tools. Each function returns (Pic, Tool or None).
+
+
+def flat_brush(name, tool, tip, bristle, bristle_tip, handle_c, handle_d, comment):
+    """A flat mask brush lying along tip -> back end: rounded bristles, a gold ferrule, a
+    handle; the bristle ends carry the mask's colour."""
+    p = Pic(name, tool.w, tool.h, comment)
+    f = tool.finger()
+    dx, dy = f[0] - tip[0], f[1] - tip[1]
+    n = math.hypot(dx, dy)
+    g = (tip[0] + dx / n * (n + 22), tip[1] + dy / n * (n + 22))
+    tr, length = axis(tip, g)
+    p.group(tr)
+    # bristles from x -2 (the tip, the working point at 0) to 44
+    br = "M44 -15 C30 -16 8 -15 0 -9 Q-4 0 0 9 C8 15 30 16 44 15 Z"
+    p.shape(br, bristle, bristle_tip, "M-10 -30 H16 V30 H-10 Z")
+    p.line("M38 -8 C26 -8 14 -7 6 -4", WHITE, 3, 0.7)
+    p.shape(rrect(42, -13, 24, 26, 4), GOLD, GOLD_D, below(3))
+    p.line("M48 -9 V9", GOLD_L, 2.5, 0.9)
+    p.shape(handle(64, length - 10, 9, 6.5), handle_c, handle_d, below(1.5))
+    p.line("M70 -5 L%s -3.5" % fmt(length - 22), WHITE, 2.5, 0.6)
+    p.end()
+    return p
+
+
+def brush1():
+    # held at (0.8, 0.2), turned +30; works 0.7071 h up and left of the finger
+    t = Tool(150, 114, (0.8, 0.2), 30)
+    tip = t.point((-t.h * S45, t.h * S45))
+    p = flat_brush("spa_mask_brush_flat", t, tip, CREAM, MINT_D, MINT, MINT_DD,
+                   "Flat face-mask brush (brush1), bristles dipped in the mint mask")
+    return p, t, tip
+
+
+def brush2():
+    # held at (0.5, 0.3), turned -45; works (-0.354 h, +0.495 h) from the finger
+    t = Tool(100, 180, (0.5, 0.3), -45)
+    tip = t.point((-t.h * 0.5 * S45, t.h * 0.7 * S45))
+    p = Pic("spa_mask_brush_fan", t.w, t.h, "Fan face-mask brush (brush2), pink mask on its fan")
+    g = (36, 176)
+    tr, length = axis(tip, g)
+    p.group(tr)
+    # the fan: a sector opening towards the tip; its rim passes through (0, 0)
+    R, half = 50.0, math.radians(32)
+    cx = R
+    a = (cx - R * math.cos(half), -R * math.sin(half))
+    b = (cx - R * math.cos(half), R * math.sin(half))
+    fan = "M%s %s L%s %s A%s %s 0 0 0 %s %s Z" % (fmt(cx - 4), fmt(-5), fmt(a[0]), fmt(a[1]), fmt(R), fmt(R), fmt(b[0]), fmt(b[1]))
+    fan = "M%s -5 L%s %s A%s %s 0 0 0 %s %s L%s 5 Z" % (fmt(cx - 2), fmt(a[0]), fmt(a[1]), fmt(R), fmt(R), fmt(b[0]), fmt(b[1]), fmt(cx - 2))
+    p.shape(fan, CREAM, BLUSH, "M-10 -40 A%s %s 0 0 0 -10 40 L14 40 A60 60 0 0 1 14 -40 Z" % (fmt(1), fmt(1)))
+    for k in (-2, -1, 0, 1, 2):
+        ang = math.radians(k * 12)
+        x0, y0 = cx - 8 * math.cos(ang), -8 * math.sin(ang)
+        x1, y1 = cx - (R - 10) * math.cos(ang), -(R - 10) * math.sin(ang)
+        p.line("M%s %s L%s %s" % (fmt(x0), fmt(y0), fmt(x1), fmt(y1)), CREAM_DD, 1.5, 0.9)
+    p.line("M%s %s A%s %s 0 0 0 %s %s" % (fmt(8), fmt(-18), fmt(R - 6), fmt(R - 6), fmt(4), fmt(-4)), WHITE, 3, 0.7)
+    p.shape(rrect(cx - 4, -8, 22, 16, 3), GOLD, GOLD_D, below(2))
+    p.shape(handle(cx + 17, length - 6, 6.5, 5), ROSE_L, ROSE_D, below(1))
+    p.line("M%s -3 L%s -2.5" % (fmt(cx + 22), fmt(length - 18)), WHITE, 2, 0.6)
+    p.end()
+    return p, t, tip
+
+
+def puff3():
+    # the mask spray: held at its centre, unturned; the mist leaves 23 px left of the centre
+    # line, 20 px under the top edge, and paints 12 px left of it
+    t = Tool(80, 150)
+    nozzle = t.point((-23, t.h * 0.5 - 20))
+    tip = t.point((-12, t.h * 0.5 - 20))
+    p = Pic("spa_mask_spray", t.w, t.h, "Mask spray bottle (puff3): lilac mask in glass, pump head, nozzle on the left")
+    nx, ny = nozzle
+    # bottle body: glass with the lilac mask inside
+    body = rrect(10, 52, 60, 94, 16)
+    p.shape(body, SKY_L, None, None, stroke=0)
+    p.shape(rrect(10, 78, 60, 68, 16), LILAC, LILAC_D, "M40 0 H90 V200 H40 Z", stroke=0)
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (body, OUT))
+    p.line("M20 66 V128", WHITE, 4, 0.75)
+    # label
+    p.shape(rrect(24, 96, 32, 30, 6), CREAM, CREAM_D, below(116), stroke=2)
+    p.add('<path d="M40 103 C34 109 34 117 40 120 C46 117 46 109 40 103Z" fill="%s" stroke="%s" stroke-width="1.5"/>' % (LILAC_DD, OUT))
+    # collar and neck
+    p.shape(rrect(24, 40, 32, 14, 4), LILAC_DD, "#8a6cc6", below(48))
+    # pump head with the nozzle pointing left
+    p.shape("M%s %s H32 V%s H%s Z" % (fmt(nx - 1), fmt(ny - 5), fmt(ny + 5), fmt(nx - 1)), CREAM_D, None, None, stroke=2.5)
+    p.shape(rrect(28, 12, 28, 30, 7), WHITE, CREAM_DD, "M44 0 H70 V50 H44 Z")
+    p.shape(rrect(36, 4, 14, 10, 3), LILAC_D, LILAC_DD, below(8), stroke=2.5)
+    p.line("M33 16 V32", WHITE, 3, 0.8)
+    return p, t, tip, nozzle
+
+
+def shower():
+    # "_shower.png": held at (0.85, 0.4), turned -20; the head works where the game's formula
+    # puts it and the water leaves a little further out
+    t = Tool(96, 220, (0.85, 0.4), -20)
+    w, h, ax, ay = t.w, t.h, 0.85, 0.4
+    paint = t.point((-(h * (1 - ay) * S20 + w * ax * S20 - 20), h * (1 - ay) * C20 - w * ax * S20 - 20))
+    spray = t.point((-40 + (0.5 - ax) * w, 70 + (0.5 - ay) * h))
+    p = Pic("_shower", w, h, "Hand shower (shower1, and the shower held): round head, mint handle")
+    hc = ((paint[0] + spray[0]) / 2, (paint[1] + spray[1]) / 2 + 6)
+    r = 33
+    # handle from the head down to the lower right, through the finger
+    f = t.finger()
+    start = (hc[0] + 4, hc[1] + 26)
+    dx, dy = f[0] - 7 - start[0], f[1] - start[1]
+    n = math.hypot(dx, dy)
+    end = (start[0] + dx / n * (n + 30), start[1] + dy / n * (n + 30))
+    tr, length = axis(start, end)
+    p.group(tr)
+    p.shape("M-6 -10 L%s -11 A11 11 0 0 1 %s 11 L-6 10 Z" % (fmt(length - 11), fmt(length - 11)), MINT, MINT_DD, below(3))
+    p.line("M6 -7 L%s -8" % fmt(length - 22), WHITE, 3, 0.6)
+    p.shape(rrect(length - 30, -11, 8, 22, 3), SKY_D, SKY_DD, below(4), stroke=2)
+    p.end()
+    # neck ring where the handle meets the head
+    p.shape(circle(hc[0] + 12, hc[1] + 24, 12), SKY_L, SKY_D, below(hc[1] + 27))
+    # the head, face on: rim, nozzle plate, nozzle holes
+    p.shape(circle(hc[0], hc[1], r), SKY_L, SKY_D, below(hc[1] + 10))
+    p.shape(circle(hc[0], hc[1], r - 8), WHITE, SKY_L, below(hc[1] + 8), stroke=2)
+    for ring, count in ((0, 1), (8, 6), (16, 10)):
+        for i in range(count):
+            a = 2 * math.pi * i / count + (0.3 if ring == 16 else 0)
+            p.dot(hc[0] + ring * math.cos(a), hc[1] + ring * math.sin(a), 2.1, SKY_DD)
+    p.line("M%s %s A%s %s 0 0 1 %s %s" % (fmt(hc[0] - r + 6), fmt(hc[1] - 6), fmt(r - 5), fmt(r - 5), fmt(hc[0] - 8), fmt(hc[1] - r + 6)), WHITE, 3.5, 0.8)
+    return p, t, paint, spray
+
+
+def steamer():
+    # held at (0.5, 0.15), unturned; the steam leaves 100 px above the finger
+    t = Tool(110, 124, (0.5, 0.15))
+    mouth = t.point((0, 100))
+    p = Pic("spa_steamer", t.w, t.h, "Facial steamer (steamer3_mask): base, water tank, neck, bell nozzle")
+    cx, my = mouth
+    # base
+    p.shape(rrect(10, 90, 90, 30, 12), MINT, MINT_DD, below(108))
+    p.dot(80, 105, 6, WHITE)
+    p.add('<circle cx="80" cy="105" r="6" fill="none" stroke="%s" stroke-width="2"/>' % OUT)
+    p.line("M80 101 V105", OUT, 2)
+    p.dot(30, 105, 3.5, ROSE)
+    p.line("M18 97 H60", WHITE, 3, 0.6)
+    # water tank
+    tank = rrect(22, 52, 66, 42, 10)
+    p.shape(tank, SKY_L, None, None, stroke=0)
+    p.shape(rrect(22, 68, 66, 26, 10), SKY, SKY_D, "M60 0 H120 V200 H60 Z", stroke=0)
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3"/>' % (tank, OUT))
+    p.line("M30 60 V84", WHITE, 3.5, 0.75)
+    # neck
+    p.shape(rrect(cx - 9, 30, 18, 24, 4), CREAM, CREAM_DD, "M%s 0 H200 V200 H%s Z" % (fmt(cx + 2), fmt(cx + 2)))
+    # bell nozzle, its mouth at the top
+    bell = "M%s %s Q%s %s %s %s H%s Q%s %s %s %s Z" % (
+        fmt(cx - 10), fmt(34), fmt(cx - 12), fmt(my + 10), fmt(cx - 24), fmt(my + 1), fmt(cx + 24),
+        fmt(cx + 12), fmt(my + 10), fmt(cx + 10), fmt(34))
+    p.shape(bell, MINT_L, MINT_D, "M%s 0 H200 V200 H%s Z" % (fmt(cx + 4), fmt(cx + 4)))
+    p.shape(ellipse(cx, my + 1.5, 24, 4), WHITE, None, None, stroke=2.5)
+    p.line("M%s %s Q%s %s %s %s" % (fmt(cx - 16), fmt(my + 8), fmt(cx - 10), fmt(my + 12), fmt(cx - 8), fmt(30)), WHITE, 2.5, 0.7)
+    return p, t, mouth
+
+
+def lemon(name, turn, comment):
+    p = Pic(name, 112, 112, comment)
+    c = 56
+    p.shape(circle(c, c, 50), GOLD, GOLD_D, "M0 70 Q56 90 112 60 V112 H0 Z")
+    p.shape(circle(c, c, 43), CREAM, None, None, stroke=0)
+    segs = []
+    for i in range(8):
+        a0 = math.radians(turn + i * 45 + 5)
+        a1 = math.radians(turn + (i + 1) * 45 - 5)
+        r0, r1 = 7, 38
+        segs.append("M%s %s L%s %s A%s %s 0 0 1 %s %s Z" % (
+            fmt(c + r0 * math.cos((a0 + a1) / 2)), fmt(c + r0 * math.sin((a0 + a1) / 2)),
+            fmt(c + r1 * math.cos(a0)), fmt(c + r1 * math.sin(a0)), r1, r1,
+            fmt(c + r1 * math.cos(a1)), fmt(c + r1 * math.sin(a1))))
+    p.add('<path d="%s" fill="#fbe59a" stroke="#f3cf62" stroke-width="1.2" stroke-linejoin="round"/>' % " ".join(segs))
+    for i in range(8):
+        a = math.radians(turn + i * 45 + 22.5)
+        p.dot(c + 24 * math.cos(a), c + 24 * math.sin(a), 2.2, CREAM, 0.9)
+    p.dot(c, c, 4, CREAM)
+    p.line("M22 34 A40 40 0 0 1 42 16", WHITE, 4, 0.8)
+    return p
+
+
+def pouch(name, mirror, comment):
+    p = Pic(name, 112, 76, comment)
+    if mirror:
+        p.group("translate(112 0) scale(-1 1)")
+    d = "M8 18 C30 30 82 30 104 14 C104 44 82 66 56 66 C28 66 8 46 8 18 Z"
+    p.shape(d, BLUSH, BLUSH_D, "M0 46 Q56 60 112 40 V80 H0 Z")
+    p.line("M20 32 C32 40 70 40 92 28", WHITE, 3, 0.5)
+    p.line("M24 44 C30 50 38 54 46 56", WHITE, 4, 0.75)
+    for x, y, r in ((70, 46, 2.4), (80, 40, 1.8), (60, 52, 1.6)):
+        p.dot(x, y, r, WHITE, 0.85)
+    if mirror:
+        p.end()
+    return p
+
+
+def tweezers(name, pinched):
+    # held at (0.84, 0.5), turned 60; the points work at the game's tweezer tip
+    t = Tool(190, 40, (0.84, 0.5), 60)
+    tip = t.point((-t.w * 0.84 * S30, t.w * 0.5 * C30 + 50))
+    p = Pic(name, t.w, t.h, "Tweezers (browclipper1)" + (", pinched shut" if pinched else ", open"))
+    tx, ty = tip
+    back = t.w - 8
+    gap_mid = 6 if pinched else 15
+    gap_tip = 0 if pinched else 7
+    # two arms joined at the back (right), their points at the tip (left)
+    for sgn in (-1, 1):
+        mid_y = ty + sgn * gap_mid
+        tip_y = ty + sgn * gap_tip / 2.0
+        outer = ty + sgn * (gap_mid + 8)
+        d = "M%s %s C%s %s %s %s %s %s L%s %s C%s %s %s %s %s %s Z" % (
+            fmt(back), fmt(ty + sgn * 1), fmt(back - 60), fmt(ty + sgn * 1), fmt(70), fmt(mid_y), fmt(tx + 2), fmt(tip_y),
+            fmt(tx + 4), fmt(tip_y + sgn * 3), fmt(70), fmt(outer), fmt(back - 60), fmt(ty + sgn * 8), fmt(back), fmt(ty + sgn * 8))
+        p.shape(d, PEACH_D if sgn < 0 else PEACH, PEACH_DD if sgn > 0 else None, below(ty + sgn * 3) if sgn > 0 else None, stroke=2.5)
+    p.shape(rrect(back - 16, ty - 9, 18, 18, 6), PEACH_D, PEACH_DD, below(ty + 3), stroke=2.5)
+    p.line("M%s %s C%s %s %s %s %s %s" % (fmt(back - 20), fmt(ty - 5), fmt(back - 60), fmt(ty - 5), fmt(90), fmt(ty - gap_mid - 2),
+                                           fmt(40), fmt(ty - gap_mid)), WHITE, 2, 0.75)
+    return p, t, tip
+
+
+def brow_razor():
+    # held at its centre, unturned; the blade's point works (-w/4, +0.433 w) from the finger
+    t = Tool(140, 130)
+    tip = t.point((-t.w * 0.5 * S30, t.w * 0.5 * C30))
+    p = Pic("spa_brow_razor", t.w, t.h, "Eyebrow razor (xiumeidao_JQ): small steel blade, lilac handle")
+    g = (tip[0] + 0.5 * 140, tip[1] + C30 * 140)
+    tr, length = axis(tip, g)
+    p.group(tr)
+    blade = "M1 0 C6 -7 18 -9 40 -9 L40 9 C18 9 10 5 1 0 Z"
+    p.shape(blade, SKY_L, SKY_D, below(2))
+    p.line("M6 3 C14 7 26 8 38 8", WHITE, 1.5, 0.9)
+    p.shape(rrect(38, -6, 14, 12, 3), LILAC_DD, "#8a6cc6", below(2), stroke=2.5)
+    p.shape(handle(50, length - 10, 7, 7), LILAC, LILAC_D, below(1.5))
+    p.line("M58 -3.5 L%s -3.5" % fmt(length - 22), WHITE, 2.5, 0.6)
+    p.end()
+    return p, t, tip
+
+
+def acne_needle():
+    # held at (0.73, 0.48), turned 45; the needle point works where the game puts it
+    t = Tool(160, 56, (0.73, 0.48), 45)
+    tip = t.point((-t.w * 0.73 * S45, t.w * 0.48 * S45))
+    p = Pic("spa_acne_needle", t.w, t.h, "Acne needle (acne_needle): fine steel point, rose grip, loop end")
+    f = t.finger()
+    dx, dy = f[0] - tip[0], f[1] - tip[1]
+    n = math.hypot(dx, dy)
+    g = (tip[0] + dx / n * 134, tip[1] + dy / n * 134)
+    tr, length = axis(tip, g)
+    p.group(tr)
+    p.shape("M0 0 L30 -2.5 L30 2.5 Z", SKY_L, None, None, stroke=2)
+    p.shape(rrect(28, -4, 22, 8, 3), SKY_L, SKY_D, below(1), stroke=2.5)
+    p.shape(rrect(48, -8, 60, 16, 7), ROSE_L, ROSE_D, below(2))
+    for x in range(58, 104, 9):
+        p.line("M%d -5 L%d 5" % (x, x - 3), ROSE_DD, 1.6, 0.8)
+    p.line("M54 -4 H100", WHITE, 2, 0.6)
+    p.shape(rrect(106, -3.5, 16, 7, 3), SKY_L, SKY_D, below(1), stroke=2)
+    p.add('<circle cx="%s" cy="0" r="6.5" fill="none" stroke="%s" stroke-width="5.5"/>' % (fmt(length - 7), OUT))
+    p.add('<circle cx="%s" cy="0" r="6.5" fill="none" stroke="%s" stroke-width="2.5"/>' % (fmt(length - 7), SKY_L))
+    p.end()
+    return p, t, tip
+
+
+def cleansing_brush():
+    # held at (0.8, 0.6), turned +30; the bristles work where the game puts the brush tip
+    t = Tool(150, 130, (0.8, 0.6), 30)
+    w = t.w
+    tip = t.point((-w * 0.2 * S45 - 40 / 1.11, w * 0.4 * S45 + 35 / 1.11))
+    p = Pic("spa_cleansing_brush", t.w, t.h, "Round face-cleansing brush (brush3): pink bristles, mint handle")
+    f = t.finger()
+    r = 30
+    # head centre one radius in from the working point, towards the finger
+    hc = (tip[0] + 0.6 * (r - 2), tip[1] + 0.8 * (r - 2))
+    end = (t.w - 16, f[1] + 10)
+    tr, length = axis(hc, end)
+    p.group(tr)
+    p.shape(handle(r - 6, length, 12, 11), MINT, MINT_DD, below(3))
+    p.line("M%s -6 L%s -6" % (fmt(r + 6), fmt(length - 8)), WHITE, 3, 0.6)
+    p.dot(length - 22, 0, 4, WHITE)
+    p.end()
+    p.shape(circle(hc[0], hc[1], r), CREAM, CREAM_D, below(hc[1] + 8))
+    p.shape(circle(hc[0], hc[1], r - 7), BLUSH, BLUSH_D, below(hc[1] + 6), stroke=2)
+    for ring, count in ((0, 1), (8, 7), (15, 12)):
+        for i in range(count):
+            a = 2 * math.pi * i / count + 0.2
+            p.dot(hc[0] + ring * math.cos(a), hc[1] + ring * math.sin(a), 2.2, BLUSH_LL)
+    p.line("M%s %s A%s %s 0 0 1 %s %s" % (fmt(hc[0] - r + 5), fmt(hc[1] - 2), fmt(r - 4), fmt(r - 4), fmt(hc[0] - 4), fmt(hc[1] - r + 5)), WHITE, 3, 0.8)
+    return p, t, tip
+
+
+def powder_puff():
+    t = Tool(104, 100)
+    p = Pic("spa_powder_puff", t.w, t.h, "Round powder puff (qubanpu) with a satin strap")
+    cx, cy = 52, 52
+    p.shape(circle(cx, cy, 44), PEACH, PEACH_D, below(cy + 14))
+    p.add('<circle cx="%d" cy="%d" r="34" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="4 5" stroke-linecap="round"/>' % (cx, cy, PEACH_DD))
+    p.shape("M14 40 C30 30 74 30 90 40 L90 56 C74 46 30 46 14 56 Z", BLUSH, BLUSH_D, below(50), stroke=2.5)
+    p.shape("M42 36 C42 20 62 20 62 36", "none", None, None, stroke=0)
+    p.line("M42 38 C40 18 64 18 62 38", OUT, 7)
+    p.line("M42 38 C40 18 64 18 62 38", BLUSH, 3.5)
+    p.line("M24 28 A40 40 0 0 1 44 16", WHITE, 4, 0.75)
+    return p, t
+
+
+def powder_brush():
+    # held at (0.8, 0.2), turned +30; the powder cloud shows 2/3 of the tool's size up and left
+    t = Tool(170, 100, (0.8, 0.2), 30)
+    cloud = t.point((-t.w * 2 / 3, t.h * 2 / 3))
+    p = Pic("spa_powder_brush", t.w, t.h, "Fluffy powder brush (brush5): big peach head, wooden handle")
+    f = t.finger()
+    hc = (cloud[0] + 30, cloud[1] - 16)
+    end = (t.w - 6, f[1] + 4)
+    tr, length = axis(hc, end)
+    p.group(tr)
+    p.shape(handle(34, length - 6, 9, 7), WOOD_D, WOOD_DD, below(2))
+    p.line("M44 -5 L%s -4" % fmt(length - 16), WHITE, 2.5, 0.6)
+    p.shape(rrect(22, -14, 18, 28, 5), GOLD, GOLD_D, below(4))
+    head = "M26 -20 C10 -34 -26 -30 -28 0 C-26 30 10 34 26 20 Z"
+    p.shape(head, SKIN, PEACH, below(6))
+    p.line("M-14 -18 C-4 -24 8 -24 16 -20", WHITE, 3.5, 0.75)
+    for x, y in ((-10, 4), (2, -6), (8, 10), (-18, -6)):
+        p.line("M%d %d l8 0" % (x, y), SKIN_D, 1.6, 0.8)
+    p.end()
+    return p, t, cloud
+
+
+def foundation_brush():
+    # held at (0.8, 0.6), turned +35; a dense flat-top brush
+    t = Tool(200, 46, (0.8, 0.6), 35)
+    p = Pic("spa_foundation_brush", t.w, t.h, "Flat-top foundation brush (brush6): dense skin-toned head, rose handle")
+    cy = 23
+    p.shape("M4 %s Q2 %s 10 %s L48 %s L48 %s L10 %s Q2 %s 4 %s Z" % (
+        fmt(cy - 4), fmt(cy - 17), fmt(cy - 19), fmt(cy - 15), fmt(cy + 15), fmt(cy + 19), fmt(cy + 17), fmt(cy + 4)),
+        SKIN, SKIN_D, below(cy + 6))
+    p.shape(rrect(4, cy - 12, 8, 24, 3), PEACH, PEACH_D, below(cy + 4), stroke=2)
+    p.line("M16 %s L42 %s" % (fmt(cy - 10), fmt(cy - 10)), WHITE, 3, 0.7)
+    p.shape(rrect(46, cy - 14, 26, 28, 5), GOLD, GOLD_D, below(cy + 4))
+    p.line("M52 %s V%s" % (fmt(cy - 10), fmt(cy + 10)), GOLD_L, 2.5, 0.9)
+    p.group("translate(0 %s)" % fmt(cy))
+    p.shape(handle(70, 186, 10, 8), ROSE_L, ROSE_D, below(2))
+    p.line("M78 -5 L172 -4", WHITE, 2.5, 0.6)
+    p.end()
+    return p, t
+
+
+def eye_essence_brush():
+    # held at its centre, turned -60; the brush point works (-0.354 h, +0.354 h) from it
+    t = Tool(60, 150, rot=-60)
+    tip = t.point((-t.h * 0.5 * S45, t.h * 0.5 * S45))
+    p = Pic("spa_eye_essence_brush", t.w, t.h, "Eye-essence brush (yanbujinghuashuazi_JQ): fine pointed brush wet with pearly essence")
+    g = (22, 147)
+    tr, length = axis(tip, g)
+    p.group(tr)
+    p.shape("M0 0 C6 -6 18 -8 28 -7 L28 7 C18 8 6 6 0 0 Z", LILAC_L, LILAC, below(2))
+    p.line("M6 -2 C12 -4 18 -4.5 24 -4.5", WHITE, 2, 0.9)
+    p.shape(rrect(26, -6.5, 18, 13, 3), GOLD, GOLD_D, below(2))
+    p.shape(handle(42, length - 5, 5.5, 4.5), SKY, SKY_D, below(1))
+    p.line("M48 -2.5 L%s -2" % fmt(length - 16), WHITE, 2, 0.65)
+    p.dot(length - 30, 0, 2.5, WHITE)
+    p.end()
+    return p, t, tip
+
+
+def cotton_swab():
+    # held at its centre, turned -45; the cotton end works at the top centre
+    t = Tool(40, 170, rot=-45)
+    tip = t.point((-t.h * 0.5 * S45, t.h * 0.5 * S45))
+    p = Pic("spa_cotton_swab", t.w, t.h, "Cotton swab (mianbang_JQ): fat cotton ends on a pink stick")
+    cx = tip[0]
+    p.shape(rrect(cx - 4.5, 30, 9, 110, 4), BLUSH, BLUSH_D, "M%s 0 H60 V200 H%s Z" % (fmt(cx + 1), fmt(cx + 1)), stroke=2.5)
+    for y0 in (3, 135):
+        p.shape(ellipse(cx, y0 + 16, 15, 16), WHITE, CREAM_D, "M%s 0 H60 V200 H%s Z" % (fmt(cx + 4), fmt(cx + 4)))
+        p.line("M%s %s C%s %s %s %s %s %s" % (fmt(cx - 8), fmt(y0 + 10), fmt(cx - 4), fmt(y0 + 14), fmt(cx - 6), fmt(y0 + 18), fmt(cx - 2), fmt(y0 + 22)),
+               CREAM_DD, 1.5, 0.9)
+    p.line("M%s %s A10 10 0 0 1 %s %s" % (fmt(cx - 9), fmt(15), fmt(cx - 2), fmt(7)), WHITE, 2.5, 0.9)
+    return p, t, tip
+
+
+def ear_bud():
+    # held at its centre, turned -60; the cotton tip works at the top centre
+    t = Tool(36, 160, rot=-60)
+    tip = t.point((-t.h * 0.5 * C30, t.h * 0.5 * S30))
+    p = Pic("spa_ear_bud", t.w, t.h, "Ear cotton bud (ear_mianqian_JQ): slim mint stick, pointed cotton tip, stop ring")
+    cx = tip[0]
+    p.shape(rrect(cx - 3.5, 22, 7, 132, 3.5), MINT, MINT_DD, "M%s 0 H60 V200 H%s Z" % (fmt(cx + 0.5), fmt(cx + 0.5)), stroke=2.5)
+    p.shape(rrect(cx - 9, 46, 18, 7, 3), MINT_DD, "#3fa381", below(50), stroke=2)
+    p.shape("M%s 3 C%s 8 %s 22 %s 30 C%s 34 %s 34 %s 30 C%s 22 %s 8 %s 3 Z" % (
+        fmt(cx), fmt(cx - 10), fmt(cx - 10), fmt(cx - 7), fmt(cx - 3), fmt(cx + 3), fmt(cx + 7), fmt(cx + 10), fmt(cx + 10), fmt(cx)),
+        WHITE, CREAM_D, "M%s 0 H60 V200 H%s Z" % (fmt(cx + 3), fmt(cx + 3)), stroke=2.5)
+    p.line("M%s 12 V22" % fmt(cx - 4), WHITE, 2, 0.9)
+    return p, t, tip
+
+
+def lip_balm():
+    # held at its centre, unturned; the balm works (-h/4, +0.433 h) from it
+    t = Tool(90, 140)
+    tip = t.point((-t.h * 0.5 * S30, t.h * 0.5 * C30))
+    p = Pic("spa_lip_balm", t.w, t.h, "Lip balm stick (runchungao_JQ): rose balm, cream tube with a mint band")
+    g = (tip[0] + S30 * 132, tip[1] + C30 * 132)
+    tr, length = axis(tip, g)
+    p.group(tr)
+    p.shape("M2 -6 Q0 0 6 9 L30 11 L30 -11 L8 -11 Q3 -10 2 -6 Z", ROSE_L, ROSE_D, below(3))
+    p.line("M8 -6 L24 -7", WHITE, 2.5, 0.8)
+    p.shape(rrect(28, -14, 26, 28, 4), GOLD, GOLD_D, below(4))
+    p.shape(handle(52, length - 12, 15, 15), CREAM, CREAM_D, below(5))
+    p.shape(rrect(76, -15, 16, 30, 2), MINT, MINT_DD, below(5), stroke=2)
+    p.line("M60 -9 L%s -9" % fmt(length - 26), WHITE, 3, 0.7)
+    p.end()
+    return p, t, tip
+
+
+def sponge():
+    # held at its centre, turned 10; the sponge's point works near the top
+    t = Tool(90, 100, rot=10)
+    tip = t.point((-t.h * 0.5 * S10, t.h * 0.5 * C10))
+    p = Pic("spa_lotion_sponge", t.w, t.h, "Teardrop sponge (haimian_JQ) soaked with ear lotion")
+    tx, ty = tip
+    c = (54, 66)
+    r = 28
+    dx, dy = tx - c[0], ty - c[1]
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    px, py = -uy, ux
+    a = (c[0] + px * r, c[1] + py * r)
+    b = (c[0] - px * r, c[1] - py * r)
+    d = "M%s %s C%s %s %s %s %s %s A%s %s 0 1 1 %s %s C%s %s %s %s %s %s Z" % (
+        fmt(tx), fmt(ty), fmt(tx + px * 6), fmt(ty + py * 6), fmt(a[0] + ux * 22), fmt(a[1] + uy * 22), fmt(a[0]), fmt(a[1]),
+        fmt(r), fmt(r), fmt(b[0]), fmt(b[1]), fmt(b[0] + ux * 22), fmt(b[1] + uy * 22), fmt(tx - px * 6), fmt(ty - py * 6), fmt(tx), fmt(ty))
+    p.shape(d, BLUSH, BLUSH_D, "M0 70 Q50 86 100 62 V110 H0 Z")
+    for x, y in ((46, 60), (62, 74), (52, 84), (68, 58), (40, 76)):
+        p.dot(x, y, 2, BLUSH_D)
+    p.shape("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z" % (
+        fmt(tx + 1), fmt(ty + 3), fmt(tx + 6), fmt(ty + 12), fmt(tx + 10), fmt(ty + 20), fmt(tx + 6), fmt(ty + 28),
+        fmt(tx - 2), fmt(ty + 24), fmt(tx - 4), fmt(ty + 12), fmt(tx + 1), fmt(ty + 3)), MINT_LL, None, None, stroke=0)
+    p.line("M36 56 C38 48 44 44 50 42", WHITE, 3.5, 0.8)
+    return p, t, tip
+
+
+def tape_sheet():
+    t = Tool(104, 78)
+    p = Pic("spa_eyelid_tape_sheet", t.w, t.h, "Double-eyelid tape sheet (shuangyanpi_1_JQ): lilac card with rows of crescent tapes")
+    p.shape(rrect(4, 4, 96, 70, 10), LILAC, LILAC_D, below(56))
+    p.shape(rrect(12, 12, 80, 54, 6), WHITE, CREAM_D, below(56), stroke=2)
+    for row in range(3):
+        for col in range(3):
+            x, y = 22 + col * 25, 24 + row * 16
+            p.line("M%d %d Q%d %d %d %d" % (x - 9, y + 4, x, y - 6, x + 9, y + 4), PEACH_D, 4.5)
+            p.line("M%d %d Q%d %d %d %d" % (x - 9, y + 4, x, y - 6, x + 9, y + 4), SKIN, 2)
+    p.line("M12 10 H50", WHITE, 3, 0.5)
+    return p, t
+
+
+def tape_tin():
+    t = Tool(96, 96)
+    p = Pic("spa_eyelid_tape_tin", t.w, t.h, "Double-eyelid tape tin (shuangyanpi_2_JQ): round mint tin, open, tapes in a fan")
+    c = 48
+    p.shape(circle(c, c + 2, 42), MINT, MINT_DD, below(c + 22))
+    p.shape(circle(c, c + 2, 33), WHITE, CREAM_D, below(c + 20), stroke=2)
+    for i in range(7):
+        a = math.radians(-90 + (i - 3) * 24)
+        x, y = c + 20 * math.cos(a), c + 2 + 20 * math.sin(a) + 10
+        ang = math.degrees(a) + 90
+        p.add('<g transform="translate(%s %s) rotate(%s)"><path d="M-8 3 Q0 -6 8 3" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round"/>'
+              '<path d="M-8 3 Q0 -6 8 3" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/></g>'
+              % (fmt(x), fmt(y), fmt(ang), PEACH_D, SKIN))
+    p.dot(c, c + 22, 5, MINT_D)
+    p.line("M18 30 A36 36 0 0 1 36 14", WHITE, 3.5, 0.8)
+    return p, t
+
+
+def tape_held():
+    p = Pic("_shuangyanpitie_sqj", 70, 34, "One double-eyelid tape as the finger holds it")
+    d = "M6 26 Q35 -4 64 26 Q35 8 6 26 Z"
+    p.shape(d, SKIN, PEACH, "M0 18 H70 V40 H0 Z", stroke=2.5)
+    p.line("M18 16 Q35 6 52 16", WHITE, 2, 0.8)
+    return p
+
+
+def nose_strip_held():
+    p = Pic("_bitie_sqj", 84, 50, "The nose strip as the finger holds it")
+    d = ("M6 10 Q20 4 30 12 Q42 18 54 12 Q64 4 78 10 Q82 25 78 40 Q64 46 54 38 Q42 32 30 38 Q20 46 6 40 Q2 25 6 10 Z")
+    p.shape(d, CREAM, CREAM_D, below(30), stroke=2.5)
+    for x in range(14, 74, 8):
+        for y in (18, 26, 34):
+            if 26 <= x <= 58 and y != 26:
+                continue
+            p.dot(x, y, 1.3, CREAM_DD)
+    p.line("M10 14 Q20 9 28 14", WHITE, 2.5, 0.8)
+    return p
+
+
+def nose_strip_box():
+    t = Tool(112, 86)
+    p = Pic("spa_nose_strip_box", t.w, t.h, "Nose-strip box (bitiehe_JQ): sky box, open lid, a strip on the front")
+    p.shape("M10 14 L102 14 L96 8 L16 8 Z", SKY_D, None, None, stroke=2.5)
+    p.shape(rrect(6, 16, 100, 66, 8), SKY, SKY_D, below(64))
+    p.shape(rrect(6, 16, 100, 14, 6), SKY_L, None, None, stroke=2.5)
+    d = ("M28 44 Q36 40 42 45 Q50 49 58 45 Q66 40 80 44 Q83 53 80 62 Q66 66 58 61 Q50 57 42 61 Q36 66 28 62 Q25 53 28 44 Z")
+    p.shape(d, CREAM, CREAM_D, below(56), stroke=2)
+    for x in range(34, 76, 6):
+        p.dot(x, 53, 1.1, CREAM_DD)
+    p.line("M14 38 V72", WHITE, 3, 0.6)
+    return p, t
+
+
+def gem(name, kind, comment):
+    p = Pic(name, 48, 48, comment)
+    if kind == "heart":
+        d = heart_path(24, 24, 19)
+        p.shape(d, ROSE_L, ROSE_D, "M24 0 L48 0 L48 48 L24 48 Z", stroke=2)
+        p.line("M24 16 L24 40 M12 18 L24 28 L36 18", BLUSH_L, 1.5, 0.9)
+        p.add('<ellipse cx="15" cy="15" rx="4" ry="2.5" transform="rotate(-35 15 15)" fill="#ffffff" opacity="0.85"/>')
+    elif kind == "star":
+        d = star_path(24, 25, 21, 9.5)
+        p.shape(d, GOLD, GOLD_D, "M24 0 L48 0 L48 48 L24 48 Z", stroke=2)
+        p.shape(star_path(24, 25, 9, 4.3), GOLD_L, None, None, stroke=0)
+        p.add('<ellipse cx="18" cy="16" rx="3.5" ry="2" transform="rotate(-35 18 16)" fill="#ffffff" opacity="0.9"/>')
+    elif kind == "pearl":
+        p.shape(circle(24, 24, 15), CREAM, CREAM_D, "M0 30 Q24 40 48 26 V48 H0 Z", stroke=2)
+        p.dot(24, 24, 21, LILAC_L, 0.0)
+        p.add('<ellipse cx="18" cy="17" rx="5" ry="3" transform="rotate(-35 18 17)" fill="#ffffff" opacity="0.9"/>')
+        for i in range(8):
+            a = 2 * math.pi * i / 8
+            p.dot(24 + 19.5 * math.cos(a), 24 + 19.5 * math.sin(a), 2.4, GOLD)
+    elif kind == "flower":
+        for i in range(5):
+            a = math.radians(-90 + i * 72)
+            p.shape(circle(24 + 11 * math.cos(a), 24 + 11 * math.sin(a), 8.5), LILAC, LILAC_D,
+                    "M0 30 H48 V48 H0 Z", stroke=2)
+        p.shape(circle(24, 24, 7), GOLD, GOLD_D, below(27), stroke=2)
+        p.dot(21.5, 21.5, 2, WHITE, 0.9)
+    return p
+
+
+def jewel_dish():
+    p = Pic("spa_jewel_dish", 250, 84, "A shallow cream dish the jewels lie on")
+    p.shape(ellipse(125, 44, 120, 36), CREAM, CREAM_D, below(54))
+    p.shape(ellipse(125, 39, 100, 24), CREAM_D, CREAM_DD, "M0 50 Q125 30 250 50 V90 H0 Z", stroke=2)
+    p.line("M30 34 Q48 16 92 12", WHITE, 3.5, 0.7)
+    return p
+
+
+def counter():
+    """The counter in front of the girl; the strip of tools lies on it. Furniture: no outline."""
+    W, H = 768, 300
+    p = Pic("spa_counter", W, H, "Spa counter in front of the girl: wood top, a mint towel runner, the front edge")
+    p.add('<rect width="%d" height="%d" fill="%s"/>' % (W, H, WOOD))
+    p.add('<rect width="%d" height="8" fill="%s"/>' % (W, CREAM))
+    for y in (64, 142, 214):
+        p.add('<rect y="%d" width="%d" height="3" fill="%s" opacity="0.55"/>' % (y, W, WOOD_D))
+    # towel runner across the counter
+    p.add('<rect y="22" width="%d" height="232" fill="%s"/>' % (W, MINT_LL))
+    p.add('<rect y="30" width="%d" height="6" fill="%s"/>' % (W, WHITE))
+    p.add('<rect y="40" width="%d" height="3" fill="%s"/>' % (W, MINT_L))
+    p.add('<rect y="240" width="%d" height="6" fill="%s"/>' % (W, WHITE))
+    p.add('<rect y="233" width="%d" height="3" fill="%s"/>' % (W, MINT_L))
+    p.add('<rect y="246" width="%d" height="8" fill="%s"/>' % (W, MINT))
+    # front edge
+    p.add('<rect y="262" width="%d" height="38" fill="%s"/>' % (W, WOOD_D))
+    p.add('<rect y="262" width="%d" height="5" fill="%s"/>' % (W, WOOD))
+    p.add('<rect y="290" width="%d" height="10" fill="%s"/>' % (W, WOOD_DD))
+    return p
+
+
+# --------------------------------------------------------------------------------------------
+# Particle pictures: white and light greys, so that each particle file tints them with the
+# palette colour of what it shows. Soft edges are flat rings of falling opacity.
+
+
+def fx_soft(name, size, comment):
+    p = Pic(name, size, size, comment)
+    c = size / 2.0
+    for r, o in ((0.46, 0.18), (0.38, 0.3), (0.29, 0.45), (0.2, 0.7)):
+        p.dot(c, c, size * r, WHITE, o)
+    return p
+
+
+def fx_drop():
+    p = Pic("fx_drop", 24, 24, "Water drop particle")
+    p.dot(12, 12, 10, "#e6eef4")
+    p.dot(12, 12, 8, WHITE)
+    p.add('<ellipse cx="9" cy="8.5" rx="3" ry="2" transform="rotate(-35 9 8.5)" fill="#ffffff"/>')
+    p.dot(13, 14, 5, "#f2f7fa")
+    return p
+
+
+def fx_steam():
+    p = Pic("fx_steam", 64, 64, "Steam puff particle")
+    for (x, y, r) in ((32, 34, 24), (22, 30, 14), (42, 28, 15), (32, 22, 14)):
+        p.dot(x, y, r, WHITE, 0.22)
+    for (x, y, r) in ((32, 32, 16), (26, 28, 9), (38, 27, 10)):
+        p.dot(x, y, r, WHITE, 0.3)
+    return p
+
+
+def fx_star():
+    p = Pic("fx_star", 48, 48, "Four-point sparkle particle")
+    p.dot(24, 24, 14, WHITE, 0.22)
+    p.add('<path d="M24 2 Q27 21 46 24 Q27 27 24 46 Q21 27 2 24 Q21 21 24 2 Z" fill="#ffffff"/>')
+    p.dot(24, 24, 4.5, WHITE)
+    return p
+
+
+# --------------------------------------------------------------------------------------------
+# Particle files
+
+
+def plist(values):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', '<dict>']
+    for k, v in values:
+        if isinstance(v, str):
+            lines.append('    <key>%s</key><string>%s</string>' % (k, v))
+        elif isinstance(v, int):
+            lines.append('    <key>%s</key><integer>%d</integer>' % (k, v))
+        else:
+            lines.append('    <key>%s</key><real>%s</real>' % (k, fmt(v)))
+    lines += ['</dict>', '</plist>', '']
+    return "\n".join(lines)
+
+
+def rgba(prefix, hexc, a):
+    r, g, b = (int(hexc[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+    return [(prefix + "Red", round(r, 3)), (prefix + "Green", round(g, 3)), (prefix + "Blue", round(b, 3)),
+            (prefix + "Alpha", float(a))]
+
+
+def variance(prefix, r, g, b, a):
+    return [(prefix + "Red", float(r)), (prefix + "Green", float(g)), (prefix + "Blue", float(b)), (prefix + "Alpha", float(a))]
+
+
+def emitter(texture, max_particles, life, life_var, rate, angle, angle_var, speed, speed_var,
+            size, size_var, end_size, end_size_var, start, start_a, finish, finish_a,
+            gravity=(0, 0), pos_var=(0, 0), duration=-1.0, spin=(0, 0, 0, 0), colour_var=(0, 0, 0, 0),
+            radial=(0, 0), tangential=(0, 0), additive=False):
+    v = [("emitterType", 0), ("maxParticles", max_particles), ("duration", float(duration)),
+         ("emissionRate", float(rate)), ("particleLifespan", float(life)), ("particleLifespanVariance", float(life_var)),
+         ("angle", float(angle)), ("angleVariance", float(angle_var)),
+         ("sourcePositionx", 0.0), ("sourcePositiony", 0.0),
+         ("sourcePositionVariancex", float(pos_var[0])), ("sourcePositionVariancey", float(pos_var[1])),
+         ("speed", float(speed)), ("speedVariance", float(speed_var)),
+         ("gravityx", float(gravity[0])), ("gravityy", float(gravity[1])),
+         ("radialAcceleration", float(radial[0])), ("radialAccelVariance", float(radial[1])),
+         ("tangentialAcceleration", float(tangential[0])), ("tangentialAccelVariance", float(tangential[1])),
+         ("startParticleSize", float(size)), ("startParticleSizeVariance", float(size_var)),
+         ("finishParticleSize", float(end_size)), ("finishParticleSizeVariance", float(end_size_var)),
+         ("rotationStart", float(spin[0])), ("rotationStartVariance", float(spin[1])),
+         ("rotationEnd", float(spin[2])), ("rotationEndVariance", float(spin[3]))]
+    v += rgba("startColor", start, start_a)
+    v += variance("startColorVariance", *colour_var)
+    v += rgba("finishColor", finish, finish_a)
+    v += variance("finishColorVariance", 0, 0, 0, 0)
+    v += [("blendFuncSource", 770), ("blendFuncDestination", 1 if additive else 771),
+          ("positionType", 0), ("textureFileName", texture)]
+    return v
+
+
+PARTICLES = {
+    # the mask spray's fine lilac mist, drifting up and left from the nozzle
+    "penyao_android.plist": emitter("fx_mist.png", 90, 0.7, 0.2, 120, 125, 22, 120, 35, 12, 5, 34, 8,
+                                    LILAC_L, 0.85, LILAC, 0.0, gravity=(0, 20), pos_var=(3, 3)),
+    # the shower's water: drops thrown up from the head that fall back
+    "penshui_android.plist": emitter("fx_drop.png", 140, 0.75, 0.15, 170, 100, 16, 300, 50, 12, 4, 9, 2,
+                                     SKY_D, 0.95, SKY, 0.25, gravity=(0, -520), pos_var=(18, 6)),
+    # steam rising from the steamer's bell (also the steam that lifts off a vanishing mask)
+    "zhenglianqi_android.plist": emitter("fx_steam.png", 70, 1.8, 0.4, 34, 90, 14, 70, 20, 44, 10, 120, 20,
+                                         WHITE, 0.6, WHITE, 0.0, gravity=(0, 12), pos_var=(10, 3), spin=(0, 30, 0, 60)),
+    # the freckle powder: a soft peach cloud around the puff
+    "fenshua_android.plist": emitter("fx_mist.png", 80, 1.0, 0.3, 70, 90, 180, 30, 15, 22, 8, 52, 10,
+                                     PEACH, 0.75, CREAM, 0.0, gravity=(0, -25), pos_var=(16, 16)),
+    # the foundation: a skin-toned cloud settling down onto the brush
+    "fendi_android.plist": emitter("fx_mist.png", 80, 1.1, 0.3, 70, 270, 40, 45, 15, 24, 8, 46, 10,
+                                   SKIN, 0.8, SKIN_D, 0.0, gravity=(0, -40), pos_var=(22, 14)),
+    # a plucked brow hair: a few tiny sparkles
+    "eyebrow_android.plist": emitter("fx_star.png", 16, 0.5, 0.15, 110, 90, 180, 80, 30, 14, 4, 4, 2,
+                                     GOLD_L, 1.0, WHITE, 0.0, gravity=(0, -120), duration=0.15, spin=(0, 45, 90, 45)),
+    # a cleaned spot's star burst (shown at half size: the sizes are doubled)
+    "bigstar_android.plist": emitter("fx_star.png", 28, 0.8, 0.2, 140, 90, 180, 170, 50, 46, 12, 12, 4,
+                                     GOLD, 1.0, BLUSH, 0.0, duration=0.2, spin=(0, 45, 180, 60),
+                                     colour_var=(0.04, 0.1, 0.15, 0)),
+    # a chosen outfit's burst of stars
+    "cloth_stars.plist": emitter("fx_star.png", 40, 1.0, 0.25, 130, 90, 180, 150, 50, 30, 8, 8, 3,
+                                 BLUSH_L, 1.0, LILAC, 0.0, gravity=(0, -60), duration=0.3, spin=(0, 45, 180, 90),
+                                 colour_var=(0.0, 0.12, 0.12, 0)),
+}
+
+
+# --------------------------------------------------------------------------------------------
+# The layout
+
+
+def sprite(name, picture, x, y, **extra):
+    node = {"type": "sprite", "name": name, "picture": picture + ".png", "position": [round(x, 1), round(y, 1)]}
+    node.update(extra)
+    return node
+
+
+def tool_nodes(name, picture, x, y):
+    """The shadow (the same picture, black at 25 %, 6 px lower), then the tool."""
+    return [sprite("_" + name, picture, x, y - 6, color=[0, 0, 0], opacity=64), sprite(name, picture, x, y)]
+
+
+PAGES = [
+    # the face mask: two brushes, the spray, the shower that washes it off, the steamer
+    [("brush1", "spa_mask_brush_flat", 96, 132), ("brush2", "spa_mask_brush_fan", 232, 150),
+     ("puff3", "spa_mask_spray", 352, 146), ("shower1", "_shower", 482, 150), ("steamer3_mask", "spa_steamer", 644, 118)],
+    # the eyes: lemon slices, the eye-essence brush, the double-eyelid tapes
+    [("lemon_1", "lemon1", 88, 184), ("lemon_2", "lemon2", 196, 100),
+     ("yanbujinghuashuazi_JQ", "spa_eye_essence_brush", 330, 150),
+     ("shuangyanpi_1_JQ", "spa_eyelid_tape_sheet", 474, 184), ("shuangyanpi_2_JQ", "spa_eyelid_tape_tin", 636, 112)],
+    # the skin: powder puff and brush for the freckles, foundation, acne needle and its brush
+    [("qubanpu", "spa_powder_puff", 86, 194), ("brush5", "spa_powder_brush", 156, 88),
+     ("brush6", "spa_foundation_brush", 418, 214), ("acne_needle", "spa_acne_needle", 414, 104),
+     ("brush3", "spa_cleansing_brush", 644, 150)],
+    # eye patches, the brows and the nose strip
+    [("pouch_1", "pouch_1", 90, 192), ("pouch_2", "pouch_2", 150, 96),
+     ("xiumeidao_JQ", "spa_brow_razor", 316, 150), ("browclipper1", "browclipper1", 500, 218),
+     ("bitiehe_JQ", "spa_nose_strip_box", 640, 112)],
+    # the lips, the ears, and jewels
+    [("mianbang_JQ", "spa_cotton_swab", 62, 150), ("runchungao_JQ", "spa_lip_balm", 160, 142),
+     ("ear_mianqian_JQ", "spa_ear_bud", 262, 150), ("haimian_JQ", "spa_lotion_sponge", 368, 142),
+     ("yan_shuizuan1", "spa_gem_heart", 522, 144), ("yan_shuizuan2", "spa_gem_star", 580, 154),
+     ("zui_shuizuan1", "spa_gem_pearl", 638, 146), ("erding1", "spa_ear_stud", 694, 140)],
+]
+
+
+def layout(sizes):
+    pages = []
+    for i, tools in enumerate(PAGES):
+        children = []
+        if i == 4:
+            children.append(sprite("noclick", "spa_jewel_dish", 608, 140))
+        for name, picture, x, y in tools:
+            children += tool_nodes(name, picture, x, y)
+        pages.append({"name": "page%d" % (i + 1), "position": [768 * i, 0], "size": [768, 300], "children": children})
+    root = {
+        "name": "mask_ui", "size": [768, 1024],
+        "children": [
+            sprite("zhuomian1", "spa_counter", 384, 150),
+            {"name": "page", "position": [0, 0], "size": [768 * 5, 300], "children": pages},
+        ],
+    }
+    return '{"version": 1, "root":\n' + dump_node(root, 0) + "}\n"
+
+
+def dump_node(node, depth):
+    """One node a line, children indented under it."""
+    pad = "  " * (depth + 1)
+    flat = {k: v for k, v in node.items() if k != "children"}
+    text = json.dumps(flat, separators=(", ", ": "))
+    kids = node.get("children")
+    if not kids:
+        return pad + text
+    inner = ",\n".join(dump_node(c, depth + 1) for c in kids)
+    return pad + text[:-1] + ', "children": [\n' + inner + "\n" + pad + "]}"
+
+
+def main(debug_dir=None):
+    pics = []
+    marks = {}
+
+    def keep(result, *names):
+        pic = result[0] if isinstance(result, tuple) else result
+        pics.append(pic)
+        if isinstance(result, tuple) and len(result) > 2:
+            marks[pic.name] = list(result[2:])
+        return pic
+
+    keep(brush1())
+    keep(brush2())
+    keep(puff3())
+    keep(shower())
+    keep(steamer())
+    keep(lemon("lemon1", 0, "Lemon slice (lemon_1, and the slice held)"))
+    keep(lemon("lemon2", 22.5, "Lemon slice (lemon_2, and the slice held)"))
+    keep(pouch("pouch_1", False, "Gel eye patch (pouch_1, and the patch held)"))
+    keep(pouch("pouch_2", True, "Gel eye patch (pouch_2, and the patch held)"))
+    keep(tweezers("browclipper1", False))
+    keep(tweezers("browclipper_1", True))
+    keep(brow_razor())
+    keep(acne_needle())
+    keep(cleansing_brush())
+    keep(powder_puff())
+    keep(powder_brush())
+    keep(foundation_brush())
+    keep(eye_essence_brush())
+    keep(cotton_swab())
+    keep(ear_bud())
+    keep(lip_balm())
+    keep(sponge())
+    keep(tape_sheet())
+    keep(tape_tin())
+    keep(tape_held())
+    keep(nose_strip_held())
+    keep(nose_strip_box())
+    keep(gem("spa_gem_heart", "heart", "Heart rhinestone (yan_shuizuan1)"))
+    keep(gem("spa_gem_star", "star", "Star rhinestone (yan_shuizuan2)"))
+    keep(gem("spa_gem_pearl", "pearl", "Pearl in a gold setting (zui_shuizuan1)"))
+    keep(gem("spa_ear_stud", "flower", "Flower ear stud (erding1)"))
+    keep(jewel_dish())
+    keep(counter())
+    keep(fx_soft("fx_mist", 32, "Soft round particle: mist, powder"))
+    keep(fx_drop())
+    keep(fx_steam())
+    keep(fx_star())
+
+    out_dir = debug_dir or HERE
+    for pic in pics:
+        svg = pic.svg()
+        if debug_dir and pic.name in marks:
+            dots = "".join('<circle cx="%s" cy="%s" r="3" fill="#ff0000"/>' % (fmt(x), fmt(y)) for x, y in marks[pic.name])
+            svg = svg.replace("\n</svg>", dots + "\n</svg>")
+        with open(os.path.join(out_dir, pic.name + ".svg"), "w") as f:
+            f.write(svg)
+    if debug_dir:
+        return
+    sizes = {p.name: (p.w, p.h) for p in pics}
+    with open(os.path.join(ASSETS, "layouts", "mask_ui.csb"), "w") as f:
+        f.write(layout(sizes))
+    os.makedirs(os.path.join(ASSETS, "particles"), exist_ok=True)
+    for name, values in PARTICLES.items():
+        with open(os.path.join(ASSETS, "particles", name), "w") as f:
+            f.write(plist(values))
+
+
+if __name__ == "__main__":
+    import sys
+    main(sys.argv[1] if len(sys.argv) > 1 else None)
