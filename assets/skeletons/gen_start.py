@@ -306,30 +306,37 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
     sk.slot("hair_front", "head", [hair_front])
     sk.slot("hair_clip", "head", [hair_clip])
 
+    # The idle's first (and last) pose; the wave starts and ends in it, so the queued animations
+    # follow one another without a jump.
+    rest = {"body": -1.5, "head": 3, "arm_l": -3, "arm_r": 3}
     sk.animations["daiji"] = {
         "slots": {"eyes": {"attachment": [{"time": 0, "name": "eyes_open"}, {"time": 1.6, "name": "eyes_closed"},
                                           {"time": 1.75, "name": "eyes_open"}]}},
         "bones": {
-            "body": {"rotate": keys("rotate", [(0, -1.5), (1, 1.5), (2, -1.5)]),
+            "body": {"rotate": keys("rotate", [(0, rest["body"]), (1, -rest["body"]), (2, rest["body"])]),
                      "scale": keys("scale", [(0, 1, 1), (1, 1.01, 1.025), (2, 1, 1)])},
-            "head": {"rotate": keys("rotate", [(0, 3), (1, -3), (2, 3)])},
-            "arm_l": {"rotate": keys("rotate", [(0, -3), (1, 3), (2, -3)])},
-            "arm_r": {"rotate": keys("rotate", [(0, 3), (1, -3), (2, 3)])},
+            **{b: {"rotate": keys("rotate", [(0, rest[b]), (1, -rest[b]), (2, rest[b])])}
+               for b in ("head", "arm_l", "arm_r")},
         },
     }
-    tilt = -8 if wave == "r" else 8  # the head leans away from the waving arm
+
+    def from_rest(bone, frames):
+        """Rotation keys between the idle's rest pose at both ends."""
+        return {"rotate": keys("rotate", [(0, rest[bone])] + frames + [(1.6, rest[bone])])}
+
+    side = 1 if wave == "r" else -1   # positive angles turn the right arm out and up
+    other = "l" if wave == "r" else "r"
+    tilt = -8 * side                  # the head leans away from the waving arm
     sk.animations["donghua"] = {
         "slots": {"eyes": {"attachment": [{"time": 0, "name": "eyes_open"}, {"time": 0.3, "name": "eyes_closed"},
                                           {"time": 1.25, "name": "eyes_open"}]}},
         "bones": {
             "hip": {"translate": keys("translate", [(0, 0, 0), (0.2, 0, 18), (0.4, 0, 0), (1.6, 0, 0)])},
-            # The outer arm waves (positive angles turn the right arm out and up, negative the left).
-            "arm_" + wave: {"rotate": keys("rotate", [(t, a if wave == "r" else -a) for t, a in (
-                (0, 0), (0.3, 118), (0.5, 96), (0.7, 122), (0.9, 96), (1.1, 118), (1.6, 0))])},
-            "arm_" + ("l" if wave == "r" else "r"): {"rotate": keys("rotate", [
-                (t, a if wave == "r" else -a) for t, a in ((0, 0), (0.3, -20), (1.1, -20), (1.6, 0))])},
-            "head": {"rotate": keys("rotate", [(0, 0), (0.4, tilt), (1.1, tilt), (1.6, 0)])},
-            "body": {"rotate": keys("rotate", [(0, 0), (0.4, tilt / 3), (1.1, tilt / 3), (1.6, 0)])},
+            "arm_" + wave: from_rest("arm_" + wave, [(t, a * side) for t, a in (
+                (0.3, 118), (0.5, 96), (0.7, 122), (0.9, 96), (1.1, 118))]),
+            "arm_" + other: from_rest("arm_" + other, [(0.3, -20 * side), (1.1, -20 * side)]),
+            "head": from_rest("head", [(0.4, tilt), (1.1, tilt)]),
+            "body": from_rest("body", [(0.4, tilt / 3), (1.1, tilt / 3)]),
         },
     }
     return sk
