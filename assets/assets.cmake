@@ -6,7 +6,8 @@
 #   assets/settings/*.json          -> copied (settings read at run time, e.g. ads.json)
 #   assets/sounds/NAME.EXT.sh       -> NAME.EXT        (a recipe: sox synthesis, lame for .mp3)
 # Each output has its own rule with its source as dependency, so a rebuild redoes only what
-# changed. The target `assets` is part of ALL: a plain build bakes everything.
+# changed. The target `assets` is part of ALL (a plain build bakes everything), and every program
+# and test program of the project depends on it.
 
 find_program(GLIMMORA_RSVG rsvg-convert REQUIRED)
 find_program(GLIMMORA_SOX sox REQUIRED)
@@ -72,3 +73,21 @@ foreach(recipe ${_assets_recipes})
 endforeach()
 
 add_custom_target(assets ALL DEPENDS ${_assets_outputs})
+
+# Programs and tests read the baked resources, so building any one of them alone bakes them too.
+# The targets are defined after this file is included; the call runs once the whole project has
+# been read.
+function(_assets_before_programs dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      add_dependencies(${t} assets)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    _assets_before_programs(${d})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _assets_before_programs ${CMAKE_SOURCE_DIR})
