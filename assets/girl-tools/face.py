@@ -353,7 +353,8 @@ def lips(base, shade, extra=""):
 <path d="%(u)s" fill="%(s)s"/>
 %(x)s
 <path d="%(l)s" fill="none" stroke="%(o)s" stroke-width="2" stroke-linejoin="round"/>
-<path d="%(m)s" fill="none" stroke="%(o)s" stroke-width="2.6" stroke-linecap="round"/>""" % dict(
+<path d="%(m)s" fill="none" stroke="%(o)s" stroke-width="2.6" stroke-linecap="round"/>
+<path d="M 167 388 Q 163 387 161.5 383.5 M 233 388 Q 237 387 238.5 383.5" fill="none" stroke="%(o)s" stroke-width="2" stroke-linecap="round"/>""" % dict(
         l=LIPS, u=UPPER_LIP, b=base, s=shade, x=extra, o=OUTLINE, m=MOUTH_LINE)
 
 
