@@ -181,6 +181,19 @@ void Renderer::setViewport(int width, int height) {
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {
+    // Quads wholly outside the framebuffer are dropped: screens keep whole pages of tools off to
+    // the side, and they would only cost vertex work and split batches.
+    if (_viewportW > 0 && _viewportH > 0) {
+        float minX = quad[0].x, maxX = quad[0].x, minY = quad[0].y, maxY = quad[0].y;
+        for (int i = 1; i < 4; ++i) {
+            minX = std::min(minX, quad[i].x);
+            maxX = std::max(maxX, quad[i].x);
+            minY = std::min(minY, quad[i].y);
+            maxY = std::max(maxY, quad[i].y);
+        }
+        if (maxX < 0 || maxY < 0 || minX > static_cast<float>(_viewportW) || minY > static_cast<float>(_viewportH))
+            return;
+    }
     static const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
     drawTriangles(texture, quad, 4, quadIndices, 6, blend);
 }

@@ -60,7 +60,8 @@ public:
     int getViewportWidth() const { return _viewportW; }
     int getViewportHeight() const { return _viewportH; }
 
-    // Four corners: bottom-left, bottom-right, top-left, top-right.
+    // Four corners: bottom-left, bottom-right, top-left, top-right. A quad wholly outside the
+    // framebuffer is skipped.
     void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend);
     void drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                        size_t indexCount, BlendFunc blend);

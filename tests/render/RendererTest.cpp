@@ -79,6 +79,12 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
              t.add("a.png", clip.get());
              t.add("a.png");
          }, 3},
+        {"sprites off the frame neither draw nor split batches", [](RendererTest& t) {
+             t.add("a.png");
+             t.add("b.png", nullptr, {-30, 20});
+             t.add("b.png", nullptr, {20, 200});
+             t.add("a.png");
+         }, 1},
         {"invisible and transparent sprites draw nothing", [](RendererTest& t) {
              t.add("a.png")->setVisible(false);
              t.add("b.png")->setOpacity(0);
