@@ -12,10 +12,10 @@ Prints every fault and exits 1 when there is one.
 """
 import json
 import os
-import struct
 import sys
 
 import face
+from common import atlas_regions, png_size
 
 PAINTED = [
     ("mianmo_kongbai", ["mask%d" % i for i in range(1, 4)]),
@@ -35,14 +35,6 @@ SKELETONS = ["huazhuang_xiaceng", "huazhuang_shangceng", "huazhuangbeijing_pengj
 LAYOUTS = ["mask.csb", "makeup.csb", "dressup.csb"]
 
 
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    return struct.unpack(">II", head[16:24])
-
-
 def check_painted(res, faults):
     for blank, colours in PAINTED:
         size = png_size(os.path.join(res, blank + ".png"))
@@ -50,22 +42,6 @@ def check_painted(res, faults):
             other = png_size(os.path.join(res, c + ".png"))
             if other != size:
                 faults.append("%s.png is %dx%d, its blank %s.png %dx%d" % (c, other[0], other[1], blank, size[0], size[1]))
-
-
-def atlas_regions(path):
-    regions, page, current = {}, None, None
-    for line in open(path).read().split("\n"):
-        if not line.strip():
-            continue
-        if line.endswith(".png"):
-            page = line
-        elif not line.startswith(" ") and ":" not in line:
-            current = line
-            regions[current] = {}
-        elif current and ":" in line:
-            key, value = line.strip().split(":", 1)
-            regions[current][key] = [int(v) for v in value.split(",")] if key in ("xy", "size") else value.strip()
-    return page, regions
 
 
 def check_skeleton(res, name, faults):

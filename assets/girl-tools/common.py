@@ -7,6 +7,7 @@ exported as crops of the same coordinates, and the layout generator places
 them from the very same numbers, so every part lines up by construction.
 """
 import os
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.dirname(HERE)
@@ -87,3 +88,29 @@ def canvas_to_layout(cx, cy):
 def canvas_to_skeleton(cx, cy):
     """A face-canvas point in the makeup skeletons' space: origin at the canvas centre, y up."""
     return (cx - CANVAS_W / 2, CANVAS_H / 2 - cy)
+
+
+def png_size(path):
+    """Width and height of a PNG file, read from its header."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    return struct.unpack(">II", head[16:24])
+
+
+def atlas_regions(path):
+    """A libgdx text atlas: its page name and region name -> {"xy": [x, y], "size": [w, h], ...}."""
+    regions, page, current = {}, None, None
+    for line in open(path).read().split("\n"):
+        if not line.strip():
+            continue
+        if line.endswith(".png"):
+            page = line
+        elif not line.startswith(" ") and ":" not in line:
+            current = line
+            regions[current] = {}
+        elif current and ":" in line:
+            key, value = line.strip().split(":", 1)
+            regions[current][key] = [int(v) for v in value.split(",")] if key in ("xy", "size") else value.strip()
+    return page, regions

@@ -13,18 +13,13 @@ import base64
 import json
 import math
 import os
-import struct
 import subprocess
 import sys
 
+from common import atlas_regions, png_size
+
 
 BACKDROP = {"spa": "#d7f0e6", "makeup": "#f6e6ef", "dressup": "#eee6f8"}
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    return struct.unpack(">II", head[16:24])
 
 
 class SkeletonFile:
@@ -33,21 +28,8 @@ class SkeletonFile:
 
     def __init__(self, res, name):
         self.doc = json.load(open(os.path.join(res, name + ".json")))
-        self.regions = {}
-        page = None
-        lines = open(os.path.join(res, name + ".atlas")).read().split("\n")
-        current = None
-        for line in lines:
-            if not line.strip():
-                continue
-            if line.endswith(".png"):
-                page = line
-            elif not line.startswith(" ") and ":" not in line:
-                current = line
-            elif current and line.strip().startswith("xy:"):
-                self.regions[current] = [int(v) for v in line.split(":")[1].split(",")]
-            elif current and line.strip().startswith("size:"):
-                self.regions[current] += [int(v) for v in line.split(":")[1].split(",")]
+        page, atlas = atlas_regions(os.path.join(res, name + ".atlas"))
+        self.regions = {n: r["xy"] + r["size"] for n, r in atlas.items()}
         with open(os.path.join(res, page), "rb") as f:
             self.page_uri = "data:image/png;base64," + base64.b64encode(f.read()).decode()
         self.page_size = png_size(os.path.join(res, page))
