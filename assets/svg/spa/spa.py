@@ -3,6 +3,8 @@
 the particle files, all from this one description:
 
     python3 assets/svg/spa/spa.py        # svg/spa/*.svg, layouts/mask_ui.csb, particles/*.plist
+    python3 assets/svg/spa/spa.py DIR    # only the SVGs, into DIR, with a red dot on every
+                                         # working point (to check the tips by eye)
 
 Every tool is drawn at the size it is shown on a 768 x 1024 window. A held tool turns and is
 held at a fixed point (the game's anchor and rotation for that tool) and works at a fixed offset
@@ -221,9 +223,8 @@ def brush2():
     cx = R
     a = (cx - R * math.cos(half), -R * math.sin(half))
     b = (cx - R * math.cos(half), R * math.sin(half))
-    fan = "M%s %s L%s %s A%s %s 0 0 0 %s %s Z" % (fmt(cx - 4), fmt(-5), fmt(a[0]), fmt(a[1]), fmt(R), fmt(R), fmt(b[0]), fmt(b[1]))
     fan = "M%s -5 L%s %s A%s %s 0 0 0 %s %s L%s 5 Z" % (fmt(cx - 2), fmt(a[0]), fmt(a[1]), fmt(R), fmt(R), fmt(b[0]), fmt(b[1]), fmt(cx - 2))
-    p.shape(fan, CREAM, BLUSH, "M-10 -40 A%s %s 0 0 0 -10 40 L14 40 A60 60 0 0 1 14 -40 Z" % (fmt(1), fmt(1)))
+    p.shape(fan, CREAM, BLUSH, "M-10 -40 H16 V40 H-10 Z")
     for k in (-2, -1, 0, 1, 2):
         ang = math.radians(k * 12)
         x0, y0 = cx - 8 * math.cos(ang), -8 * math.sin(ang)
@@ -375,20 +376,32 @@ def tweezers(name, pinched):
     p = Pic(name, t.w, t.h, "Tweezers (browclipper1)" + (", pinched shut" if pinched else ", open"))
     tx, ty = tip
     back = t.w - 8
-    gap_mid = 6 if pinched else 15
-    gap_tip = 0 if pinched else 7
-    # two arms joined at the back (right), their points at the tip (left)
+    spread = 5.0 if pinched else 12.0   # the arms' centre lines apart at their widest
+    tip_gap = 0.0 if pinched else 7.0
+
+    def centre(u, sgn):
+        # u 0 at the points, 1 at the joint; the arms bow apart towards the front
+        x = tx + 1 + (back - tx - 1) * u
+        a = tip_gap / 2 + 2.5
+        off = a + (spread - a) * math.sin(math.pi * u * 0.85)
+        return x, ty + sgn * off
+
     for sgn in (-1, 1):
-        mid_y = ty + sgn * gap_mid
-        tip_y = ty + sgn * gap_tip / 2.0
-        outer = ty + sgn * (gap_mid + 8)
-        d = "M%s %s C%s %s %s %s %s %s L%s %s C%s %s %s %s %s %s Z" % (
-            fmt(back), fmt(ty + sgn * 1), fmt(back - 60), fmt(ty + sgn * 1), fmt(70), fmt(mid_y), fmt(tx + 2), fmt(tip_y),
-            fmt(tx + 4), fmt(tip_y + sgn * 3), fmt(70), fmt(outer), fmt(back - 60), fmt(ty + sgn * 8), fmt(back), fmt(ty + sgn * 8))
-        p.shape(d, PEACH_D if sgn < 0 else PEACH, PEACH_DD if sgn > 0 else None, below(ty + sgn * 3) if sgn > 0 else None, stroke=2.5)
-    p.shape(rrect(back - 16, ty - 9, 18, 18, 6), PEACH_D, PEACH_DD, below(ty + 3), stroke=2.5)
-    p.line("M%s %s C%s %s %s %s %s %s" % (fmt(back - 20), fmt(ty - 5), fmt(back - 60), fmt(ty - 5), fmt(90), fmt(ty - gap_mid - 2),
-                                           fmt(40), fmt(ty - gap_mid)), WHITE, 2, 0.75)
+        top, bottom = [], []
+        n = 24
+        for i in range(n + 1):
+            u = i / float(n)
+            x, y = centre(u, sgn)
+            half = 1.2 + 3.3 * min(1.0, u / 0.3)
+            top.append((x, y - half))
+            bottom.append((x, y + half))
+        d = "M" + " L".join("%s %s" % (fmt(x), fmt(y)) for x, y in top + bottom[::-1]) + "Z"
+        p.shape(d, PEACH if sgn < 0 else PEACH_D, PEACH_DD if sgn > 0 else None, below(ty + 6) if sgn > 0 else None, stroke=2.5)
+        hx0, hy0 = centre(0.45, sgn)
+        hx1, hy1 = centre(0.92, sgn)
+        p.line("M%s %s L%s %s" % (fmt(hx0), fmt(hy0 - 1.2), fmt(hx1), fmt(hy1 - 1.2)), WHITE, 1.8, 0.7)
+    p.shape(rrect(back - 14, ty - 10, 18, 20, 6), PEACH_D, PEACH_DD, below(ty + 3), stroke=2.5)
+    p.dot(back - 5, ty - 4, 2, WHITE, 0.8)
     return p, t, tip
 
 
@@ -468,7 +481,6 @@ def powder_puff():
     p.shape(circle(cx, cy, 44), PEACH, PEACH_D, below(cy + 14))
     p.add('<circle cx="%d" cy="%d" r="34" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="4 5" stroke-linecap="round"/>' % (cx, cy, PEACH_DD))
     p.shape("M14 40 C30 30 74 30 90 40 L90 56 C74 46 30 46 14 56 Z", BLUSH, BLUSH_D, below(50), stroke=2.5)
-    p.shape("M42 36 C42 20 62 20 62 36", "none", None, None, stroke=0)
     p.line("M42 38 C40 18 64 18 62 38", OUT, 7)
     p.line("M42 38 C40 18 64 18 62 38", BLUSH, 3.5)
     p.line("M24 28 A40 40 0 0 1 44 16", WHITE, 4, 0.75)
@@ -502,11 +514,14 @@ def foundation_brush():
     t = Tool(200, 46, (0.8, 0.6), 35)
     p = Pic("spa_foundation_brush", t.w, t.h, "Flat-top foundation brush (brush6): dense skin-toned head, rose handle")
     cy = 23
-    p.shape("M4 %s Q2 %s 10 %s L48 %s L48 %s L10 %s Q2 %s 4 %s Z" % (
-        fmt(cy - 4), fmt(cy - 17), fmt(cy - 19), fmt(cy - 15), fmt(cy + 15), fmt(cy + 19), fmt(cy + 17), fmt(cy + 4)),
-        SKIN, SKIN_D, below(cy + 6))
-    p.shape(rrect(4, cy - 12, 8, 24, 3), PEACH, PEACH_D, below(cy + 4), stroke=2)
-    p.line("M16 %s L42 %s" % (fmt(cy - 10), fmt(cy - 10)), WHITE, 3, 0.7)
+    head = "M48 %s C30 %s 14 %s 6 %s Q2 %s 6 %s C14 %s 30 %s 48 %s Z" % (
+        fmt(cy - 15), fmt(cy - 19), fmt(cy - 20), fmt(cy - 14), fmt(cy), fmt(cy + 14), fmt(cy + 20), fmt(cy + 19), fmt(cy + 15))
+    p.shape(head, SKIN, SKIN_D, below(cy + 6))
+    p.shape("M6 %s Q2 %s 6 %s Q10 %s 10 %s Q10 %s 6 %s Z" % (fmt(cy - 14), fmt(cy), fmt(cy + 14), fmt(cy + 8), fmt(cy), fmt(cy - 8), fmt(cy - 14)),
+            PEACH, None, None, stroke=0)
+    for dy in (-10, -4, 2, 8):
+        p.line("M16 %s L40 %s" % (fmt(cy + dy), fmt(cy + dy * 1.05)), SKIN_D, 1.4, 0.8)
+    p.line("M16 %s C24 %s 32 %s 42 %s" % (fmt(cy - 14), fmt(cy - 16), fmt(cy - 16), fmt(cy - 14)), WHITE, 3, 0.7)
     p.shape(rrect(46, cy - 14, 26, 28, 5), GOLD, GOLD_D, below(cy + 4))
     p.line("M52 %s V%s" % (fmt(cy - 10), fmt(cy + 10)), GOLD_L, 2.5, 0.9)
     p.group("translate(0 %s)" % fmt(cy))
@@ -629,23 +644,21 @@ def tape_tin():
     c = 48
     p.shape(circle(c, c + 2, 42), MINT, MINT_DD, below(c + 22))
     p.shape(circle(c, c + 2, 33), WHITE, CREAM_D, below(c + 20), stroke=2)
-    for i in range(7):
-        a = math.radians(-90 + (i - 3) * 24)
-        x, y = c + 20 * math.cos(a), c + 2 + 20 * math.sin(a) + 10
-        ang = math.degrees(a) + 90
-        p.add('<g transform="translate(%s %s) rotate(%s)"><path d="M-8 3 Q0 -6 8 3" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round"/>'
-              '<path d="M-8 3 Q0 -6 8 3" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/></g>'
-              % (fmt(x), fmt(y), fmt(ang), PEACH_D, SKIN))
-    p.dot(c, c + 22, 5, MINT_D)
+    for row, xs in ((0, (-16, 0, 16)), (1, (-16, 0, 16))):
+        for dx in xs:
+            x, y = c + dx, c - 8 + row * 16
+            p.line("M%s %s Q%s %s %s %s" % (fmt(x - 7), fmt(y + 3), fmt(x), fmt(y - 5), fmt(x + 7), fmt(y + 3)), PEACH_D, 4.5)
+            p.line("M%s %s Q%s %s %s %s" % (fmt(x - 7), fmt(y + 3), fmt(x), fmt(y - 5), fmt(x + 7), fmt(y + 3)), SKIN, 2)
+    p.shape(rrect(c - 12, c + 22, 24, 6, 3), MINT_D, None, None, stroke=2)
     p.line("M18 30 A36 36 0 0 1 36 14", WHITE, 3.5, 0.8)
     return p, t
 
 
 def tape_held():
     p = Pic("_shuangyanpitie_sqj", 70, 34, "One double-eyelid tape as the finger holds it")
-    d = "M6 26 Q35 -4 64 26 Q35 8 6 26 Z"
-    p.shape(d, SKIN, PEACH, "M0 18 H70 V40 H0 Z", stroke=2.5)
-    p.line("M18 16 Q35 6 52 16", WHITE, 2, 0.8)
+    d = "M5 27 Q35 -6 65 27 Q62 31 58 29 Q35 6 12 29 Q8 31 5 27 Z"
+    p.shape(d, SKIN, PEACH, "M0 22 H70 V40 H0 Z", stroke=2.5)
+    p.line("M16 20 Q35 3 54 20", WHITE, 2, 0.8)
     return p
 
 
@@ -689,12 +702,11 @@ def gem(name, kind, comment):
         p.shape(star_path(24, 25, 9, 4.3), GOLD_L, None, None, stroke=0)
         p.add('<ellipse cx="18" cy="16" rx="3.5" ry="2" transform="rotate(-35 18 16)" fill="#ffffff" opacity="0.9"/>')
     elif kind == "pearl":
-        p.shape(circle(24, 24, 15), CREAM, CREAM_D, "M0 30 Q24 40 48 26 V48 H0 Z", stroke=2)
-        p.dot(24, 24, 21, LILAC_L, 0.0)
-        p.add('<ellipse cx="18" cy="17" rx="5" ry="3" transform="rotate(-35 18 17)" fill="#ffffff" opacity="0.9"/>')
-        for i in range(8):
-            a = 2 * math.pi * i / 8
-            p.dot(24 + 19.5 * math.cos(a), 24 + 19.5 * math.sin(a), 2.4, GOLD)
+        for i in range(6):
+            ang = math.radians(-90 + i * 60)
+            p.shape(circle(24 + 15 * math.cos(ang), 24 + 15 * math.sin(ang), 4.5), GOLD, GOLD_D, below(26 + 15 * math.sin(ang)), stroke=2)
+        p.shape(circle(24, 24, 14), CREAM, LILAC_L, "M0 30 Q24 40 48 26 V48 H0 Z", stroke=2)
+        p.add('<ellipse cx="19" cy="18" rx="5" ry="3" transform="rotate(-35 19 18)" fill="#ffffff" opacity="0.95"/>')
     elif kind == "flower":
         for i in range(5):
             a = math.radians(-90 + i * 72)
@@ -743,7 +755,7 @@ def counter():
 def fx_soft(name, size, comment):
     p = Pic(name, size, size, comment)
     c = size / 2.0
-    for r, o in ((0.46, 0.18), (0.38, 0.3), (0.29, 0.45), (0.2, 0.7)):
+    for r, o in ((0.46, 0.3), (0.38, 0.45), (0.29, 0.6), (0.2, 0.85)):
         p.dot(c, c, size * r, WHITE, o)
     return p
 
@@ -831,14 +843,14 @@ def emitter(texture, max_particles, life, life_var, rate, angle, angle_var, spee
 
 PARTICLES = {
     # the mask spray's fine lilac mist, drifting up and left from the nozzle
-    "penyao_android.plist": emitter("fx_mist.png", 90, 0.7, 0.2, 120, 125, 22, 120, 35, 12, 5, 34, 8,
-                                    LILAC_L, 0.85, LILAC, 0.0, gravity=(0, 20), pos_var=(3, 3)),
+    "penyao_android.plist": emitter("fx_mist.png", 110, 0.6, 0.15, 170, 140, 20, 110, 30, 14, 5, 44, 10,
+                                    WHITE, 0.95, LILAC_L, 0.0, gravity=(0, 30), pos_var=(3, 3)),
     # the shower's water: drops thrown up from the head that fall back
     "penshui_android.plist": emitter("fx_drop.png", 140, 0.75, 0.15, 170, 100, 16, 300, 50, 12, 4, 9, 2,
                                      SKY_D, 0.95, SKY, 0.25, gravity=(0, -520), pos_var=(18, 6)),
     # steam rising from the steamer's bell (also the steam that lifts off a vanishing mask)
-    "zhenglianqi_android.plist": emitter("fx_steam.png", 70, 1.8, 0.4, 34, 90, 14, 70, 20, 44, 10, 120, 20,
-                                         WHITE, 0.6, WHITE, 0.0, gravity=(0, 12), pos_var=(10, 3), spin=(0, 30, 0, 60)),
+    "zhenglianqi_android.plist": emitter("fx_steam.png", 80, 1.8, 0.4, 40, 90, 14, 70, 20, 48, 10, 130, 20,
+                                         WHITE, 0.8, WHITE, 0.0, gravity=(0, 12), pos_var=(10, 3), spin=(0, 30, 0, 60)),
     # the freckle powder: a soft peach cloud around the puff
     "fenshua_android.plist": emitter("fx_mist.png", 80, 1.0, 0.3, 70, 90, 180, 30, 15, 22, 8, 52, 10,
                                      PEACH, 0.75, CREAM, 0.0, gravity=(0, -25), pos_var=(16, 16)),
@@ -898,7 +910,7 @@ PAGES = [
 ]
 
 
-def layout(sizes):
+def layout():
     pages = []
     for i, tools in enumerate(PAGES):
         children = []
@@ -933,7 +945,7 @@ def main(debug_dir=None):
     pics = []
     marks = {}
 
-    def keep(result, *names):
+    def keep(result):
         pic = result[0] if isinstance(result, tuple) else result
         pics.append(pic)
         if isinstance(result, tuple) and len(result) > 2:
@@ -988,9 +1000,8 @@ def main(debug_dir=None):
             f.write(svg)
     if debug_dir:
         return
-    sizes = {p.name: (p.w, p.h) for p in pics}
     with open(os.path.join(ASSETS, "layouts", "mask_ui.csb"), "w") as f:
-        f.write(layout(sizes))
+        f.write(layout())
     os.makedirs(os.path.join(ASSETS, "particles"), exist_ok=True)
     for name, values in PARTICLES.items():
         with open(os.path.join(ASSETS, "particles", name), "w") as f:
