@@ -16,6 +16,12 @@ public:
 class Scene : public Node {
 public:
     static RefPtr<Scene> create() { return createNode<Scene>(); }
+    // A new scene whose only child is `layer` (none when the layer could not be made).
+    static RefPtr<Scene> createWith(const RefPtr<Node>& layer) {
+        auto scene = create();
+        if (layer) scene->addChild(layer);
+        return scene;
+    }
     bool init() override;
     const char* typeName() const override { return "scene"; }
 

@@ -43,10 +43,7 @@ HouseInfo houseInfo(int house) {
 RefPtr<Scene> GameScene::createScene(int houseIndex, bool refresh) {
     _houseIndex = houseIndex;
     isrefresh = refresh;
-    auto scene = Scene::create();
-    auto layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
+    return Scene::createWith(create());
 }
 
 RefPtr<GameScene> GameScene::create() { return createNode<GameScene>(); }

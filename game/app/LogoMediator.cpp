@@ -13,10 +13,7 @@
 using namespace engine;
 
 RefPtr<Scene> LogoMediator::createScene() {
-    auto scene = Scene::create();
-    auto layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
+    return Scene::createWith(create());
 }
 
 RefPtr<LogoMediator> LogoMediator::create() { return createNode<LogoMediator>(); }

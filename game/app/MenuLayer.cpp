@@ -129,15 +129,9 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
             closeMenu();
             return true;
         }
-        if (hit(backMenuSprite, touch)) {
-            backMenuFunc(backMenuSprite);
-            return true;
-        }
-        if (hit(_backMenuSprite, touch)) {
-            _backMenuFunc(_backMenuSprite);
-            return true;
-        }
     }
+    // The arrows and the toggle never overlap, so the arrows act the same whether or not the
+    // fold-out is open.
     if (hit(XMenuSprite, touch) || hit(_XMenuSprite, touch)) {
         if (isOpen())
             closeFoldOut(true);

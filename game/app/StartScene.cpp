@@ -21,10 +21,7 @@ bool StartScene::isSound = true;
 
 RefPtr<Scene> StartScene::createScene(bool isNoStart) {
     _isNoStart = isNoStart;
-    auto scene = Scene::create();
-    auto layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
+    return Scene::createWith(create());
 }
 
 RefPtr<StartScene> StartScene::create() { return createNode<StartScene>(); }
