@@ -91,6 +91,7 @@ class Pic:
         self.name, self.w, self.h, self.comment = name, w, h, comment
         self.parts = []
         self.ids = 0
+        self.outline_scale = 1.0   # inside a scaled group, keeps outlines at their shown width
 
     def add(self, s):
         self.parts.append(s)
@@ -106,7 +107,7 @@ class Pic:
                      % (cid, d, shade_d, shade, cid))
         if stroke:
             self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"/>'
-                     % (d, outline, fmt(stroke)))
+                     % (d, outline, fmt(stroke * self.outline_scale)))
 
     def line(self, d, colour, width, opacity=None, cap="round"):
         op = ' opacity="%s"' % fmt(opacity) if opacity is not None else ""
@@ -188,16 +189,20 @@ def flat_brush(name, tool, tip, bristle, bristle_tip, handle_c, handle_d, commen
     n = math.hypot(dx, dy)
     g = (tip[0] + dx / n * (n + 22), tip[1] + dy / n * (n + 22))
     tr, length = axis(tip, g)
-    p.group(tr)
+    k = 1.25                      # drawn a quarter larger than the pencil-sized parts below
+    length /= k
+    p.group(tr + " scale(%s)" % fmt(k))
+    p.outline_scale = 1 / k
     # bristles from x -2 (the tip, the working point at 0) to 44
     br = "M44 -15 C30 -16 8 -15 0 -9 Q-4 0 0 9 C8 15 30 16 44 15 Z"
     p.shape(br, bristle, bristle_tip, "M-10 -30 H16 V30 H-10 Z")
     p.line("M38 -8 C26 -8 14 -7 6 -4", WHITE, 3, 0.7)
     p.shape(rrect(42, -13, 24, 26, 4), GOLD, GOLD_D, below(3))
     p.line("M48 -9 V9", GOLD_L, 2.5, 0.9)
-    p.shape(handle(64, length - 10, 9, 6.5), handle_c, handle_d, below(1.5))
+    p.shape(handle(64, length - 8, 8, 6), handle_c, handle_d, below(1.5))
     p.line("M70 -5 L%s -3.5" % fmt(length - 22), WHITE, 2.5, 0.6)
     p.end()
+    p.outline_scale = 1.0
     return p
 
 
@@ -371,7 +376,7 @@ def pouch(name, mirror, comment):
 
 def tweezers(name, pinched):
     # held at (0.84, 0.5), turned 60; the points work at the game's tweezer tip
-    t = Tool(190, 40, (0.84, 0.5), 60)
+    t = Tool(190, 46, (0.84, 0.5), 60)
     tip = t.point((-t.w * 0.84 * S30, t.w * 0.5 * C30 + 50))
     p = Pic(name, t.w, t.h, "Tweezers (browclipper1)" + (", pinched shut" if pinched else ", open"))
     tx, ty = tip
@@ -852,22 +857,22 @@ PARTICLES = {
     "zhenglianqi_android.plist": emitter("fx_steam.png", 80, 1.8, 0.4, 40, 90, 14, 70, 20, 48, 10, 130, 20,
                                          WHITE, 0.8, WHITE, 0.0, gravity=(0, 12), pos_var=(10, 3), spin=(0, 30, 0, 60)),
     # the freckle powder: a soft peach cloud around the puff
-    "fenshua_android.plist": emitter("fx_mist.png", 80, 1.0, 0.3, 70, 90, 180, 30, 15, 22, 8, 52, 10,
-                                     PEACH, 0.75, CREAM, 0.0, gravity=(0, -25), pos_var=(16, 16)),
+    "fenshua_android.plist": emitter("fx_mist.png", 90, 1.1, 0.3, 80, 90, 180, 40, 15, 30, 8, 70, 12,
+                                     PEACH, 0.85, CREAM, 0.0, gravity=(0, -25), pos_var=(18, 18)),
     # the foundation: a skin-toned cloud settling down onto the brush
-    "fendi_android.plist": emitter("fx_mist.png", 80, 1.1, 0.3, 70, 270, 40, 45, 15, 24, 8, 46, 10,
-                                   SKIN, 0.8, SKIN_D, 0.0, gravity=(0, -40), pos_var=(22, 14)),
+    "fendi_android.plist": emitter("fx_mist.png", 90, 1.2, 0.3, 75, 270, 40, 50, 15, 30, 8, 64, 12,
+                                   SKIN, 0.9, SKIN_D, 0.0, gravity=(0, -40), pos_var=(24, 16)),
     # a plucked brow hair: a few tiny sparkles
-    "eyebrow_android.plist": emitter("fx_star.png", 16, 0.5, 0.15, 110, 90, 180, 80, 30, 14, 4, 4, 2,
-                                     GOLD_L, 1.0, WHITE, 0.0, gravity=(0, -120), duration=0.15, spin=(0, 45, 90, 45)),
-    # a cleaned spot's star burst (shown at half size: the sizes are doubled)
-    "bigstar_android.plist": emitter("fx_star.png", 28, 0.8, 0.2, 140, 90, 180, 170, 50, 46, 12, 12, 4,
-                                     GOLD, 1.0, BLUSH, 0.0, duration=0.2, spin=(0, 45, 180, 60),
+    "eyebrow_android.plist": emitter("fx_star.png", 14, 0.55, 0.15, 140, 90, 180, 120, 30, 18, 4, 4, 2,
+                                     GOLD_L, 1.0, WHITE, 0.0, gravity=(0, -120), duration=0.1, spin=(0, 45, 90, 45)),
+    # a cleaned spot's star burst (shown at half size: sizes and speeds are doubled)
+    "bigstar_android.plist": emitter("fx_star.png", 30, 0.9, 0.2, 300, 90, 180, 300, 80, 60, 14, 16, 4,
+                                     GOLD, 1.0, GOLD_L, 0.0, duration=0.1, spin=(0, 45, 180, 60),
                                      colour_var=(0.04, 0.1, 0.15, 0)),
     # a chosen outfit's burst of stars
-    "cloth_stars.plist": emitter("fx_star.png", 40, 1.0, 0.25, 130, 90, 180, 150, 50, 30, 8, 8, 3,
-                                 BLUSH_L, 1.0, LILAC, 0.0, gravity=(0, -60), duration=0.3, spin=(0, 45, 180, 90),
-                                 colour_var=(0.0, 0.12, 0.12, 0)),
+    "cloth_stars.plist": emitter("fx_star.png", 40, 1.0, 0.25, 330, 90, 180, 220, 60, 36, 10, 10, 3,
+                                 BLUSH, 1.0, LILAC_L, 0.0, gravity=(0, -80), duration=0.12, spin=(0, 45, 180, 90),
+                                 colour_var=(0.03, 0.15, 0.15, 0)),
 }
 
 
