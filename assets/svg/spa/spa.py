@@ -730,9 +730,14 @@ def jewel_dish():
     return p
 
 
+COUNTER_W = 4
+
+
 def counter():
-    """The counter in front of the girl; the strip of tools lies on it. Furniture: no outline."""
-    W, H = 768, 300
+    """The counter in front of the girl; the strip of tools lies on it. Furniture: no outline.
+    Only horizontal bands, so it is drawn 4 px wide and the layout stretches it to the width of
+    the screen (a 768 px picture would cost 0.9 MB of texture for the same pixels)."""
+    W, H = COUNTER_W, 300
     p = Pic("spa_counter", W, H, "Spa counter in front of the girl: wood top, a mint towel runner, the front edge")
     p.add('<rect width="%d" height="%d" fill="%s"/>' % (W, H, WOOD))
     p.add('<rect width="%d" height="8" fill="%s"/>' % (W, CREAM))
@@ -927,7 +932,7 @@ def layout():
     root = {
         "name": "mask_ui", "size": [768, 1024],
         "children": [
-            sprite("zhuomian1", "spa_counter", 384, 150),
+            sprite("zhuomian1", "spa_counter", 384, 150, scale=[768 / COUNTER_W, 1]),
             {"name": "page", "position": [0, 0], "size": [768 * 5, 300], "children": pages},
         ],
     }
