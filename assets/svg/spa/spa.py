@@ -660,10 +660,11 @@ def tape_tin():
 
 
 def tape_held():
-    p = Pic("_shuangyanpitie_sqj", 70, 34, "One double-eyelid tape as the finger holds it")
-    d = "M5 27 Q35 -6 65 27 Q62 31 58 29 Q35 6 12 29 Q8 31 5 27 Z"
-    p.shape(d, SKIN, PEACH, "M0 22 H70 V40 H0 Z", stroke=2.5)
-    p.line("M16 20 Q35 3 54 20", WHITE, 2, 0.8)
+    # the size of one of the two tapes the face shows once it is applied
+    p = Pic("_shuangyanpitie_sqj", 96, 40, "One double-eyelid tape as the finger holds it")
+    d = "M6 33 Q48 -8 90 33 Q86 38 81 35 Q48 6 15 35 Q10 38 6 33 Z"
+    p.shape(d, SKIN, PEACH, "M0 27 H96 V44 H0 Z", stroke=2.5)
+    p.line("M22 24 Q48 4 74 24", WHITE, 2.5, 0.8)
     return p
 
 
