@@ -13,7 +13,7 @@ GameMain::~GameMain() {
 }
 
 bool GameMain::init() {
-    if (!GameMediator::init()) return false;
+    if (!GameDragMediator::init()) return false;
     engine::RefPtr<engine::Node> girl;
     switch (GameScene::_houseIndex) {
         case 1:

@@ -1,9 +1,9 @@
 #pragma once
 // The girl stage: the girl's layout for the current house, which every page works on. The
 // stage itself never takes a touch.
-#include "game/core/GameMediator.h"
+#include "game/toolkit/GameDragMediator.h"
 
-class GameMain : public GameMediator {
+class GameMain : public GameDragMediator {
 public:
     static engine::RefPtr<GameMain> create();
     bool init() override;

@@ -65,7 +65,7 @@ void GameScene::initRoomContent() {
 
     GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
     const HouseInfo info = houseInfo(_houseIndex);
-    RefPtr<GamePage> page = createPage(_houseIndex);
+    RefPtr<GameDragMediator> page = createPage(_houseIndex);
     page->setReaderUINode(GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr);
     page->setRefresh(isrefresh);
     addChild(page, info.pageZOrder, TAG_PAGE);
@@ -132,7 +132,7 @@ void GameScene::showTime() {
         removeChild(stage.get(), false);
         addChild(stage, 0, TAG_MAIN);
     }
-    auto* girlPage = dynamic_cast<GamePage*>(page);
+    auto* girlPage = dynamic_cast<GameDragMediator*>(page);
     if (Node* girl = girlPage ? girlPage->getReaderUINode() : nullptr) {
         const Size& win = Director::getInstance()->getWinSize();
         girl->runAction(EaseBackOut::create(MoveTo::create(1.0f, Vec2(win.width / 2, win.height / 2))));

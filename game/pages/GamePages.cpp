@@ -1,17 +1,13 @@
 #include "game/pages/GamePages.h"
 
-#include "game/app/GameScene.h"
-#include "game/app/MenuLayer.h"
-
-bool GamePage::offerToMenu(engine::Touch* touch) {
-    GameScene* scene = GameScene::gameScene;
-    if (!scene || !scene->menuLayer) return false;
-    return scene->menuLayer->menuButton(touch, false, scene->hasPrevButton, scene->hasNextButton);
-}
+#include "game/pages/spa/ButtonMediator.h"
 
 bool PlainPage::onTouchBegan(engine::Touch* touch) {
     offerToMenu(touch);
     return true;
 }
 
-engine::RefPtr<GamePage> createPage(int) { return engine::createNode<PlainPage>(); }
+engine::RefPtr<GameDragMediator> createPage(int houseIndex) {
+    if (houseIndex == 0) return ButtonMediator::create();
+    return engine::createNode<PlainPage>();
+}

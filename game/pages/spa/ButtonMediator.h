@@ -1,0 +1,116 @@
+#pragma once
+// The spa page (house 0). Under the girl a bottom panel holds a strip of five tool pages that
+// the player swipes, a row of page dots and a table zone. A touch on a tool selects it; holding
+// it still for 0.2 s or pulling it upward picks it up, and every move of the picked tool then
+// acts on the girl's face; a sideways move swipes the strip; a short tap makes the tool jump;
+// lifting the finger drops the tool, which flies back to its place. Each tool may have a shadow
+// on the table, a sibling named "_" + its name, hidden while the tool is lifted.
+//
+// The face-mask tools share the girl layout's painted sprite "mianmo_kongbai": two brushes and a
+// spray paint a mask on, the shower washes it off, the steamer covers the face with steam.
+//
+// The dress-up page derives from this class and runs its building with its own house index,
+// which skips the panel and the strip.
+#include "engine/input/Touch.h"
+#include "engine/particle/ParticleSystem.h"
+#include "game/toolkit/GameDragMediator.h"
+#include "game/toolkit/SpineNode.h"
+
+class ButtonMediator : public GameDragMediator {
+public:
+    static engine::RefPtr<ButtonMediator> create();
+    ~ButtonMediator() override;
+
+    void onEnter() override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
+    // Per-tool drop effects, run before the icon flies back.
+    void onVirtualDragEnd(engine::Touch* touch) override;
+    // Lets go of particle systems that finished and removed themselves.
+    void update(float dt) override;
+
+    // --- building -------------------------------------------------------------------------
+    void onRun();
+    // Page count, strip start position and the 1 s opening slide from the fifth page.
+    void onInitPage();
+    // Builds the page dots once and lights the current one.
+    void decodePageFlag();
+    // Snaps the strip to the page it was pulled to; `movedRight` is the direction of the pull.
+    void decodePage(bool movedRight);
+    void initSkeleton();
+    void initParticleEffect();
+    void refreshClear();
+
+    // --- touch routing --------------------------------------------------------------------
+    // Starts the 0.2 s hold timer for the click target.
+    void decodeTouch();
+    void decodeTouchTimer(float dt);
+    void touchEnd(engine::Touch* touch);
+    // End-of-gesture effects of a tool by name; `index` is -1 from this page.
+    void touchEndFunc(const std::string& name, int index);
+    // Sends one move of the dragged tool to its tool function.
+    void decodeGameEffect(engine::Touch* touch);
+    // Shows or hides a tool's shadow; the shadow, or null when the tool has none.
+    engine::Node* decodeYingZi(engine::Node* node, bool visible);
+    void onEndYingzi(engine::Node* node);
+    void onClickToJump(engine::Node* node);
+    void onClickToJumpCallBack(engine::Node* node);
+    // A tap on a tool that does not jump.
+    void decodeClickToJump();
+
+    // --- face mask, shower, steamer -------------------------------------------------------
+    void toolsFuncMianmo(engine::Touch* touch);
+    void toolsFuncMianmopentou(engine::Touch* touch);
+    void toolsFuncZhenglianqi(engine::Touch* touch);
+    // Resets the mask at once.
+    void clearMianMo();
+    // Resets the mask with a 1 s fade.
+    void pageChangeMianMoClear();
+    // The sparkle of a vanishing mask.
+    void addBaoShiClearEffect();
+
+    // The tool-page strip of the page built last, and that page; null once it is gone.
+    static engine::Node* _node;
+    static ButtonMediator* buttonMediatorInstance;
+
+    // The action tag of a tool's jump.
+    static constexpr int kJumpTag = 1222;
+
+protected:
+    bool _isPageChanged = false;
+    bool _isTouchReady = false;
+    engine::RefPtr<engine::ParticleSystem> _mianmoParticle;
+    engine::RefPtr<engine::ParticleSystem> _fenParticle;
+    engine::RefPtr<engine::ParticleSystem> _steamParticle;
+    bool _isShowerSpraying = false;
+    bool _isFenSpraying = false;
+    bool _isSteaming = false;
+    int _pageCount = 0;
+    engine::Vec2 _beganPoint;
+    engine::Vec2 _lastPoint;
+    engine::Vec2 _movePoint;
+    int _pageIndex = 0;
+    engine::RefPtr<SpineNode> _lowerSkeleton;
+    // The touch that began last, kept alive for the hold timer.
+    engine::RefPtr<engine::Touch> _touch;
+    bool _isMoved = false;
+    engine::Node* _bottomNode = nullptr;
+    engine::Node* _pageFlagNode = nullptr;
+    bool _isPuffSpraying = false;
+    bool _isEyeCovered = false;
+
+private:
+    // The tool under `point`, searched from the topmost; null when none.
+    engine::Node* toolAt(const engine::Vec2& point);
+    // Makes the click target the drag target and starts the drag.
+    void pickUp(engine::Touch* touch);
+    engine::Sprite* maskSprite();
+    // A spray, steam or cloud from its named particle file, on the page, scaled to the window.
+    engine::RefPtr<engine::ParticleSystem> addSpray(const char* name);
+    static void stopEmitting(engine::ParticleSystem* p);
+    void openEyes();
+    void closeEyes();
+};

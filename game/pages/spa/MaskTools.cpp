@@ -1,0 +1,138 @@
+// The spa page's face-mask tools: two brushes and a spray paint the mask sprite
+// "mianmo_kongbai" of the girl layout, the shower washes it off, the steamer steams the face.
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "engine/base/Log.h"
+#include "game/app/GameMain.h"
+#include "game/core/GameReaderManager.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/toolkit/DrawImageManager.h"
+#include "game/toolkit/GameOther.h"
+
+using engine::Node;
+using engine::Touch;
+using engine::Vec2;
+
+namespace {
+
+const char* const kMask = "mianmo_kongbai";
+const char* const kMaskBlank = "mianmo_kongbai.png";
+
+// The tip of a tool is found from its icon: size, anchor and accumulated scale.
+struct IconShape {
+    float w = 0, h = 0;
+    Vec2 anchor;
+    Vec2 scale;
+};
+
+IconShape shapeOf(engine::Sprite* icon) {
+    IconShape s;
+    if (!icon) return s;
+    s.w = icon->getContentSize().width;
+    s.h = icon->getContentSize().height;
+    s.anchor = icon->getAnchorPoint();
+    s.scale = GameOther::getNodeToParentScale(icon);
+    return s;
+}
+
+}  // namespace
+
+engine::Sprite* ButtonMediator::maskSprite() { return GameReaderManager::getSpriteFromParent(_readerUINode, kMask); }
+
+engine::RefPtr<engine::ParticleSystem> ButtonMediator::addSpray(const char* name) {
+    auto spray = engine::ParticleSystem::create(GameOther::getPlatformPlist(name));
+    spray->setScale(GameOther::getWindwoWidthScale());
+    addChild(spray);
+    spray->resetSystem();
+    return spray;
+}
+
+void ButtonMediator::toolsFuncMianmo(Touch* touch) {
+    Node* target = getClickTargetNode();
+    engine::Sprite* mask = maskSprite();
+    if (!target || !touch) return;
+    const IconShape icon = shapeOf(getDragIcon());
+    const float x = touch->getLocation().x, y = touch->getLocation().y;
+    const float k = GameOther::getWindowSmallScale();
+    const std::string& n = target->getName();
+    Vec2 tip;
+    if (n == "brush1") {
+        tip = Vec2(x - icon.h * 0.70710677f * icon.scale.x, y + icon.h * 0.70710677f * icon.scale.y);
+    } else if (n == "brush2") {
+        tip = Vec2(x - icon.h * 0.5f * 0.70710677f * icon.scale.x, y + icon.h * 0.7f * 0.70710677f * icon.scale.y);
+    } else if (n == "puff3") {
+        if (!_isPuffSpraying) {
+            _isPuffSpraying = true;
+            _mianmoParticle = addSpray("penyao");
+        }
+        const float up = (icon.h * 0.5f - 20) * k;
+        if (_mianmoParticle) _mianmoParticle->setPosition(convertToNodeSpace(Vec2(x - 23 * k, y + up)));
+        tip = Vec2(x - 12 * k, y + up);
+        closeEyes();
+    } else {
+        return;
+    }
+    if (mask) DrawImageManager::getInstance()->onMovedTouch(mask->convertToNodeSpace(tip));
+}
+
+void ButtonMediator::toolsFuncMianmopentou(Touch* touch) {
+    if (!touch) return;
+    const float s20 = 0.34202012f, c20 = 0.9396926f;
+    const IconShape icon = shapeOf(getDragIcon());
+    const float x = touch->getLocation().x, y = touch->getLocation().y;
+    const float k = GameOther::getWindowSmallScale();
+    const float ax = icon.anchor.x, ay = icon.anchor.y, sx = icon.scale.x, sy = icon.scale.y;
+    // The head of the tilted shower.
+    const Vec2 head(x - (icon.h * (1 - ay) * s20 * sx + icon.w * ax * s20 * sx - 20 * k),
+                    y + (icon.h * (1 - ay) * c20 * sy - icon.w * ax * s20 * sx - 20 * k));
+    if (engine::Sprite* mask = maskSprite()) DrawImageManager::getInstance()->onMovedTouch(mask->convertToNodeSpace(head));
+    if (!_isShowerSpraying) {
+        _isShowerSpraying = true;
+        _mianmoParticle = addSpray("penshui");
+    }
+    if (_mianmoParticle)
+        _mianmoParticle->setPosition(convertToNodeSpace(
+            Vec2(x - 40 * k + (0.5f - ax) * icon.w * k, y + 70 * k + (0.5f - ay) * icon.h * k)));
+}
+
+void ButtonMediator::toolsFuncZhenglianqi(Touch* touch) {
+    if (!touch) return;
+    if (!_isSteaming) {
+        _isSteaming = true;
+        _steamParticle = addSpray("zhenglianqi");
+        if (Node* glow = GameReaderManager::getNodeFromParent(_readerUINode, "mianmo3_mask")) {
+            if (glow->getNumberOfRunningActions() == 0) glow->setOpacity(0);
+            glow->setVisible(true);
+            glow->runAction(engine::FadeIn::create(2.0f));
+        }
+    }
+    const float k = GameOther::getWindowSmallScale();
+    if (_steamParticle)
+        _steamParticle->setPosition(
+            convertToNodeSpace(Vec2(touch->getLocation().x, touch->getLocation().y + 100 * k)));
+}
+
+void ButtonMediator::clearMianMo() {
+    stopEmitting(_steamParticle.get());
+    if (engine::Sprite* mask = maskSprite()) mask->setTexture(kMaskBlank);
+    DrawImageManager::getInstance()->initDrawImage(kMaskBlank);
+}
+
+void ButtonMediator::pageChangeMianMoClear() {
+    stopEmitting(_steamParticle.get());
+    if (engine::Sprite* mask = maskSprite()) {
+        mask->runAction(engine::Sequence::create({engine::FadeOut::create(1.0f), engine::CallFuncN::create([](Node* n) {
+                                                      static_cast<engine::Sprite*>(n)->setTexture(kMaskBlank);
+                                                      n->runAction(engine::FadeIn::create(0));
+                                                  })}));
+    }
+    DrawImageManager::getInstance()->initDrawImage(kMaskBlank);
+}
+
+void ButtonMediator::addBaoShiClearEffect() {
+    engine::Sprite* mask = maskSprite();
+    if (!mask) return;
+    _steamParticle = engine::ParticleSystem::create(GameOther::getPlatformPlist("zhenglianqi"));
+    mask->addChild(_steamParticle);
+    _steamParticle->setPosition(mask->getContentSize().width / 2, mask->getContentSize().height / 2);
+}

@@ -1,0 +1,233 @@
+// The spa page's frame and touch routing through the real game scene: the opening slide and the
+// page dots, the hold timer, pull pick-up against swipe, page snapping, the tap jump, the drop
+// flight and the back key.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/input/EventListener.h"
+#include "game/core/GameSoundManager.h"
+#include "game/SpaTestSupport.h"
+
+using namespace engine;
+using spatest::SpaTest;
+
+namespace {
+
+class SpaPageTest : public SpaTest {
+protected:
+    // A point of the table zone that no tool covers: a swipe starts there.
+    Vec2 tablePoint() {
+        Node* table = GameOther::seekNodeByName(page(), "zhuomian1");
+        EXPECT_NE(table, nullptr);
+        if (!table) return {};
+        const Rect box = table->getWorldBoundingBox();
+        for (float x = box.getMinX() + 4; x < box.getMaxX(); x += 8)
+            for (float y = box.getMinY() + 4; y < box.getMaxY(); y += 8)
+                if (!toolUnder({x, y})) return {x, y};
+        ADD_FAILURE() << "every point of the table zone lies under a tool";
+        return {};
+    }
+    bool toolUnder(const Vec2& p) {
+        for (const auto& pg : strip()->getChildren())
+            for (const auto& t : pg->getChildren())
+                if (GameOther::getIsClickNode(t.get(), p)) return true;
+        return false;
+    }
+    // Pulls the strip by `dx` from the table zone in small steps and lets go.
+    void swipe(float dx) {
+        const Vec2 from = tablePoint();
+        down(from);
+        for (int i = 1; i <= 4; ++i) {
+            move(from + Vec2(dx * i / 4, 1));
+            frames(1);
+        }
+        up(from + Vec2(dx, 1));
+    }
+    float stripX() { return strip()->getPositionX(); }
+    static bool looping(const std::string& file) {
+        for (const auto& e : GameSoundManager::getInstance()->loopEffects())
+            if (e.name == file) return true;
+        return false;
+    }
+    std::vector<bool> whiteDots() {
+        std::vector<bool> white;
+        Node* dots = nullptr;
+        for (const auto& c : page()->getChildren())
+            if (c->getChildrenCount() == 5 && c.get() != strip()->getParent()) dots = c.get();
+        if (dots)
+            for (const auto& d : dots->getChildren()) white.push_back(d->getColor().r == 255);
+        return white;
+    }
+};
+
+TEST_F(SpaPageTest, StripSlidesInFromTheFifthPageAndRefusesTouchesUntilItArrives) {
+    director()->runWithScene(GameScene::createScene(0, false));
+    frames(1);
+    ASSERT_NE(strip(), nullptr) << "mask_ui.csb has no strip \"page\"";
+    EXPECT_LT(stripX(), -2900);
+    Node* brush = tool("brush1");
+    ASSERT_NE(brush, nullptr);
+    wait(0.5f);
+    down(centre(brush));
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    up(centre(brush));
+    wait(0.55f);
+    EXPECT_FLOAT_EQ(stripX(), 0);
+    EXPECT_EQ(whiteDots(), (std::vector<bool>{true, false, false, false, false}));
+    down(centre(brush));
+    EXPECT_EQ(page()->getClickTargetNode(), brush);
+    up(centre(brush));
+    EXPECT_EQ(host.count("showAdmobJNI"), 1u);
+}
+
+TEST_F(SpaPageTest, HoldingAToolStillForTheHoldPicksItUpAndAMoveCancelsIt) {
+    startSpa();
+    Node* brush = tool("brush1");
+    ASSERT_NE(brush, nullptr);
+    Node* brushShadow = shadow("brush1");
+    ASSERT_NE(brushShadow, nullptr);
+    const Vec2 at = centre(brush);
+    down(at);
+    frames(11);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    frames(2);
+    EXPECT_EQ(page()->getDragTargetNode(), brush);
+    EXPECT_FALSE(brush->isVisible());
+    EXPECT_FALSE(brushShadow->isVisible());
+    ASSERT_NE(page()->getDragIcon(), nullptr);
+    EXPECT_EQ(page()->getDragIcon()->getName(), "brush1");
+    EXPECT_TRUE(eyesClosed());
+    up(at);
+    wait(1.0f);
+
+    // A move off the start point in x and y before the hold ends: no pick-up.
+    down(at);
+    frames(5);
+    move(at + Vec2(3, 3));
+    frames(20);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    up(at + Vec2(3, 3));
+    wait(1.0f);
+
+    // Straight up by 10 keeps x: the hold still picks the tool up.
+    down(at);
+    move(at + Vec2(0, 10));
+    frames(13);
+    EXPECT_EQ(page()->getDragTargetNode(), brush);
+    up(at + Vec2(0, 10));
+}
+
+TEST_F(SpaPageTest, PullingUpPicksTheToolUpWhileASidewaysMoveSwipesTheStrip) {
+    startSpa();
+    Node* brush = tool("brush1");
+    ASSERT_NE(brush, nullptr);
+    const Vec2 at = centre(brush);
+    down(at);
+    move(at + Vec2(30, 60));
+    EXPECT_EQ(page()->getDragTargetNode(), brush);
+    EXPECT_FLOAT_EQ(stripX(), 0);
+    up(at + Vec2(30, 60));
+    wait(1.0f);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+
+    down(at);
+    move(at + Vec2(60, 60));
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    EXPECT_FLOAT_EQ(stripX(), 60);
+    frames(20);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    up(at + Vec2(60, 60));
+    wait(0.3f);
+    EXPECT_FLOAT_EQ(stripX(), 0);
+}
+
+TEST_F(SpaPageTest, StripSnapsByTheDirectionOfThePull) {
+    startSpa();
+    struct Case {
+        int fromPage;  // 0 first, -1 second, -4 fifth
+        float pull;
+        float expectX;
+    };
+    const Case cases[] = {
+        {0, -120, -768}, {0, -100, 0},          // leftward from the first page
+        {-1, 120, 0},    {-1, 110, -768},       // rightward from the second: x = -648 and -658
+        {0, 40, 0},      {-4, -50, -3072},      // past either end
+    };
+    for (const Case& c : cases) {
+        while (stripX() > c.fromPage * 768 + 1) {
+            swipe(-120);
+            wait(0.3f);
+        }
+        while (stripX() < c.fromPage * 768 - 1) {
+            swipe(120);
+            wait(0.3f);
+        }
+        ASSERT_FLOAT_EQ(stripX(), c.fromPage * 768);
+        swipe(c.pull);
+        wait(0.3f);
+        EXPECT_FLOAT_EQ(stripX(), c.expectX) << "from page " << c.fromPage << " pulled " << c.pull;
+        std::vector<bool> dots(5, false);
+        dots[static_cast<size_t>(-c.expectX / 768)] = true;
+        EXPECT_EQ(whiteDots(), dots);
+    }
+}
+
+TEST_F(SpaPageTest, ATapMakesTheToolJumpAndTouchesAreRefusedUntilItLands) {
+    startSpa();
+    Node* brush = tool("brush1");
+    Node* other = tool("brush2");
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(other, nullptr);
+    const Vec2 home = brush->getPosition();
+    tap(centre(brush) + Vec2(5, -5));
+    EXPECT_EQ(audio->countCalls("playEffect", "jump.mp3"), 1u);
+    EXPECT_NE(brush->getActionByTag(ButtonMediator::kJumpTag), nullptr);
+    EXPECT_FALSE(shadow("brush1")->isVisible());
+    wait(0.3f);
+    EXPECT_GT(brush->getPositionY(), home.y);
+    down(centre(other));
+    EXPECT_EQ(page()->getClickTargetNode(), brush);
+    up(centre(other));
+    wait(0.32f);
+    EXPECT_EQ(brush->getPosition(), home);
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    EXPECT_TRUE(shadow("brush1")->isVisible());
+    down(centre(other));
+    EXPECT_EQ(page()->getClickTargetNode(), other);
+    up(centre(other));
+}
+
+TEST_F(SpaPageTest, ADroppedToolFliesBackInTheFlightTimeAndItsShadowReturns) {
+    startSpa();
+    Node* brush = tool("brush1");
+    ASSERT_NE(brush, nullptr);
+    const Vec2 at = centre(brush);
+    holdUp("brush1");
+    EXPECT_TRUE(looping("mianmo.mp3"));
+    move(at + Vec2(40, 200));
+    frames(1);
+    up(at + Vec2(40, 200));
+    EXPECT_FALSE(eyesClosed());
+    EXPECT_FALSE(looping("mianmo.mp3"));
+    EXPECT_FALSE(shadow("brush1")->isVisible());
+    frames(16);
+    ASSERT_NE(page()->getDragIcon(), nullptr);
+    EXPECT_FALSE(brush->isVisible());
+    down(at);
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr) << "a touch during the flight is refused";
+    up(at);
+    frames(3);
+    EXPECT_EQ(page()->getDragIcon(), nullptr);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    EXPECT_TRUE(brush->isVisible());
+    EXPECT_TRUE(shadow("brush1")->isVisible());
+}
+
+TEST_F(SpaPageTest, TheBackKeyAsksWhetherToQuit) {
+    startSpa();
+    input().dispatchKeyReleased(KeyCode::BACK);
+    EXPECT_EQ(host.count("showMessage"), 1u);
+}
+
+}  // namespace

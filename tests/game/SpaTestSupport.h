@@ -1,0 +1,114 @@
+#pragma once
+// The spa page through the real game scene: build it, wait out the strip's opening slide, find
+// tools by name and touch them, and read the painted mask back.
+//
+// The page's tool layout "mask_ui.csb" is searched in the baked resources first; while it has
+// not been baked, a small stand-in with the names the page needs (five pages, the face-mask
+// tools with their shadows on the first, the table zone) is written to a scratch folder.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+#include "game/app/GameMain.h"
+#include "game/app/GameScene.h"
+#include "game/core/GameReaderManager.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/toolkit/DrawImageManager.h"
+#include "game/toolkit/GameOther.h"
+#include "support/GameFixture.h"
+
+namespace spatest {
+
+// The folder holding the stand-in layout, written once a process.
+inline const std::string& standInFolder() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/glimmora-spa-XXXXXX";
+        std::string d = mkdtemp(tmpl);
+        std::ostringstream tools;
+        const char* names[] = {"brush1", "brush2", "puff3", "shower1", "steamer3_mask"};
+        for (int i = 0; i < 5; ++i) {
+            const int x = 100 + 140 * i;
+            tools << (i ? "," : "") << R"({"type":"sprite","name":"_)" << names[i]
+                  << R"(","picture":"anniu1.png","position":[)" << x << ",96]},"
+                  << R"({"type":"sprite","name":")" << names[i] << R"(","picture":"anniu2.png","position":[)" << x
+                  << ",110]}";
+        }
+        std::ostringstream pages;
+        for (int i = 1; i <= 5; ++i)
+            pages << (i > 1 ? "," : "") << R"({"name":"page)" << i << R"(","position":[)" << (i - 1) * 768
+                  << R"(,0],"children":[)" << (i == 1 ? tools.str() : "") << "]}";
+        std::ofstream(d + "/mask_ui.csb") << R"({"version":1,"root":{"name":"mask_ui","size":[768,1024],"children":[)"
+                                          << R"({"type":"sprite","name":"zhuomian1","picture":"dotBlue.png",)"
+                                          << R"("size":[768,60],"position":[384,250]},)"
+                                          << R"({"name":"page","children":[)" << pages.str() << "]}]}}";
+        return d;
+    }();
+    return dir;
+}
+
+class SpaTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR, standInFolder()});
+    }
+
+    // The spa page, ready for touches (its strip has slid in).
+    void startSpa() {
+        director()->runWithScene(GameScene::createScene(0, false));
+        frames(1);
+        ASSERT_NE(page(), nullptr);
+        wait(1.05f);
+    }
+    static ButtonMediator* page() { return ButtonMediator::buttonMediatorInstance; }
+    static engine::Node* strip() { return ButtonMediator::_node; }
+    static engine::Node* girl() { return GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr; }
+    static engine::Node* tool(const std::string& name) { return GameOther::seekNodeByName(strip(), name); }
+    static engine::Sprite* mask() { return GameReaderManager::getSpriteFromParent(girl(), "mianmo_kongbai"); }
+    static engine::Node* shadow(const std::string& name) {
+        engine::Node* t = tool(name);
+        return t && t->getParent() ? t->getParent()->getChildByName("_" + name) : nullptr;
+    }
+    static engine::Vec2 centre(engine::Node* n) {
+        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
+    }
+    static bool eyesClosed() {
+        engine::Node* eyes = GameOther::seekNodeByName(girl(), "biyan");
+        return eyes && eyes->isVisible();
+    }
+    static int particleCount(engine::Node* n) {
+        int count = 0;
+        for (const auto& c : n->getChildren()) count += dynamic_cast<engine::ParticleSystem*>(c.get()) != nullptr;
+        return count;
+    }
+
+    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
+    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
+    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
+    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
+
+    // Picks the tool up by holding it still past the 0.2 s hold.
+    void holdUp(const std::string& name) {
+        engine::Node* t = tool(name);
+        ASSERT_NE(t, nullptr) << name;
+        down(centre(t));
+        frames(13);
+        ASSERT_EQ(page()->getDragTargetNode(), t) << name;
+    }
+
+    // The kept mask picture and the painted value of a point of the mask sprite's space.
+    static engine::Image* keptMask() { return DrawImageManager::getInstance()->getDrawImageIcon("mianmo_kongbai.png"); }
+    static const uint8_t* painted(const engine::Image& img, int x, int y) { return img.pixel(x, img.getHeight() - y); }
+    static bool isBlank(const engine::Image& img) {
+        for (size_t i = 3; i < img.getDataLen(); i += 4)
+            if (img.getData()[i] != 0) return false;
+        return true;
+    }
+};
+
+}  // namespace spatest
