@@ -16,34 +16,6 @@ namespace {
 
 class SpaPageTest : public SpaTest {
 protected:
-    // A point of the table zone that no tool covers: a swipe starts there.
-    Vec2 tablePoint() {
-        Node* table = GameOther::seekNodeByName(page(), "zhuomian1");
-        EXPECT_NE(table, nullptr);
-        if (!table) return {};
-        const Rect box = table->getWorldBoundingBox();
-        for (float x = box.getMinX() + 4; x < box.getMaxX(); x += 8)
-            for (float y = box.getMinY() + 4; y < box.getMaxY(); y += 8)
-                if (!toolUnder({x, y})) return {x, y};
-        ADD_FAILURE() << "every point of the table zone lies under a tool";
-        return {};
-    }
-    bool toolUnder(const Vec2& p) {
-        for (const auto& pg : strip()->getChildren())
-            for (const auto& t : pg->getChildren())
-                if (GameOther::getIsClickNode(t.get(), p)) return true;
-        return false;
-    }
-    // Pulls the strip by `dx` from the table zone in small steps and lets go.
-    void swipe(float dx) {
-        const Vec2 from = tablePoint();
-        down(from);
-        for (int i = 1; i <= 4; ++i) {
-            move(from + Vec2(dx * i / 4, 1));
-            frames(1);
-        }
-        up(from + Vec2(dx, 1));
-    }
     float stripX() { return strip()->getPositionX(); }
     static bool looping(const std::string& file) {
         for (const auto& e : GameSoundManager::getInstance()->loopEffects())

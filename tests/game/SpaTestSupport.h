@@ -92,6 +92,34 @@ protected:
     static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
     static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
 
+    // A point of the table zone that no tool covers: a swipe starts there.
+    engine::Vec2 tablePoint() {
+        engine::Node* table = GameOther::seekNodeByName(page(), "zhuomian1");
+        EXPECT_NE(table, nullptr);
+        if (!table) return {};
+        const engine::Rect box = table->getWorldBoundingBox();
+        for (float x = box.getMinX() + 4; x < box.getMaxX(); x += 8)
+            for (float y = box.getMinY() + 4; y < box.getMaxY(); y += 8)
+                if (!toolUnder({x, y})) return {x, y};
+        ADD_FAILURE() << "every point of the table zone lies under a tool";
+        return {};
+    }
+    bool toolUnder(const engine::Vec2& p) {
+        for (const auto& pg : strip()->getChildren())
+            for (const auto& t : pg->getChildren())
+                if (GameOther::getIsClickNode(t.get(), p)) return true;
+        return false;
+    }
+    // Pulls the strip by `dx` from the table zone in small steps and lets go.
+    void swipe(float dx) {
+        const engine::Vec2 from = tablePoint();
+        down(from);
+        for (int i = 1; i <= 4; ++i) {
+            move(from + engine::Vec2(dx * i / 4, 1));
+            frames(1);
+        }
+        up(from + engine::Vec2(dx, 1));
+    }
     // Picks the tool up by holding it still past the 0.2 s hold.
     void holdUp(const std::string& name) {
         engine::Node* t = tool(name);
