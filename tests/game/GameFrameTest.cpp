@@ -35,6 +35,8 @@ protected:
         director()->runWithScene(GameScene::createScene(house, false));
         frames(1);
         ASSERT_NE(GameScene::gameScene, nullptr);
+        // The spa page takes no touch, the menu's included, until its tool strip has slid in.
+        if (house == 0) wait(1.05f);
     }
     void press(Node* n) {
         ASSERT_NE(n, nullptr);

@@ -1,5 +1,6 @@
-// Random touches and back-key presses over the start screen and the game scene's menu, with
-// random waits: nothing may crash or leak, whatever order things happen in.
+// Random touches and back-key presses over the start screen and the game scene's menu, and
+// random touches, swipes, holds and drags over the spa page, with random waits: nothing may
+// crash or leak, whatever order things happen in.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
+#include "game/SpaTestSupport.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
@@ -81,6 +83,80 @@ TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
     EXPECT_GT(starts, 0);
     frames(120);
     EXPECT_EQ(freshGameSceneNodes(), baseline);
+}
+
+class SpaMonkeyTest : public spatest::SpaTest {
+protected:
+    // A tool's centre now and then, else any point below the menu.
+    Vec2 target() {
+        std::vector<Node*> tools;
+        for (const auto& pg : strip()->getChildren())
+            for (const auto& t : pg->getChildren()) tools.push_back(t.get());
+        if (!tools.empty() && randomInt(0, 1) == 0)
+            return centre(tools[randomInt(0, static_cast<int>(tools.size()) - 1)]) +
+                   Vec2(static_cast<float>(randomInt(-20, 20)), static_cast<float>(randomInt(-20, 20)));
+        return Vec2(static_cast<float>(randomInt(0, 767)), static_cast<float>(randomInt(0, 760)));
+    }
+    // From `from` to `to` in `steps` moves, a frame apart.
+    void stroke(const Vec2& from, const Vec2& to, int steps) {
+        for (int i = 1; i <= steps; ++i) {
+            move(from + (to - from) * (static_cast<float>(i) / steps));
+            frames(1);
+        }
+    }
+};
+
+TEST_F(SpaMonkeyTest, TwentyThousandRandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
+    director()->setFrameDrawer(nullptr);
+    seedRandom(7);
+    startSpa();
+    ASSERT_NE(strip(), nullptr);
+    frames(150);
+    const int baseline = Node::liveCount();
+    // Sanitizer reports end the run (the debug build does not recover from them).
+    for (int event = 0; event < 20000; ++event) {
+        const Vec2 from = target();
+        switch (randomInt(0, 4)) {
+            case 0:  // a tap
+                tap(from);
+                break;
+            case 1: {  // a swipe, mostly sideways
+                const Vec2 to = from + Vec2(static_cast<float>(randomInt(-400, 400)), static_cast<float>(randomInt(-30, 30)));
+                down(from);
+                stroke(from, to, randomInt(1, 6));
+                up(to);
+                break;
+            }
+            case 2: {  // a hold, then a drag over the face
+                down(from);
+                frames(randomInt(8, 20));
+                const Vec2 to(static_cast<float>(randomInt(150, 620)), static_cast<float>(randomInt(420, 940)));
+                stroke(from, to, randomInt(1, 12));
+                up(to);
+                break;
+            }
+            case 3: {  // a pull upward, then anywhere
+                const Vec2 pulled = from + Vec2(static_cast<float>(randomInt(-40, 40)), static_cast<float>(randomInt(40, 120)));
+                down(from);
+                stroke(from, pulled, 2);
+                const Vec2 to = target();
+                stroke(pulled, to, randomInt(1, 8));
+                up(to);
+                break;
+            }
+            default:  // a touch that stays down for a while and ends where it began
+                down(from);
+                frames(randomInt(0, 40));
+                up(from);
+                break;
+        }
+        frames(randomInt(0, 9) == 0 ? randomInt(6, 50) : randomInt(0, 2));
+    }
+    wait(2.0f);
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    EXPECT_EQ(page()->getDragIcon(), nullptr);
+    EXPECT_EQ(Node::liveCount(), baseline);
 }
 
 }  // namespace

@@ -195,6 +195,12 @@ void ButtonMediator::stopEmitting(engine::ParticleSystem* p) {
     p->setAutoRemoveOnFinish(true);
 }
 
+void ButtonMediator::replaceParticle(engine::RefPtr<engine::ParticleSystem>& field,
+                                     engine::RefPtr<engine::ParticleSystem> next) {
+    stopEmitting(field.get());
+    field = std::move(next);
+}
+
 void ButtonMediator::initParticleEffect() {
     _mianmoParticle = nullptr;
     _fenParticle = nullptr;

@@ -111,6 +111,9 @@ private:
     // A spray, steam or cloud from its named particle file, on the page, scaled to the window.
     engine::RefPtr<engine::ParticleSystem> addSpray(const char* name);
     static void stopEmitting(engine::ParticleSystem* p);
+    // A system that loses its last pointer could never be stopped: it stops first.
+    static void replaceParticle(engine::RefPtr<engine::ParticleSystem>& field,
+                                engine::RefPtr<engine::ParticleSystem> next);
     void openEyes();
     void closeEyes();
 };

@@ -63,7 +63,7 @@ void ButtonMediator::toolsFuncMianmo(Touch* touch) {
     } else if (n == "puff3") {
         if (!_isPuffSpraying) {
             _isPuffSpraying = true;
-            _mianmoParticle = addSpray("penyao");
+            replaceParticle(_mianmoParticle, addSpray("penyao"));
         }
         const float up = (icon.h * 0.5f - 20) * k;
         if (_mianmoParticle) _mianmoParticle->setPosition(convertToNodeSpace(Vec2(x - 23 * k, y + up)));
@@ -88,7 +88,7 @@ void ButtonMediator::toolsFuncMianmopentou(Touch* touch) {
     if (engine::Sprite* mask = maskSprite()) DrawImageManager::getInstance()->onMovedTouch(mask->convertToNodeSpace(head));
     if (!_isShowerSpraying) {
         _isShowerSpraying = true;
-        _mianmoParticle = addSpray("penshui");
+        replaceParticle(_mianmoParticle, addSpray("penshui"));
     }
     if (_mianmoParticle)
         _mianmoParticle->setPosition(convertToNodeSpace(
@@ -99,7 +99,7 @@ void ButtonMediator::toolsFuncZhenglianqi(Touch* touch) {
     if (!touch) return;
     if (!_isSteaming) {
         _isSteaming = true;
-        _steamParticle = addSpray("zhenglianqi");
+        replaceParticle(_steamParticle, addSpray("zhenglianqi"));
         if (Node* glow = GameReaderManager::getNodeFromParent(_readerUINode, "mianmo3_mask")) {
             if (glow->getNumberOfRunningActions() == 0) glow->setOpacity(0);
             glow->setVisible(true);
@@ -132,7 +132,7 @@ void ButtonMediator::pageChangeMianMoClear() {
 void ButtonMediator::addBaoShiClearEffect() {
     engine::Sprite* mask = maskSprite();
     if (!mask) return;
-    _steamParticle = engine::ParticleSystem::create(GameOther::getPlatformPlist("zhenglianqi"));
+    replaceParticle(_steamParticle, engine::ParticleSystem::create(GameOther::getPlatformPlist("zhenglianqi")));
     mask->addChild(_steamParticle);
     _steamParticle->setPosition(mask->getContentSize().width / 2, mask->getContentSize().height / 2);
 }
