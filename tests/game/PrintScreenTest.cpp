@@ -37,6 +37,8 @@ protected:
     PrintScreen* openPhotoPage(int house) {
         director()->runWithScene(GameScene::createScene(house, false));
         frames(1);
+        // The spa page takes no touch, the menu's included, until its tool strip has slid in.
+        if (house == 0) wait(1.05f);
         tap(centreOf(MenuLayer::XMenuSprite));
         wait(1.0f);
         tap(centreOf(MenuLayer::photoMenuSprite));
@@ -110,10 +112,12 @@ TEST_F(PhotoTest, SavingTwiceWritesOnceAndAsksTheHostTwiceEachAfterAFifthOfASeco
 TEST_F(PhotoTest, CloseShowsThePageAgainButTheBackKeyLeavesItHidden) {
     PrintScreen* photo = openPhotoPage(0);
     ASSERT_NE(photo, nullptr);
+    // The spa page asked for the banner when it was built; closing asks again.
+    const size_t banners = host.count("showAdmobJNI");
     tap(centreOf(photo->_closeButton));
     frames(1);
     EXPECT_TRUE(page()->isVisible());
-    EXPECT_EQ(host.count("showAdmobJNI"), 1u);
+    EXPECT_EQ(host.count("showAdmobJNI"), banners + 1);
     EXPECT_EQ(host.count("showChartBoostJNI"), 1u);
     photo = openPhotoPage(0);
     ASSERT_NE(photo, nullptr);
