@@ -61,6 +61,8 @@ bool jumpsOnTap(const std::string& n) {
 engine::RefPtr<ButtonMediator> ButtonMediator::create() { return engine::createNode<ButtonMediator>(); }
 
 ButtonMediator::~ButtonMediator() {
+    // A stroke the page left open (the shower's never closes) must not keep the old girl alive.
+    DrawImageManager::getInstance()->onEndTouch();
     if (buttonMediatorInstance == this) {
         buttonMediatorInstance = nullptr;
         _node = nullptr;
