@@ -202,4 +202,54 @@ TEST_F(SpaPageTest, TheBackKeyAsksWhetherToQuit) {
     EXPECT_EQ(host.count("showMessage"), 1u);
 }
 
+TEST_F(SpaPageTest, AJewelIsPickedUpAtTheFirstMoveAtHalfTheGirlsScale) {
+    startSpa();
+    Node* jewel = tool("yan_shuizuan1");
+    ASSERT_NE(jewel, nullptr);
+    while (strip()->getPositionX() > -3071) {
+        swipe(-120);
+        wait(0.3f);
+    }
+    const Vec2 at = centre(jewel);
+    down(at);
+    move(at + Vec2(30, 2));
+    ASSERT_EQ(page()->getDragTargetNode(), jewel);
+    EXPECT_FLOAT_EQ(page()->getDragIcon()->getScaleX(), 0.5f * girl()->getScaleX());
+    up(at + Vec2(30, 2));
+    wait(0.35f);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    EXPECT_TRUE(jewel->isVisible());
+}
+
+TEST_F(SpaPageTest, ATouchThatLandsOnAShadowIsRefused) {
+    startSpa();
+    Node* brush = tool("brush1");
+    Node* brushShadow = shadow("brush1");
+    ASSERT_TRUE(brush && brushShadow);
+    const Rect toolBox = brush->getWorldBoundingBox(), shadowBox = brushShadow->getWorldBoundingBox();
+    ASSERT_LT(shadowBox.getMinY(), toolBox.getMinY()) << "the shadow lies lower than its tool";
+    const Vec2 onShadowOnly(shadowBox.getMidX(), (shadowBox.getMinY() + toolBox.getMinY()) / 2);
+    down(onShadowOnly);
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    up(onShadowOnly);
+}
+
+TEST_F(SpaPageTest, AReleaseAfterAPageChangeRunsTheDropEffectsButNotTheEndOfGesture) {
+    startSpa();
+    holdUp("puff3");
+    const Vec2 at = centre(tool("puff3"));
+    move(at + Vec2(5, 320));
+    move(at + Vec2(15, 330));
+    ASSERT_FALSE(isBlank(*keptMask()));
+    // The strip stands past the threshold of a rightward release: the release changes page.
+    strip()->stopAllActions();
+    strip()->setPositionX(-700);
+    up(at + Vec2(15, 330));
+    EXPECT_FALSE(eyesClosed()) << "the drop effects open the eyes";
+    wait(0.25f);
+    EXPECT_EQ(particleCount(mask()), 0) << "no sparkle: the end of the gesture did not run";
+    wait(1.0f);
+    EXPECT_FLOAT_EQ(strip()->getPositionX(), -768);
+}
+
 }  // namespace
