@@ -139,8 +139,10 @@ void DesktopHostActivity::showAdmobJNI() {
     int w = std::max(64, static_cast<int>(win.width - 16));
     auto banner = spriteOf(roundedCard(w, h, h * 0.3f, kLilac, kPlum));
     banner->setName("banner");
-    banner->setAnchorPoint({0.5f, 0});
-    banner->setPosition(win.width / 2, 6);
+    // Along the top: the menu moves down by a banner's height when one shows, and the tools at
+    // the bottom stay uncovered.
+    banner->setAnchorPoint({0.5f, 1});
+    banner->setPosition(win.width / 2, win.height - 6);
     for (int i = 0; i < 3; ++i) {
         auto dot = spriteOf(iconDisc(h / 2, kRose, {}));
         dot->setPosition(w / 2.0f + (i - 1) * h * 0.7f, h / 2.0f);

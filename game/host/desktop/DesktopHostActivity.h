@@ -1,7 +1,7 @@
 #pragma once
 // The host activity on the desktop: what the phone's activity does, shown with the engine's own
-// pictures in the Director's overlay (never inside the game's scene). The banner is a strip over
-// the bottom of the window; interstitials and the rewarded video are full-window overlays that
+// pictures in the Director's overlay (never inside the game's scene). The banner is a strip along
+// the top of the window; interstitials and the rewarded video are full-window overlays that
 // close by a click or after a few seconds; the rewarded video becomes ready some seconds after
 // launch and again after each view; the back-key message asks whether to quit. Photos go to
 // the user's pictures folder; share and mail hand the file to the desktop's own commands.
