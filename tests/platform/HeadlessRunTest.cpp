@@ -214,8 +214,11 @@ struct Outcome {
 };
 
 Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
-    // A program that waits for a window's input never ends by itself; timeout ends it (124).
-    std::string command = environment + " timeout 60 " + GLIMMORA_BINARY_DIR + "/glimmora " + arguments + " 2>&1";
+    // A program that waits for a window's input never ends by itself; timeout ends it (124). The
+    // program draws with the rasteriser's worker threads, which this test program turns off for
+    // itself: a whole tour on one thread of a sanitized build takes too long.
+    std::string command = "env -u LP_NUM_THREADS " + environment + " timeout 180 " + GLIMMORA_BINARY_DIR +
+                          "/glimmora " + arguments + " 2>&1";
     Outcome o{-1, ""};
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return o;
@@ -257,7 +260,7 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     // The tour saves a photo: into the test's own folder, not the user's pictures.
     Outcome o = runProgram("--headless --seed 3 --script " + std::string(GLIMMORA_SOURCE_DIR) +
                                "/tools/tour/tour.txt --shots " + shots.string(),
-                           "env XDG_PICTURES_DIR=" + shots.string());
+                           "XDG_PICTURES_DIR=" + shots.string());
     ASSERT_EQ(o.code, 0) << o.output;
     for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "10-photo.png", "13-start-again.png",
                              "02-start.json", "08-show.json"})
