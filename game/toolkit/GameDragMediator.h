@@ -104,8 +104,6 @@ public:
 
 protected:
     MenuLayer* _menuLayer = nullptr;
-    // Free for pages: the makeup page keeps the item index it is dressing here.
-    int _workIndex = 0;
     engine::Node* _readerUINode = nullptr;
     bool _isRefresh = false;
 

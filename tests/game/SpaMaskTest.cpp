@@ -76,6 +76,13 @@ protected:
         up(at);
         wait(0.4f);
     }
+    // Picks a mask brush up, touches its tip to `spot` of the mask and puts it back.
+    void dab(const std::string& brush, const Vec2& spot) {
+        holdUp(brush);
+        const Vec2 finger = fingerFor(toWorld(spot), brushOffset());
+        move(finger);
+        release(finger);
+    }
 
     RefPtr<Image> colour1, colour2;
 };
@@ -152,14 +159,8 @@ TEST_F(SpaMaskTest, LineModeFillsTheGapBetweenTwoMovesWithBars) {
 TEST_F(SpaMaskTest, TwoBrushesPaintTheirColoursOnOneMask) {
     startSpa();
     const Vec2 spot1 = coveredPoint(110, 150, 30), spot2 = coveredPoint(250, 150, 30);
-    holdUp("brush1");
-    Vec2 finger = fingerFor(toWorld(spot1), brushOffset());
-    move(finger);
-    release(finger);
-    holdUp("brush2");
-    finger = fingerFor(toWorld(spot2), brushOffset());
-    move(finger);
-    release(finger);
+    dab("brush1", spot1);
+    dab("brush2", spot2);
 
     const Image& kept = *keptMask();
     const int x1 = static_cast<int>(spot1.x), y1 = static_cast<int>(spot1.y);
@@ -174,10 +175,7 @@ TEST_F(SpaMaskTest, TwoBrushesPaintTheirColoursOnOneMask) {
 TEST_F(SpaMaskTest, EachShowerPassKeepsSixtyPercentOfAPixelsDistanceToTheBlank) {
     startSpa();
     const Vec2 spot = coveredPoint(150, 150, 40);
-    holdUp("brush1");
-    Vec2 finger = fingerFor(toWorld(spot), brushOffset());
-    move(finger);
-    release(finger);
+    dab("brush1", spot);
     const int x = static_cast<int>(spot.x), y = static_cast<int>(spot.y);
     uint8_t expect[4];
     std::copy(painted(*keptMask(), x, y), painted(*keptMask(), x, y) + 4, expect);
@@ -191,7 +189,7 @@ TEST_F(SpaMaskTest, EachShowerPassKeepsSixtyPercentOfAPixelsDistanceToTheBlank) 
     const float k = GameOther::getWindowSmallScale(), s20 = 0.34202012f, c20 = 0.9396926f;
     const Vec2 head(-(h * (1 - a.y) * s20 * s.x + w * a.x * s20 * s.x - 20 * k),
                     h * (1 - a.y) * c20 * s.y - w * a.x * s20 * s.x - 20 * k);
-    finger = toWorld(spot) - head;
+    const Vec2 finger = toWorld(spot) - head;
     const int spraysBefore = particleCount(page());
     for (int pass = 1; pass <= 3; ++pass) {
         move(finger);
@@ -242,10 +240,7 @@ TEST_F(SpaMaskTest, TheSpraysMaskVanishesSevenTenthsOfASecondAfterRelease) {
 TEST_F(SpaMaskTest, APageChangeFadesTheMaskOutAndTheNextStrokeStartsBlank) {
     startSpa();
     const Vec2 spot1 = coveredPoint(110, 150, 30), spot2 = coveredPoint(250, 150, 30);
-    holdUp("brush1");
-    Vec2 finger = fingerFor(toWorld(spot1), brushOffset());
-    move(finger);
-    release(finger);
+    dab("brush1", spot1);
     ASSERT_FALSE(isBlank(*keptMask()));
 
     swipe(-130);
@@ -261,10 +256,7 @@ TEST_F(SpaMaskTest, APageChangeFadesTheMaskOutAndTheNextStrokeStartsBlank) {
     swipe(130);
     wait(1.1f);
     ASSERT_FLOAT_EQ(strip()->getPositionX(), 0);
-    holdUp("brush1");
-    finger = fingerFor(toWorld(spot2), brushOffset());
-    move(finger);
-    release(finger);
+    dab("brush1", spot2);
     const Image& kept = *keptMask();
     EXPECT_EQ(painted(kept, static_cast<int>(spot1.x), static_cast<int>(spot1.y))[3], 0);
     EXPECT_NE(painted(kept, static_cast<int>(spot2.x), static_cast<int>(spot2.y))[3], 0);

@@ -360,7 +360,9 @@ void ButtonMediator::decodeClickToJump() {
     Node* tool = toolAt(_beganPoint);
     if (tool && isBottle(tool->getName())) {
         GameOther::changeGRAYNodeToWhite(tool);
-        Node* partner = tool->getParent() ? GameOther::seekNodeByTag(tool->getParent(), tool->getTag() + 2) : nullptr;
+        Node* partner = tool->getTag() != Node::INVALID_TAG && tool->getParent()
+                            ? tool->getParent()->getChildByTag(tool->getTag() + 2)
+                            : nullptr;
         if (partner && partner != tool && partner->getNumberOfRunningActions() == 0) {
             setClickTargetNode(tool);
             onClickToJump(partner);
