@@ -6,7 +6,7 @@ writer at the bottom exports them as whole-canvas pictures or crops.
 import math
 
 from common import (OUTLINE, SKIN, SKIN_SHADE, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY, GOLD,
-                    WHITE, CANVAS_W, mix, darker, lighter, canvas_svg, crop_svg)
+                    WHITE, CANVAS_W, CANVAS_H, mix, darker, lighter, canvas_svg, crop_svg)
 
 CX = CANVAS_W / 2
 FACE = ("M 200 26 C 318 26 392 114 392 248 C 392 350 338 428 264 464 "
@@ -812,8 +812,11 @@ def face_pictures():
     canvas("face_headband", headband())
     canvas("mianmo3", dull_veil())
     canvas("mianmo3_mask", glow())
-    for name in ("mianmo_kongbai", "chushiyanxian_makeup", "eyelash_kongbai", "eyeshadow_kongbai",
-                 "blush_kongbai", "mouth_kongbai"):
+    # The shower washes a mask back towards its blank, pixel by pixel in straight RGBA: a blank of
+    # transparent black would turn the mask grey on its way out, a blank of (all but) transparent
+    # white makes it fade lighter, as a wash does. Alpha 1/255 keeps the white in the PNG.
+    canvas("mianmo_kongbai", '<rect width="%d" height="%d" fill="#ffffff" fill-opacity="0.004"/>' % (CANVAS_W, CANVAS_H))
+    for name in ("chushiyanxian_makeup", "eyelash_kongbai", "eyeshadow_kongbai", "blush_kongbai", "mouth_kongbai"):
         canvas(name, "")
     for i in range(len(MASKS)):
         canvas("mask%d" % (i + 1), face_mask(i))

@@ -56,7 +56,7 @@ protected:
         std::set<Pixel> out;
         for (int y = 1; y <= img.getHeight(); ++y)
             for (int x = 0; x < img.getWidth(); ++x)
-                if (painted(img, x, y)[3] != 0) out.insert({x, y});
+                if (!isBlankAt(img, x, y)) out.insert({x, y});
         return out;
     }
     static std::set<Pixel> disc(const Vec2& p, int r) {
@@ -193,7 +193,12 @@ TEST_F(SpaMaskTest, EachShowerPassKeepsSixtyPercentOfAPixelsDistanceToTheBlank) 
     const int spraysBefore = particleCount(page());
     for (int pass = 1; pass <= 3; ++pass) {
         move(finger);
-        for (uint8_t& v : expect) v = static_cast<uint8_t>(v * 0.6f);
+        const uint8_t* blank = painted(blankMask(), x, y);
+        for (int i = 0; i < 4; ++i) {
+            const float kept = static_cast<float>(expect[i]) * 0.6f;
+            const float moved = static_cast<float>(blank[i]) * 0.4f;
+            expect[i] = static_cast<uint8_t>(kept + moved);
+        }
         const uint8_t* now = painted(*keptMask(), x, y);
         EXPECT_TRUE(same(now, expect)) << "pass " << pass << ": alpha " << int(now[3]) << ", expected "
                                        << int(expect[3]);
@@ -258,8 +263,8 @@ TEST_F(SpaMaskTest, APageChangeFadesTheMaskOutAndTheNextStrokeStartsBlank) {
     ASSERT_FLOAT_EQ(strip()->getPositionX(), 0);
     dab("brush1", spot2);
     const Image& kept = *keptMask();
-    EXPECT_EQ(painted(kept, static_cast<int>(spot1.x), static_cast<int>(spot1.y))[3], 0);
-    EXPECT_NE(painted(kept, static_cast<int>(spot2.x), static_cast<int>(spot2.y))[3], 0);
+    EXPECT_TRUE(isBlankAt(kept, static_cast<int>(spot1.x), static_cast<int>(spot1.y)));
+    EXPECT_FALSE(isBlankAt(kept, static_cast<int>(spot2.x), static_cast<int>(spot2.y)));
 }
 
 TEST_F(SpaMaskTest, TheSteamerFadesTheGlowInAndTheDullSkinOutAfterRelease) {

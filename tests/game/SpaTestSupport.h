@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // The spa page through the real game scene: build it, wait out the strip's opening slide, find
 // tools by name and touch them, and read the painted mask back.
 //
@@ -132,10 +133,19 @@ protected:
     // The kept mask picture and the painted value of a point of the mask sprite's space.
     static engine::Image* keptMask() { return DrawImageManager::getInstance()->getDrawImageIcon("mianmo_kongbai.png"); }
     static const uint8_t* painted(const engine::Image& img, int x, int y) { return img.pixel(x, img.getHeight() - y); }
+    // The mask's blank picture as the file holds it: what painting starts from and washing returns to.
+    static const engine::Image& blankMask() {
+        static engine::RefPtr<engine::Image> blank = engine::Image::createFromFile("mianmo_kongbai.png");
+        return *blank;
+    }
     static bool isBlank(const engine::Image& img) {
-        for (size_t i = 3; i < img.getDataLen(); i += 4)
-            if (img.getData()[i] != 0) return false;
-        return true;
+        const engine::Image& blank = blankMask();
+        return img.getDataLen() == blank.getDataLen() &&
+               std::equal(img.getData(), img.getData() + img.getDataLen(), blank.getData());
+    }
+    static bool isBlankAt(const engine::Image& img, int x, int y) {
+        const uint8_t* p = painted(img, x, y);
+        return std::equal(p, p + 4, painted(blankMask(), x, y));
     }
 };
 
