@@ -171,7 +171,10 @@ void ButtonMediator::decodePage(bool movedRight) {
         _node->runAction(engine::MoveTo::create(0.2f, target));
     }
     _isPageChanged = index != _pageIndex;
-    if (_isPageChanged) pageChangeMianMoClear();
+    if (_isPageChanged) {
+        pageChangeMianMoClear();
+        checkLemonVisible();
+    }
     _pageIndex = index;
     decodePageFlag();
 }
@@ -244,9 +247,15 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
         if (!n.empty() && n[0] == '_') return false;
         setClickTargetNode(tool);
         if (!isBottle(n)) {
-            if (isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"})) closeEyes();
+            if (isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"})) {
+                setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
+                closeEyes();
+            }
+            // The nose outline shows where the strip goes, as the tape's does.
+            if (n == "bitiehe_JQ") setBiziXuyingVisiable(XUXIAN_BITIE, true);
             decodeTouch();
         }
+        if (n == "mianbang_JQ") setZhiArrowPosition();
         setMenuLayerTouch(menu, touch);
         return true;
     }
@@ -410,14 +419,30 @@ void ButtonMediator::decodeGameEffect(Touch* touch) {
     if (isOneOf(n, {"brush1", "brush2", "puff3"})) toolsFuncMianmo(touch);
     else if (isOneOf(n, {"shower2", "shower1"})) toolsFuncMianmopentou(touch);
     else if (n == "steamer3_mask") toolsFuncZhenglianqi(touch);
+    else if (isOneOf(n, {"lemon_1", "lemon_2"})) toolsFuncYanmo(touch, false);
+    else if (isOneOf(n, {"pouch_1", "pouch_2"})) toolsFuncYanmo(touch, true);
+    else if (n == "xiumeidao_JQ") decodeZaMei(knifeTip(touch), dragged);
+    else if (n == "bitiehe_JQ") toolsFuncBitie(touch);
+    else if (isOneOf(n, {"qubanpu", "brush5"})) toolsFuncQuebanFenpu(touch);
+    else if (n == "yanbujinghuashuazi_JQ") toolsFuncYanbujinghua(touch);
+    else if (isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"})) toolsFuncShuangyanpi(touch);
+    else if (n == "mianbang_JQ") toolsFuncZhi(touch);
+    else if (n == "runchungao_JQ") toolsFuncRunchungao(touch);
+    else if (n == "ear_mianqian_JQ") toolsFuncEarMianbang(touch);
+    else if (n == "haimian_JQ") toolsFuncRunfulu(touch);
+    else if (n == "acne_needle") toolsFuncAcne(touch, true);
+    else if (n == "brush3") toolsFuncAcne(touch, false);
+    else if (n == "browclipper1") toolsFuncNiezi(touch);
+    else if (n == "brush6") toolsFuncFendi(touch);
 }
 
 void ButtonMediator::onVirtualDragEnd(Touch*) {
     Node* dragged = getDragTargetNode();
     const std::string n = dragged ? dragged->getName() : std::string();
-    if (n == "shower1") {
+    if (isOneOf(n, {"shower1", "shower2"})) {
         _isShowerSpraying = false;
         stopEmitting(_mianmoParticle.get());
+        checkLemonVisible();
         openEyes();
     } else if (isOneOf(n, {"brush1", "brush2"})) {
         if (!_isEyeCovered) openEyes();
@@ -432,10 +457,12 @@ void ButtonMediator::onVirtualDragEnd(Touch*) {
                 {engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { openEyes(); })}));
         }
         stopEmitting(_mianmoParticle.get());
-    } else if (isOneOf(n, {"brush5", "brush6"})) {
+    } else if (isOneOf(n, {"brush5", "brush6", "qubanpu"})) {
         _isFenSpraying = false;
         stopEmitting(_fenParticle.get());
         GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");
+    } else if (isOneOf(n, {"yanbujinghuashuazi_JQ", "runchungao_JQ", "haimian_JQ"})) {
+        endLotion();
     }
     GameSoundManager::getInstance()->stopLoopEffect("mianmo.mp3");
     GameSoundManager::getInstance()->stopLoopEffect("penshui.mp3");
@@ -470,7 +497,9 @@ void ButtonMediator::touchEndFunc(const std::string& n, int) {
         openEyes();
     } else if (containsAny(n, {"yanxianbi_", "jiemaoshua_"})) {
         paint->onEndTouch();
-    } else if (isOneOf(n, {"brush5", "brush6"})) {
+    } else if (n == "bitiehe_JQ") {
+        setBiziXuyingVisiable(XUXIAN_BITIE, false);
+    } else if (isOneOf(n, {"brush5", "brush6", "qubanpu"})) {
         _isFenSpraying = false;
         stopEmitting(_fenParticle.get());
         GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");

@@ -11,6 +11,8 @@
 //
 // The dress-up page derives from this class and runs its building with its own house index,
 // which skips the panel and the strip.
+#include <initializer_list>
+
 #include "engine/input/Touch.h"
 #include "engine/particle/ParticleSystem.h"
 #include "game/toolkit/GameDragMediator.h"
@@ -72,6 +74,38 @@ public:
     // The sparkle of a vanishing mask.
     void addBaoShiClearEffect();
 
+    // --- powder, foundation, acne, brows, nose strip, eyelid tape ---------------------------
+    void toolsFuncQuebanFenpu(engine::Touch* touch);
+    void toolsFuncFendi(engine::Touch* touch);
+    // The needle pricks pimples; the cleansing brush fades the marks of pricked ones.
+    void toolsFuncAcne(engine::Touch* touch, bool isNeedle);
+    void toolsFuncNiezi(engine::Touch* touch);
+    // Plucks at most one stray brow hair at `point` (world); `node` is unused.
+    void decodeZaMei(const engine::Vec2& point, engine::Node* node);
+    void toolsFuncBitie(engine::Touch* touch);
+    void toolsFuncShuangyanpi(engine::Touch* touch);
+    // Shows the dashed outline of a strip kind blinking, or hides it.
+    void setBiziXuyingVisiable(int kind, bool visible);
+    static void setNodeOpacity(engine::Node* node, int opacity);
+
+    // --- lemon slices, eye patches, eye essence, lips, ears ---------------------------------
+    // Lays a lemon slice or an eye patch on the eye the tool reaches.
+    void toolsFuncYanmo(engine::Touch* touch, bool isPouch);
+    void toolsFuncYanbujinghua(engine::Touch* touch);
+    void toolsFuncZhi(engine::Touch* touch);
+    void toolsFuncRunchungao(engine::Touch* touch);
+    void toolsFuncEarMianbang(engine::Touch* touch);
+    void toolsFuncRunfulu(engine::Touch* touch);
+    // Lemon slices lying on the eyes slide off and their tools grow back on "page2".
+    void checkLemonVisible();
+    // Points the guiding arrow at the lip mark.
+    void setZhiArrowPosition();
+
+    // The dashed outlines' kinds.
+    enum xuxianKinds { XUXIAN_BITIE = 0, XUXIAN_SHUANGYANPI = 1 };
+    // The tag of a cleaned spot's star burst.
+    static constexpr int kStarTag = 1102;
+
     // The tool-page strip of the page built last, and that page; null once it is gone.
     static engine::Node* _node;
     static ButtonMediator* buttonMediatorInstance;
@@ -100,6 +134,8 @@ protected:
     engine::Node* _bottomNode = nullptr;
     engine::Node* _pageFlagNode = nullptr;
     bool _isPuffSpraying = false;
+    engine::Node* _eyeCover1 = nullptr;
+    engine::Node* _eyeCover2 = nullptr;
     bool _isEyeCovered = false;
 
 private:
@@ -116,4 +152,23 @@ private:
                                 engine::RefPtr<engine::ParticleSystem> next);
     void openEyes();
     void closeEyes();
+
+    // The powder or foundation cloud of the current drag, made at its first move.
+    void fenCloud(const char* name);
+    // Ends a drag at once, the tool back on its page with its shadow (or, when `keepHidden`,
+    // left hidden there): the strips, the tape and the lemon slices end their drags so.
+    void endDragAtOnce(bool keepHidden);
+    // The brow knife's tip for the touch.
+    engine::Vec2 knifeTip(engine::Touch* touch);
+    // A star burst with its sound where the cleaned spot `spot` of the girl layout stands.
+    void starBurst(engine::Node* spot);
+    // Paints `tip` (world) onto a lotion sprite of the girl layout, starting its painting at the
+    // drag's first move; the drop ends it (endLotion).
+    void paintLotion(engine::Touch* touch, const engine::Vec2& tip);
+    void endLotion();
+    // The tools on `page` of the strip, hidden there, grow back over 1 s.
+    void growBack(const char* page, std::initializer_list<const char*> tools);
+
+    // The drag whose lotion painting runs, or null.
+    engine::Node* _lotionTool = nullptr;
 };

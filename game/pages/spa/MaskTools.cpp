@@ -6,6 +6,7 @@
 #include "game/app/GameMain.h"
 #include "game/core/GameReaderManager.h"
 #include "game/pages/spa/ButtonMediator.h"
+#include "game/pages/spa/SpaToolSupport.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "game/toolkit/GameOther.h"
 
@@ -17,23 +18,6 @@ namespace {
 
 const char* const kMask = "mianmo_kongbai";
 const char* const kMaskBlank = "mianmo_kongbai.png";
-
-// The tip of a tool is found from its icon: size, anchor and accumulated scale.
-struct IconShape {
-    float w = 0, h = 0;
-    Vec2 anchor;
-    Vec2 scale;
-};
-
-IconShape shapeOf(engine::Sprite* icon) {
-    IconShape s;
-    if (!icon) return s;
-    s.w = icon->getContentSize().width;
-    s.h = icon->getContentSize().height;
-    s.anchor = icon->getAnchorPoint();
-    s.scale = GameOther::getNodeToParentScale(icon);
-    return s;
-}
 
 }  // namespace
 

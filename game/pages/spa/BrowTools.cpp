@@ -1,0 +1,63 @@
+// The brow knife and the tweezers pluck the stray hairs of the brow groups, one hair a move.
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "game/core/GameSoundManager.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/pages/spa/SpaToolSupport.h"
+
+using engine::Node;
+using engine::Touch;
+using engine::Vec2;
+
+namespace {
+
+// Sine and cosine of 30 degrees, the tools' tilt, with exactly these values.
+constexpr float kSin30 = 0.49999997f;
+constexpr float kCos30 = 0.8660254f;
+// A hair at this opacity is being plucked.
+constexpr int kRemoving = 254;
+
+bool isBrow(const Node& n) { return n.getName().find("brow") != std::string::npos; }
+
+}  // namespace
+
+Vec2 ButtonMediator::knifeTip(Touch* touch) {
+    const IconShape icon = shapeOf(getDragIcon());
+    return Vec2(touch->getLocation().x - icon.w * 0.5f * kSin30 * icon.scale.x,
+                touch->getLocation().y + icon.w * 0.5f * kCos30 * icon.scale.y);
+}
+
+void ButtonMediator::toolsFuncNiezi(Touch* touch) {
+    if (!touch) return;
+    const IconShape icon = shapeOf(getDragIcon());
+    decodeZaMei(Vec2(touch->getLocation().x - icon.w * icon.anchor.x * kSin30 * icon.scale.x,
+                     touch->getLocation().y + icon.w * 0.5f * kCos30 * icon.scale.y + 50),
+                nullptr);
+}
+
+void ButtonMediator::decodeZaMei(const Vec2& point, Node*) {
+    if (!_readerUINode) return;
+    for (const auto& group : _readerUINode->getChildren()) {
+        if (!isBrow(*group)) continue;
+        for (const auto& hair : group->getChildren()) {
+            if (hair->getOpacity() != 255 || !isBrow(*hair) || !GameOther::getIsClickRectNode(hair.get(), point, 30, false))
+                continue;
+            hair->setOpacity(kRemoving);
+            hair->runAction(engine::Sequence::create({engine::FadeOut::create(1.0f), engine::Hide::create()}));
+            auto burst = engine::ParticleSystem::create(GameOther::getPlatformPlist("eyebrow"));
+            burst->setAutoRemoveOnFinish(true);
+            burst->setPosition(hair->getPosition());
+            if (Node* face = group->getParent()) face->addChild(burst);
+            engine::Sprite* icon = getDragIcon();
+            // A pinch still running is not started again.
+            if (icon && icon->getNumberOfRunningActions() == 0) {
+                GameSoundManager::getInstance()->playEffect("jianzi.mp3");
+                icon->runAction(engine::Sequence::create(
+                    {engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper_1.png"); }),
+                     engine::DelayTime::create(0.2f),
+                     engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper1.png"); })}));
+            }
+            return;
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// Lemon slices and eye patches laid on the closed eyes. Two patches take the eye bags away and
+// then grow back on their page; lemon slices lie until the page changes or the shower ends.
+#include <cstdio>
+
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "game/core/GameSoundManager.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/pages/spa/SpaToolSupport.h"
+
+using engine::Node;
+using engine::Touch;
+using engine::Vec2;
+
+namespace {
+
+std::string coverName(bool isPouch, int eye) {
+    char name[16];
+    std::snprintf(name, sizeof name, isPouch ? "pouch_%d" : "lemon_%d", eye);
+    return name;
+}
+
+}  // namespace
+
+void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
+    Node* tool = getDragTargetNode();
+    if (!touch || !tool) return;
+    const int side = static_cast<int>(tool->getContentSize().width);
+    int eye = 0;
+    for (int e = 1; e <= 2 && !eye; ++e)
+        if (GameOther::getIsClickRectNodeWider(facePart(_readerUINode, "yanjing" + std::to_string(e) + "_touming"),
+                                               touch->getLocation(), side, false))
+            eye = e;
+    if (!eye) return;
+    GameSoundManager::getInstance()->playEffect("tiedongxi.mp3");
+    // The tool stays hidden on its page while its slice or patch lies on the eye.
+    endDragAtOnce(true);
+    closeEyes();
+    _isEyeCovered = true;
+    Node* laid = facePart(_readerUINode, coverName(isPouch, eye));
+    if (laid) laid->setVisible(true);
+    _eyeCover1 = facePart(_readerUINode, coverName(isPouch, 1));
+    _eyeCover2 = facePart(_readerUINode, coverName(isPouch, 2));
+    if (!isPouch || !laid || !_eyeCover1 || !_eyeCover2 || !_eyeCover1->isVisible() || !_eyeCover2->isVisible())
+        return;
+    // Both patches lie: 3 s later they and the eye bags fade, and the patch tools grow back.
+    Node* patch1 = _eyeCover1;
+    Node* patch2 = _eyeCover2;
+    Node* bags = facePart(_readerUINode, "pouch");
+    laid->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(3.0f), engine::CallFunc::create([patch1, patch2, bags] {
+             for (Node* n : {patch1, patch2, bags})
+                 if (n) n->runAction(engine::FadeOut::create(0.5f));
+         }),
+         engine::DelayTime::create(0.5f), engine::CallFunc::create([patch1, patch2] {
+             for (Node* n : {patch1, patch2}) {
+                 n->setVisible(false);
+                 n->setOpacity(255);
+             }
+             // The page of the moment: the patches belong to its girl layout.
+             ButtonMediator* page = buttonMediatorInstance;
+             if (!page) return;
+             page->growBack("page4", {"pouch_1", "pouch_2"});
+             if (!page->_isPuffSpraying) page->openEyes();
+         })}));
+}
+
+void ButtonMediator::growBack(const char* page, std::initializer_list<const char*> tools) {
+    Node* holder = _node ? _node->getChildByName(page) : nullptr;
+    if (!holder) return;
+    for (const char* name : tools) {
+        Node* tool = holder->getChildByName(name);
+        // A tool that is out (lifted, or never laid) stays as it is.
+        if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
+        tool->setVisible(true);
+        tool->setScale(0);
+        tool->runAction(engine::ScaleTo::create(1.0f, 1.0f));
+        decodeYingZi(tool, true);
+    }
+}
+
+void ButtonMediator::checkLemonVisible() {
+    bool anyLeft = false;
+    for (int eye = 1; eye <= 2; ++eye) {
+        Node* slice = facePart(_readerUINode, coverName(false, eye));
+        if (!slice || !slice->isVisible() || slice->getNumberOfRunningActions() > 0) continue;
+        anyLeft = true;
+        const Vec2 home = slice->getPosition();
+        slice->runAction(engine::Sequence::create(
+            {engine::MoveTo::create(1.0f, Vec2(home.x, -slice->getContentSize().height)),
+             engine::CallFuncN::create([home](Node* n) {
+                 n->setVisible(false);
+                 n->setPosition(home);
+                 if (buttonMediatorInstance) buttonMediatorInstance->openEyes();
+             })}));
+    }
+    // Either tool may have laid either slice (a slice takes the eye's number): every lemon tool
+    // that was laid comes back.
+    if (anyLeft) growBack("page2", {"lemon_1", "lemon_2"});
+    _isEyeCovered = false;
+}

@@ -1,0 +1,89 @@
+// The powder puffs and the foundation brush puff a cloud over the face (the puffs also fade the
+// freckles); the acne needle pricks six pimples and the cleansing brush fades the marks left.
+#include "engine/action/Actions.h"
+#include "engine/action/Composites.h"
+#include "game/core/GameSoundManager.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/pages/spa/SpaToolSupport.h"
+
+using engine::Node;
+using engine::Touch;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kSin45 = 0.70710677f;
+// A spot at this opacity is being removed: it is not treated twice.
+constexpr int kRemoving = 254;
+
+}  // namespace
+
+void ButtonMediator::fenCloud(const char* name) {
+    if (_isFenSpraying) return;
+    _isFenSpraying = true;
+    _fenParticle = addSpray(name);
+}
+
+void ButtonMediator::toolsFuncQuebanFenpu(Touch* touch) {
+    Node* tool = getDragTargetNode();
+    if (!touch || !tool) return;
+    const float x = touch->getLocation().x, y = touch->getLocation().y;
+    const float w = tool->getContentSize().width, h = tool->getContentSize().height;
+    fenCloud("fenshua");
+    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(x - (w + w) / 3, y + (h + h) / 3)));
+    GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
+    Node* freckles = facePart(_readerUINode, "freckles");
+    // Only the first touch that reaches them starts the fade: they are gone 2 s after it.
+    if (freckles && freckles->getNumberOfRunningActions() == 0 &&
+        GameOther::getIsClickRectNode(freckles, Vec2(x, y), static_cast<int>(w / 10), false))
+        freckles->runAction(engine::FadeTo::create(2.0f, 0));
+}
+
+void ButtonMediator::toolsFuncFendi(Touch* touch) {
+    Node* tool = getDragTargetNode();
+    if (!touch || !tool) return;
+    const IconShape icon = shapeOf(getDragIcon());
+    const float x = touch->getLocation().x, y = touch->getLocation().y;
+    const Vec2 tip(x - icon.h * (1 - icon.anchor.x) * kSin45 * icon.scale.x,
+                   y + icon.h * (1 - icon.anchor.y) * kSin45 * icon.scale.y);
+    fenCloud("fendi");
+    const float w = tool->getContentSize().width, h = tool->getContentSize().height;
+    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(tip.x - (w + w) / 3, tip.y + 3 * h)));
+    GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
+}
+
+void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
+    if (!touch) return;
+    const IconShape icon = shapeOf(getDragIcon());
+    const float x = touch->getLocation().x, y = touch->getLocation().y;
+    const float ax = icon.anchor.x, ay = icon.anchor.y, sx = icon.scale.x, sy = icon.scale.y;
+    const Vec2 tip = isNeedle ? Vec2(x - icon.w * ax * kSin45 * sx, y + icon.w * ay * kSin45 * sy)
+                              : Vec2(x - icon.w * (1 - ax) * kSin45 * sx - 40 * sx / 1.11f,
+                                     y + icon.w * (1 - ay) * kSin45 * sy + 35 * sy / 1.11f);
+    const int side = static_cast<int>(10 * GameOther::getWindowSmallScale());
+    Node* acne = facePart(_readerUINode, "acne");
+    if (!acne) return;
+    for (int i = 1; i <= 6; ++i) {
+        Node* group = facePart(acne, "acne" + std::to_string(i));
+        Node* pimple = facePart(group, "acne");
+        if (!pimple) continue;
+        if (isNeedle) {
+            if (pimple->getOpacity() != 255 || !GameOther::getIsClickRectNode(pimple, tip, side, false)) continue;
+            if (engine::Sprite* needle = getDragIcon()) {
+                auto poke = engine::Sequence::create({engine::MoveBy::create(0.1f, Vec2(10, 10)),
+                                                      engine::DelayTime::create(0.01f),
+                                                      engine::MoveBy::create(0.1f, Vec2(-10, -10))});
+                needle->runAction(engine::Repeat::create(poke, 3));
+            }
+            pimple->setOpacity(kRemoving);
+            pimple->runAction(engine::FadeOut::create(1.0f));
+        } else {
+            // A mark is brushed away only once its pimple has been pricked.
+            if (pimple->getOpacity() == 255) continue;
+            Node* mark = facePart(group, "_acne");
+            if (!mark || mark->getOpacity() != 255 || !GameOther::getIsClickRectNode(mark, tip, side, false)) continue;
+            mark->setOpacity(kRemoving);
+            mark->runAction(engine::FadeOut::create(1.0f));
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the spa tools share: the drag icon's shape, from which each tool finds its tip, and the
+// lookup of the face parts they work on.
+#include <string>
+
+#include "engine/scene/Sprite.h"
+#include "game/toolkit/GameOther.h"
+
+struct IconShape {
+    float w = 0, h = 0;
+    engine::Vec2 anchor;
+    engine::Vec2 scale;
+};
+
+// All zero for no icon.
+inline IconShape shapeOf(engine::Sprite* icon) {
+    IconShape s;
+    if (!icon) return s;
+    s.w = icon->getContentSize().width;
+    s.h = icon->getContentSize().height;
+    s.anchor = icon->getAnchorPoint();
+    s.scale = GameOther::getNodeToParentScale(icon);
+    return s;
+}
+
+// The child `name` of `parent`; a missing one is null and is logged once a process (tools look
+// their parts up at every move).
+engine::Node* facePart(engine::Node* parent, const std::string& name);
+// The first node named `name` at or below `root`, logged once when missing.
+engine::Node* seekFacePart(engine::Node* root, const std::string& name);
