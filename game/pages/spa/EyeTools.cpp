@@ -53,9 +53,10 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
                  if (n) n->runAction(engine::FadeOut::create(0.5f));
          }),
          engine::DelayTime::create(0.5f), engine::CallFunc::create([patch1, patch2] {
+             // Hidden, and opaque again once their fades have let go (the next step).
              for (Node* n : {patch1, patch2}) {
                  n->setVisible(false);
-                 n->setOpacity(255);
+                 n->runAction(engine::FadeIn::create(0));
              }
              // The page of the moment: the patches belong to its girl layout.
              ButtonMediator* page = buttonMediatorInstance;

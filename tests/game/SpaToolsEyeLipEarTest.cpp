@@ -1,0 +1,289 @@
+// The spa page's eye, lip and ear tools through the real game scene: lemon slices and eye
+// patches laid on the eyes, the slices sliding off, the patches taking the eye bags away, the
+// three lotions, the cotton swab and its arrow, the ear spots and a jewel.
+#include <gtest/gtest.h>
+
+#include "engine/render/Image.h"
+#include "game/SpaToolsSupport.h"
+#include "game/toolkit/DrawImageManager.h"
+
+using namespace engine;
+using spatest::SpaToolsTest;
+
+namespace {
+
+class SpaToolsEyeLipEarTest : public SpaToolsTest {
+protected:
+    // The finger that lays the dragged slice or patch on eye area `eye`: the eye test's box of
+    // side a (the tool's width) starts a/4 + 40 left of the finger and 40 - a/4 above it.
+    Vec2 fingerOnEye(int eye) {
+        Node* area = part("yanjing" + std::to_string(eye) + "_touming");
+        EXPECT_NE(area, nullptr);
+        const int a = static_cast<int>(page()->getDragTargetNode()->getContentSize().width);
+        return centre(area) - Vec2(static_cast<float>(a / 4 - 40), static_cast<float>(a / 4 + 40));
+    }
+    void lay(const std::string& tool, int eye) {
+        grab(tool);
+        const Vec2 finger = fingerOnEye(eye);
+        move(finger);
+        ASSERT_EQ(page()->getDragTargetNode(), nullptr) << tool << " not laid on eye " << eye;
+        up(finger);
+        frames(1);
+    }
+    static Node* stripTool(const std::string& page, const std::string& name) {
+        Node* p = strip()->getChildByName(page);
+        return p ? p->getChildByName(name) : nullptr;
+    }
+    static int starBursts() {
+        int n = 0;
+        for (const auto& c : girl()->getChildren()) n += c->getTag() == ButtonMediator::kStarTag;
+        return n;
+    }
+};
+
+TEST_F(SpaToolsEyeLipEarTest, ASliceTakesTheEyesNumberAndSlidesOffWhenThePageChanges) {
+    startSpa();
+    Node* slice1 = part("lemon_1");
+    Node* slice2 = part("lemon_2");
+    ASSERT_TRUE(slice1 && slice2);
+    const Vec2 home2 = slice2->getPosition();
+    lay("lemon_1", 2);
+    EXPECT_EQ(played("tiedongxi.mp3"), 1u);
+    EXPECT_TRUE(slice2->isVisible());
+    EXPECT_FALSE(slice1->isVisible());
+    EXPECT_FALSE(tool("lemon_1")->isVisible()) << "the tool stays on the eye";
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    EXPECT_TRUE(eyesClosed());
+    wait(0.5f);
+    EXPECT_FALSE(tool("lemon_1")->isVisible());
+    EXPECT_TRUE(eyesClosed());
+
+    swipe(-300);
+    frames(1);
+    EXPECT_LT(slice2->getPositionY(), home2.y);
+    EXPECT_TRUE(tool("lemon_1")->isVisible());
+    EXPECT_LT(tool("lemon_1")->getScaleX(), 0.1f);
+    wait(0.5f);
+    EXPECT_TRUE(slice2->isVisible());
+    EXPECT_TRUE(eyesClosed());
+    wait(0.55f);
+    EXPECT_FALSE(slice2->isVisible());
+    EXPECT_EQ(slice2->getPosition(), home2);
+    EXPECT_FALSE(eyesClosed());
+    EXPECT_FLOAT_EQ(tool("lemon_1")->getScaleX(), 1.0f);
+    EXPECT_TRUE(shadow("lemon_1")->isVisible());
+    EXPECT_TRUE(tool("lemon_2")->isVisible());
+    EXPECT_FLOAT_EQ(tool("lemon_2")->getScaleX(), 1.0f) << "a tool that was never laid is left alone";
+}
+
+TEST_F(SpaToolsEyeLipEarTest, BothSlicesSlideOffWhenTheShowerIsLetGo) {
+    startSpa();
+    Node* slice1 = part("lemon_1");
+    Node* slice2 = part("lemon_2");
+    ASSERT_TRUE(slice1 && slice2);
+    // Going from the lemons' page to the shower's slides the slices off by itself: here they
+    // lie on the eyes as laid, their tools out, while the shower's page shows.
+    for (const char* name : {"lemon_1", "lemon_2"}) {
+        part(name)->setVisible(true);
+        tool(name)->setVisible(false);
+    }
+    grab("shower1");
+    moveTo(centre(part("mianmo_kongbai")));
+    EXPECT_TRUE(slice1->isVisible() && slice2->isVisible());
+    EXPECT_EQ(slice1->getNumberOfRunningActions(), 0u);
+    up(centre(part("mianmo_kongbai")));
+    frames(1);
+    EXPECT_GT(slice1->getNumberOfRunningActions(), 0u);
+    wait(1.1f);
+    EXPECT_FALSE(slice1->isVisible());
+    EXPECT_FALSE(slice2->isVisible());
+    EXPECT_FALSE(eyesClosed());
+    EXPECT_TRUE(tool("lemon_1")->isVisible());
+    EXPECT_TRUE(tool("lemon_2")->isVisible());
+}
+
+TEST_F(SpaToolsEyeLipEarTest, TwoPatchesTakeTheEyeBagsAwayThreeSecondsAfterTheSecondAndGrowBack) {
+    startSpa();
+    Node* patch1 = part("pouch_1");
+    Node* patch2 = part("pouch_2");
+    Node* bags = part("pouch");
+    ASSERT_TRUE(patch1 && patch2 && bags);
+    lay("pouch_1", 1);
+    wait(3.5f);
+    EXPECT_TRUE(patch1->isVisible()) << "one patch alone does nothing";
+    EXPECT_EQ(bags->getOpacity(), 255);
+    lay("pouch_2", 2);
+    EXPECT_TRUE(patch2->isVisible());
+    EXPECT_TRUE(eyesClosed());
+    wait(2.9f);
+    EXPECT_EQ(bags->getOpacity(), 255);
+    wait(0.35f);
+    EXPECT_LT(bags->getOpacity(), 200);
+    EXPECT_GT(bags->getOpacity(), 0);
+    EXPECT_LT(patch1->getOpacity(), 200);
+    EXPECT_LT(patch2->getOpacity(), 200);
+    wait(0.3f);
+    EXPECT_EQ(bags->getOpacity(), 0);
+    EXPECT_FALSE(patch1->isVisible());
+    EXPECT_FALSE(patch2->isVisible());
+    EXPECT_EQ(patch1->getOpacity(), 255);
+    EXPECT_FALSE(eyesClosed());
+    Node* tool1 = stripTool("page4", "pouch_1");
+    Node* tool2 = stripTool("page4", "pouch_2");
+    ASSERT_TRUE(tool1 && tool2);
+    EXPECT_TRUE(tool1->isVisible());
+    EXPECT_TRUE(tool2->isVisible());
+    EXPECT_LT(tool1->getScaleX(), 0.5f);
+    wait(1.0f);
+    EXPECT_FLOAT_EQ(tool1->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(tool2->getScaleX(), 1.0f);
+    EXPECT_EQ(bags->getOpacity(), 0) << "the eye bags stay gone";
+}
+
+TEST_F(SpaToolsEyeLipEarTest, TheLotionToolsPaintTheirColourWhereTheirTipsGo) {
+    struct Case {
+        const char* tool;
+        const char* layer;
+        const char* blank;
+        const char* colour;
+        float sinA, cosA;  // the tip's turn: x offset h * ax * sinA, y offset h * ay * cosA
+    };
+    for (const Case& c : {Case{"yanbujinghuashuazi_JQ", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png",
+                               "yanbujinghua.png", 0.70710677f, 0.70710677f},
+                          Case{"runchungao_JQ", "runchungao_touming", "runchungao_touming.png", "runchungao.png", 0.5f,
+                               0.8660254f},
+                          Case{"haimian_JQ", "erduorunfulu_touming", "erduorunfulu_touming.png", "erduorunfulu.png",
+                               0.17364818f, 0.9848077f}}) {
+        SCOPED_TRACE(c.tool);
+        startSpa();
+        auto* layer = dynamic_cast<Sprite*>(part(c.layer));
+        ASSERT_NE(layer, nullptr);
+        RefPtr<Image> colour = Image::createFromFile(c.colour);
+        ASSERT_TRUE(colour);
+        // The most opaque pixel near the middle of the colour picture.
+        int bx = 0, by = 0, best = -1;
+        for (int y = 1; y <= colour->getHeight(); ++y)
+            for (int x = 0; x < colour->getWidth(); ++x) {
+                const int a = painted(*colour, x, y)[3] - std::abs(x - colour->getWidth() / 2) / 4;
+                if (a > best) best = a, bx = x, by = y;
+            }
+        ASSERT_GT(painted(*colour, bx, by)[3], 200);
+        grab(c.tool);
+        const Icon i = icon();
+        const Vec2 offset(-i.h * i.ax * c.sinA * i.sx, i.h * i.ay * c.cosA * i.sy);
+        const Vec2 finger = fingerFor(layer->convertToWorldSpace(Vec2(bx + 0.5f, by + 0.5f)), offset);
+        moveTo(finger + Vec2(-6, 0));
+        moveTo(finger);
+        Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(c.blank);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(std::equal(painted(*kept, bx, by), painted(*kept, bx, by) + 4, painted(*colour, bx, by)));
+        up(finger);
+        wait(0.4f);
+        // The stroke ended at the drop: the next drag starts its own without a line from here.
+        grab(c.tool);
+        moveTo(finger + Vec2(0, 3));
+        up(finger + Vec2(0, 3));
+        wait(0.4f);
+        if (std::string(c.tool) == "yanbujinghuashuazi_JQ") {
+            EXPECT_TRUE(eyesClosed()) << "no drop reopens them";
+        }
+        DrawImageManager::getInstance()->initDrawImage(c.blank);
+    }
+}
+
+TEST_F(SpaToolsEyeLipEarTest, TheSwabsArrowGoesAtItsFirstWipeAndTheMarkAtTheFortyEighthWithOneBurst) {
+    startSpa();
+    Node* mark = part("zuichun", "zhi_lxy");
+    ASSERT_NE(mark, nullptr);
+    showPageOf("mianbang_JQ");
+    holdUp("mianbang_JQ");
+    ASSERT_NE(GameOther::arrowSprite, nullptr) << "touching the swab points at the lip mark";
+    const Vec2 markAt = mark->getParent()->convertToWorldSpace(mark->getPosition());
+    const Vec2 arrowAt = GameOther::arrowSprite->getParent()->convertToWorldSpace(GameOther::arrowSprite->getPosition());
+    EXPECT_NEAR(arrowAt.x - markAt.x, GameOther::arrowSprite->getContentSize().width - 15, 1.0);
+    const Icon i = icon();
+    const Vec2 finger = fingerFor(centre(mark), {-i.h * i.ax * 0.70710677f * i.sx, i.h * (1 - i.ay) * 0.70710677f * i.sy});
+    moveTo(finger);
+    EXPECT_EQ(GameOther::arrowSprite, nullptr);
+    EXPECT_EQ(mark->getOpacity(), 250);
+    for (int m = 2; m <= 47; ++m) moveTo(finger + Vec2(static_cast<float>(m % 2), 0));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->getOpacity(), 20);
+    EXPECT_EQ(starBursts(), 0);
+    moveTo(finger);
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(starBursts(), 1);
+    EXPECT_EQ(played("buttonclothes.mp3"), 1u);
+    moveTo(finger + Vec2(1, 0));
+    EXPECT_EQ(starBursts(), 1);
+    up(finger);
+    wait(0.4f);
+    // A cleaned mark gets no arrow.
+    holdUp("mianbang_JQ");
+    EXPECT_EQ(GameOther::arrowSprite, nullptr);
+}
+
+TEST_F(SpaToolsEyeLipEarTest, OneBudMoveLowersTwoEarSpotsAndASpotGoesAtItsFortyNinthMove) {
+    startSpa();
+    Node* spot1 = part("erduo", "erbuwugou1_lxy");
+    Node* spot2 = part("erduo", "erbuwugou2_lxy");
+    Node* spot3 = part("erduo", "erbuwugou3_lxy");
+    ASSERT_TRUE(spot1 && spot2 && spot3);
+    grab("ear_mianqian_JQ");
+    const Icon i = icon();
+    const Vec2 offset(-i.h * i.ax * 0.8660254f * i.sx, i.h * i.ay * 0.49999997f * i.sy);
+    const Vec2 between = (centre(spot1) + centre(spot2)) * 0.5f;
+    moveTo(fingerFor(between, offset));
+    EXPECT_EQ(spot1->getOpacity(), 250);
+    EXPECT_EQ(spot2->getOpacity(), 250);
+    EXPECT_EQ(spot3->getOpacity(), 255);
+
+    // The bud on the third spot reaches the second too, which had one wipe already.
+    const Vec2 finger = fingerFor(centre(spot3), offset);
+    for (int m = 1; m <= 47; ++m) moveTo(finger + Vec2(static_cast<float>(m % 2), 0));
+    EXPECT_EQ(spot2->getOpacity(), 15);
+    EXPECT_TRUE(spot2->isVisible());
+    EXPECT_EQ(starBursts(), 0);
+    moveTo(finger);
+    EXPECT_FALSE(spot2->isVisible()) << "the second spot's 49th move";
+    EXPECT_EQ(starBursts(), 1);
+    EXPECT_TRUE(spot3->isVisible());
+    EXPECT_EQ(spot3->getOpacity(), 15);
+    moveTo(finger + Vec2(1, 0));
+    EXPECT_FALSE(spot3->isVisible()) << "the third spot's 49th move";
+    EXPECT_EQ(starBursts(), 2);
+    EXPECT_EQ(played("buttonclothes.mp3"), 2u);
+    EXPECT_TRUE(spot1->isVisible());
+    EXPECT_EQ(spot1->getOpacity(), 250);
+    up(finger);
+}
+
+TEST_F(SpaToolsEyeLipEarTest, AJewelFliesBackWhenLetGoAndStaysWhereTheFingerLiftsWhenTheTouchIsCancelled) {
+    startSpa();
+    showPageOf("yan_shuizuan1");
+    Node* jewel = tool("yan_shuizuan1");
+    const Vec2 home = jewel->getPosition();
+    const Vec2 from = centre(jewel);
+    down(from);
+    moveTo(from + Vec2(0, 5));
+    ASSERT_EQ(page()->getDragTargetNode(), jewel) << "a jewel is picked up at its first move";
+    EXPECT_FLOAT_EQ(page()->getDragIcon()->getScaleX(), 0.5f * girl()->getScaleX());
+    moveTo(Vec2(420, 640));
+    up(Vec2(420, 640));
+    wait(0.4f);
+    EXPECT_EQ(jewel->getPosition(), home);
+    EXPECT_TRUE(jewel->isVisible());
+
+    down(from);
+    moveTo(from + Vec2(0, 5));
+    const Vec2 drop(400, 620);
+    moveTo(drop);
+    director()->getEventDispatcher().dispatchTouchCancelled(0, drop);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    const Vec2 at = jewel->getParent()->convertToWorldSpace(jewel->getPosition());
+    EXPECT_NEAR(at.x, drop.x, 0.5);
+    EXPECT_NEAR(at.y, drop.y, 0.5);
+    EXPECT_TRUE(jewel->isVisible());
+}
+
+}  // namespace
