@@ -3,6 +3,8 @@
 // crash or leak, whatever order things happen in.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/base/Random.h"
@@ -101,9 +103,19 @@ protected:
     void stroke(const Vec2& from, const Vec2& to, int steps) {
         for (int i = 1; i <= steps; ++i) {
             move(from + (to - from) * (static_cast<float>(i) / steps));
+            if (Node* t = page()->getDragTargetNode()) dragged.insert(t->getParent()->getName());
             frames(1);
         }
     }
+    // Particle systems of the running scene still making particles.
+    static int emitting(Node* n) {
+        int count = 0;
+        if (auto* p = dynamic_cast<ParticleSystem*>(n)) count += p->isActive();
+        for (const auto& c : n->getChildren()) count += emitting(c.get());
+        return count;
+    }
+    // The tool pages a dragged tool came from.
+    std::set<std::string> dragged;
 };
 
 TEST_F(SpaMonkeyTest, TwentyThousandRandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
@@ -157,6 +169,9 @@ TEST_F(SpaMonkeyTest, TwentyThousandRandomTouchesSwipesHoldsAndDragsLeaveNoTrace
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
     EXPECT_EQ(page()->getDragIcon(), nullptr);
     EXPECT_EQ(Node::liveCount(), baseline);
+    EXPECT_EQ(emitting(director()->getRunningScene()), 0);
+    EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))
+        << "tools of every page are dragged";
 }
 
 }  // namespace
