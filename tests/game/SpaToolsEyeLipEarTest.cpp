@@ -160,29 +160,40 @@ TEST_F(SpaToolsEyeLipEarTest, TheLotionToolsPaintTheirColourWhereTheirTipsGo) {
         ASSERT_NE(layer, nullptr);
         RefPtr<Image> colour = Image::createFromFile(c.colour);
         ASSERT_TRUE(colour);
-        // The most opaque pixel near the middle of the colour picture.
-        int bx = 0, by = 0, best = -1;
-        for (int y = 1; y <= colour->getHeight(); ++y)
-            for (int x = 0; x < colour->getWidth(); ++x) {
-                const int a = painted(*colour, x, y)[3] - std::abs(x - colour->getWidth() / 2) / 4;
-                if (a > best) best = a, bx = x, by = y;
-            }
-        ASSERT_GT(painted(*colour, bx, by)[3], 200);
+        // Two spots of the colour 40 px apart with colour midway: the first stroke paints at one,
+        // a later drag at the other, and the midpoint shows whether a line joined them.
+        int bx = -1, by = 0;
+        Vec2 step;
+        auto coloured = [&](int x, int y) {
+            return x >= 0 && x < colour->getWidth() && y >= 1 && y <= colour->getHeight() && painted(*colour, x, y)[3] > 0;
+        };
+        for (int y = 1; y <= colour->getHeight() && bx < 0; ++y)
+            for (int x = 0; x < colour->getWidth() && bx < 0; ++x)
+                for (const Vec2& d : {Vec2(40, 0), Vec2(0, 40)})
+                    if (bx < 0 && coloured(x, y) && coloured(x + static_cast<int>(d.x / 2), y + static_cast<int>(d.y / 2)) &&
+                        coloured(x + static_cast<int>(d.x), y + static_cast<int>(d.y))) {
+                        bx = x, by = y, step = d;
+                    }
+        ASSERT_GE(bx, 0) << "the colour has no two spots 40 px apart";
         grab(c.tool);
         const Icon i = icon();
         const Vec2 offset(-i.h * i.ax * c.sinA * i.sx, i.h * i.ay * c.cosA * i.sy);
         const Vec2 finger = fingerFor(layer->convertToWorldSpace(Vec2(bx + 0.5f, by + 0.5f)), offset);
-        moveTo(finger + Vec2(-6, 0));
+        moveTo(finger - step * 0.1f);
         moveTo(finger);
         Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(c.blank);
         ASSERT_NE(kept, nullptr);
         EXPECT_TRUE(std::equal(painted(*kept, bx, by), painted(*kept, bx, by) + 4, painted(*colour, bx, by)));
         up(finger);
         wait(0.4f);
-        // The stroke ended at the drop: the next drag starts its own without a line from here.
+        // The stroke ended at the drop: a drag elsewhere starts its own, with no line from here.
         grab(c.tool);
-        moveTo(finger + Vec2(0, 3));
-        up(finger + Vec2(0, 3));
+        moveTo(finger + step);
+        const int ex = bx + static_cast<int>(step.x), ey = by + static_cast<int>(step.y);
+        EXPECT_GT(painted(*kept, ex, ey)[3], 0) << "the second drag paints";
+        EXPECT_EQ(painted(*kept, bx + static_cast<int>(step.x / 2), by + static_cast<int>(step.y / 2))[3], 0)
+            << "a line joins the two drags";
+        up(finger + step);
         wait(0.4f);
         if (std::string(c.tool) == "yanbujinghuashuazi_JQ") {
             EXPECT_TRUE(eyesClosed()) << "no drop reopens them";

@@ -67,10 +67,10 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
 }
 
 void ButtonMediator::growBack(const char* page, std::initializer_list<const char*> tools) {
-    Node* holder = _node ? _node->getChildByName(page) : nullptr;
+    Node* holder = facePart(_node, page);
     if (!holder) return;
     for (const char* name : tools) {
-        Node* tool = holder->getChildByName(name);
+        Node* tool = facePart(holder, name);
         // A tool that is out (lifted, or never laid) stays as it is.
         if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
         tool->setVisible(true);

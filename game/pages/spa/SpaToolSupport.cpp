@@ -9,7 +9,7 @@ namespace {
 engine::Node* reportMissing(engine::Node* found, engine::Node* parent, const std::string& name) {
     static std::set<std::string> reported;
     if (!found && parent && reported.insert(name).second)
-        engine::log("spa page: the girl layout has no \"%s\" under \"%s\"", name.c_str(), parent->getName().c_str());
+        engine::log("spa page: no \"%s\" under \"%s\"", name.c_str(), parent->getName().c_str());
     return found;
 }
 

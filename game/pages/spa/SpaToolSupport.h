@@ -1,6 +1,6 @@
 #pragma once
 // What the spa tools share: the drag icon's shape, from which each tool finds its tip, and the
-// lookup of the face parts they work on.
+// lookup of the parts they work on.
 #include <string>
 
 #include "engine/scene/Sprite.h"
