@@ -28,7 +28,7 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     const int side = static_cast<int>(tool->getContentSize().width);
     int eye = 0;
     for (int e = 1; e <= 2 && !eye; ++e)
-        if (GameOther::getIsClickRectNodeWider(facePart(_readerUINode, "yanjing" + std::to_string(e) + "_touming"),
+        if (GameOther::getIsClickRectNodeWider(spaPart(_readerUINode, "yanjing" + std::to_string(e) + "_touming"),
                                                touch->getLocation(), side, false))
             eye = e;
     if (!eye) return;
@@ -37,16 +37,16 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     endDragAtOnce(true);
     closeEyes();
     _isEyeCovered = true;
-    Node* laid = facePart(_readerUINode, coverName(isPouch, eye));
+    Node* laid = spaPart(_readerUINode, coverName(isPouch, eye));
     if (laid) laid->setVisible(true);
-    _eyeCover1 = facePart(_readerUINode, coverName(isPouch, 1));
-    _eyeCover2 = facePart(_readerUINode, coverName(isPouch, 2));
+    _eyeCover1 = spaPart(_readerUINode, coverName(isPouch, 1));
+    _eyeCover2 = spaPart(_readerUINode, coverName(isPouch, 2));
     if (!isPouch || !laid || !_eyeCover1 || !_eyeCover2 || !_eyeCover1->isVisible() || !_eyeCover2->isVisible())
         return;
     // Both patches lie: 3 s later they and the eye bags fade, and the patch tools grow back.
     Node* patch1 = _eyeCover1;
     Node* patch2 = _eyeCover2;
-    Node* bags = facePart(_readerUINode, "pouch");
+    Node* bags = spaPart(_readerUINode, "pouch");
     laid->runAction(engine::Sequence::create(
         {engine::DelayTime::create(3.0f), engine::CallFunc::create([patch1, patch2, bags] {
              for (Node* n : {patch1, patch2, bags})
@@ -67,10 +67,10 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
 }
 
 void ButtonMediator::growBack(const char* page, std::initializer_list<const char*> tools) {
-    Node* holder = facePart(_node, page);
+    Node* holder = spaPart(_node, page);
     if (!holder) return;
     for (const char* name : tools) {
-        Node* tool = facePart(holder, name);
+        Node* tool = spaPart(holder, name);
         // A tool that is out (lifted, or never laid) stays as it is.
         if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
         tool->setVisible(true);
@@ -83,7 +83,7 @@ void ButtonMediator::growBack(const char* page, std::initializer_list<const char
 void ButtonMediator::checkLemonVisible() {
     bool anyLeft = false;
     for (int eye = 1; eye <= 2; ++eye) {
-        Node* slice = facePart(_readerUINode, coverName(false, eye));
+        Node* slice = spaPart(_readerUINode, coverName(false, eye));
         if (!slice || !slice->isVisible() || slice->getNumberOfRunningActions() > 0) continue;
         anyLeft = true;
         const Vec2 home = slice->getPosition();

@@ -37,7 +37,7 @@ void ButtonMediator::toolsFuncZhi(Touch* touch) {
     const IconShape icon = shapeOf(getDragIcon());
     const Vec2 tip(touch->getLocation().x - icon.h * icon.anchor.x * 0.70710677f * icon.scale.x,
                    touch->getLocation().y + icon.h * (1 - icon.anchor.y) * 0.70710677f * icon.scale.y);
-    Node* mark = facePart(facePart(_readerUINode, "zuichun"), "zhi_lxy");
+    Node* mark = spaPart(spaPart(_readerUINode, "zuichun"), "zhi_lxy");
     if (!GameOther::getIsClickRectNode(mark, tip, static_cast<int>(swab->getContentSize().width), false)) return;
     GameOther::arrowRemoveFunc();
     mark->setOpacity(static_cast<uint8_t>(std::max(0, mark->getOpacity() - kWipe)));
@@ -47,7 +47,7 @@ void ButtonMediator::toolsFuncZhi(Touch* touch) {
 }
 
 void ButtonMediator::setZhiArrowPosition() {
-    Node* mark = facePart(facePart(_readerUINode, "zuichun"), "zhi_lxy");
+    Node* mark = spaPart(spaPart(_readerUINode, "zuichun"), "zhi_lxy");
     if (!mark || !mark->isVisible() || !mark->getParent()) return;
     const Vec2 world = mark->getParent()->convertToWorldSpace(mark->getPosition());
     GameOther::arrowFunc(this, convertToNodeSpace(world), 0);
@@ -60,9 +60,9 @@ void ButtonMediator::toolsFuncEarMianbang(Touch* touch) {
     const Vec2 tip(touch->getLocation().x - icon.h * icon.anchor.x * 0.8660254f * icon.scale.x,
                    touch->getLocation().y + icon.h * icon.anchor.y * 0.49999997f * icon.scale.y);
     const int side = static_cast<int>(bud->getContentSize().width);
-    Node* ear = facePart(_readerUINode, "erduo");
+    Node* ear = spaPart(_readerUINode, "erduo");
     for (const char* name : {"erbuwugou1_lxy", "erbuwugou2_lxy", "erbuwugou3_lxy"}) {
-        Node* spot = facePart(ear, name);
+        Node* spot = spaPart(ear, name);
         if (!GameOther::getIsClickRectNode(spot, tip, side, false)) continue;
         // The wipe lands at the next step; this move judges the opacity it found.
         spot->runAction(engine::CallFuncN::create(

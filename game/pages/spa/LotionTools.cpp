@@ -41,8 +41,8 @@ void ButtonMediator::paintLotion(Touch* touch, const Vec2& tip) {
     Node* tool = getDragTargetNode();
     const Lotion* lotion = lotionOf(tool);
     if (!touch || !lotion) return;
-    Node* group = *lotion->group ? facePart(_readerUINode, lotion->group) : _readerUINode;
-    auto* layer = dynamic_cast<engine::Sprite*>(facePart(group, lotion->sprite));
+    Node* group = *lotion->group ? spaPart(_readerUINode, lotion->group) : _readerUINode;
+    auto* layer = dynamic_cast<engine::Sprite*>(spaPart(group, lotion->sprite));
     if (!layer) return;
     DrawImageManager* paint = DrawImageManager::getInstance();
     const Vec2 p = layer->convertToNodeSpace(tip);

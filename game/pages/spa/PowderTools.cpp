@@ -32,7 +32,7 @@ void ButtonMediator::toolsFuncQuebanFenpu(Touch* touch) {
     fenCloud("fenshua");
     if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(x - (w + w) / 3, y + (h + h) / 3)));
     GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
-    Node* freckles = facePart(_readerUINode, "freckles");
+    Node* freckles = spaPart(_readerUINode, "freckles");
     // Only the first touch that reaches them starts the fade: they are gone 2 s after it.
     if (freckles && freckles->getNumberOfRunningActions() == 0 &&
         GameOther::getIsClickRectNode(freckles, Vec2(x, y), static_cast<int>(w / 10), false))
@@ -61,11 +61,11 @@ void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
                               : Vec2(x - icon.w * (1 - ax) * kSin45 * sx - 40 * sx / 1.11f,
                                      y + icon.w * (1 - ay) * kSin45 * sy + 35 * sy / 1.11f);
     const int side = static_cast<int>(10 * GameOther::getWindowSmallScale());
-    Node* acne = facePart(_readerUINode, "acne");
+    Node* acne = spaPart(_readerUINode, "acne");
     if (!acne) return;
     for (int i = 1; i <= 6; ++i) {
-        Node* group = facePart(acne, "acne" + std::to_string(i));
-        Node* pimple = facePart(group, "acne");
+        Node* group = spaPart(acne, "acne" + std::to_string(i));
+        Node* pimple = spaPart(group, "acne");
         if (!pimple) continue;
         if (isNeedle) {
             if (pimple->getOpacity() != 255 || !GameOther::getIsClickRectNode(pimple, tip, side, false)) continue;
@@ -80,7 +80,7 @@ void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
         } else {
             // A mark is brushed away only once its pimple has been pricked.
             if (pimple->getOpacity() == 255) continue;
-            Node* mark = facePart(group, "_acne");
+            Node* mark = spaPart(group, "_acne");
             if (!mark || mark->getOpacity() != 255 || !GameOther::getIsClickRectNode(mark, tip, side, false)) continue;
             mark->setOpacity(kRemoving);
             mark->runAction(engine::FadeOut::create(1.0f));

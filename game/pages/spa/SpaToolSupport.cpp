@@ -15,10 +15,10 @@ engine::Node* reportMissing(engine::Node* found, engine::Node* parent, const std
 
 }  // namespace
 
-engine::Node* facePart(engine::Node* parent, const std::string& name) {
+engine::Node* spaPart(engine::Node* parent, const std::string& name) {
     return reportMissing(parent ? parent->getChildByName(name) : nullptr, parent, name);
 }
 
-engine::Node* seekFacePart(engine::Node* root, const std::string& name) {
+engine::Node* seekSpaPart(engine::Node* root, const std::string& name) {
     return reportMissing(GameOther::seekNodeByName(root, name), root, name);
 }

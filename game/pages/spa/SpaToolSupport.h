@@ -25,6 +25,6 @@ inline IconShape shapeOf(engine::Sprite* icon) {
 
 // The child `name` of `parent`; a missing one is null and is logged once a process (tools look
 // their parts up at every move).
-engine::Node* facePart(engine::Node* parent, const std::string& name);
+engine::Node* spaPart(engine::Node* parent, const std::string& name);
 // The first node named `name` at or below `root`, logged once when missing.
-engine::Node* seekFacePart(engine::Node* root, const std::string& name);
+engine::Node* seekSpaPart(engine::Node* root, const std::string& name);

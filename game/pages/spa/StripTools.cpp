@@ -36,7 +36,7 @@ void ButtonMediator::setNodeOpacity(Node* node, int opacity) {
 }
 
 void ButtonMediator::setBiziXuyingVisiable(int kind, bool visible) {
-    Node* outline = seekFacePart(_readerUINode, outlineName(kind));
+    Node* outline = seekSpaPart(_readerUINode, outlineName(kind));
     if (!outline) return;
     // A blink already running is replaced, so touching the tool again keeps one blink.
     outline->stopAllActions();
@@ -65,16 +65,16 @@ void ButtonMediator::endDragAtOnce(bool keepHidden) {
 void ButtonMediator::toolsFuncBitie(Touch* touch) {
     Node* box = getDragTargetNode();
     if (!touch || !box) return;
-    Node* outline = facePart(_readerUINode, outlineName(XUXIAN_BITIE));
+    Node* outline = spaPart(_readerUINode, outlineName(XUXIAN_BITIE));
     if (!GameOther::getIsClickRectNode(outline, touch->getLocation(), static_cast<int>(box->getContentSize().width / 10),
                                        false))
         return;
     endDragAtOnce(false);
     GameSoundManager::getInstance()->playEffect("tiedongxi.mp3");
     setBiziXuyingVisiable(XUXIAN_BITIE, false);
-    Node* strip = facePart(_readerUINode, "_bitie_sqj");
+    Node* strip = spaPart(_readerUINode, "_bitie_sqj");
     if (!strip) return;
-    Node* blackheads = facePart(_readerUINode, "biziheitou_lxy");
+    Node* blackheads = spaPart(_readerUINode, "biziheitou_lxy");
     // The strip and the blackheads are parts of one layout and go together.
     stickFor3s(strip, [blackheads] {
         if (blackheads) blackheads->runAction(engine::FadeTo::create(0.5f, 0));
@@ -84,7 +84,7 @@ void ButtonMediator::toolsFuncBitie(Touch* touch) {
 void ButtonMediator::toolsFuncShuangyanpi(Touch* touch) {
     Node* tape = getDragTargetNode();
     if (!touch || !tape) return;
-    Node* outline = seekFacePart(_readerUINode, outlineName(XUXIAN_SHUANGYANPI));
+    Node* outline = seekSpaPart(_readerUINode, outlineName(XUXIAN_SHUANGYANPI));
     if (!GameOther::getIsClickRectNode(outline, touch->getLocation(),
                                        static_cast<int>(tape->getContentSize().width / 10), false))
         return;
@@ -92,9 +92,9 @@ void ButtonMediator::toolsFuncShuangyanpi(Touch* touch) {
     openEyes();
     setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, false);
     endDragAtOnce(false);
-    Node* strip = seekFacePart(_readerUINode, "_shuangyanpitie_sqj");
+    Node* strip = seekSpaPart(_readerUINode, "_shuangyanpitie_sqj");
     if (!strip) return;
-    Node* lid = seekFacePart(_readerUINode, "shuangyanpi_zb");
+    Node* lid = seekSpaPart(_readerUINode, "shuangyanpi_zb");
     stickFor3s(strip, [lid] {
         if (lid) lid->setVisible(true);
     });
