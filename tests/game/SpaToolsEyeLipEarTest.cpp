@@ -140,6 +140,21 @@ TEST_F(SpaToolsEyeLipEarTest, TwoPatchesTakeTheEyeBagsAwayThreeSecondsAfterTheSe
     EXPECT_EQ(bags->getOpacity(), 0) << "the eye bags stay gone";
 }
 
+TEST_F(SpaToolsEyeLipEarTest, ASecondPatchIsNotLaidOnAnEyeThatHoldsOne) {
+    startSpa();
+    lay("pouch_1", 1);
+    grab("pouch_2");
+    const Vec2 finger = fingerOnEye(1);
+    moveTo(finger);
+    EXPECT_EQ(page()->getDragTargetNode(), tool("pouch_2")) << "still carried";
+    EXPECT_FALSE(part("pouch_2")->isVisible());
+    up(finger);
+    wait(0.4f);
+    EXPECT_TRUE(tool("pouch_2")->isVisible()) << "back on its page";
+    lay("pouch_2", 2);
+    EXPECT_TRUE(part("pouch_2")->isVisible());
+}
+
 TEST_F(SpaToolsEyeLipEarTest, TheLotionToolsPaintTheirColourWhereTheirTipsGo) {
     struct Case {
         const char* tool;

@@ -27,10 +27,15 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     if (!touch || !tool) return;
     const int side = static_cast<int>(tool->getContentSize().width);
     int eye = 0;
-    for (int e = 1; e <= 2 && !eye; ++e)
+    for (int e = 1; e <= 2 && !eye; ++e) {
+        // A second patch on one eye would leave a patch tool out for good: the patches go only
+        // once both eyes hold one.
+        Node* cover = isPouch ? spaPart(_readerUINode, coverName(true, e)) : nullptr;
+        if (cover && cover->isVisible()) continue;
         if (GameOther::getIsClickRectNodeWider(spaPart(_readerUINode, "yanjing" + std::to_string(e) + "_touming"),
                                                touch->getLocation(), side, false))
             eye = e;
+    }
     if (!eye) return;
     GameSoundManager::getInstance()->playEffect("tiedongxi.mp3");
     // The tool stays hidden on its page while its slice or patch lies on the eye.
