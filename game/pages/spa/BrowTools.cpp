@@ -19,6 +19,18 @@ constexpr int kRemoving = 254;
 
 bool isBrow(const Node& n) { return n.getName().find("brow") != std::string::npos; }
 
+// The first whole stray hair of the face's brow groups reached at `point`, or null.
+Node* strayHairAt(Node* face, const Vec2& point) {
+    if (!face) return nullptr;
+    for (const auto& group : face->getChildren()) {
+        if (!isBrow(*group)) continue;
+        for (const auto& hair : group->getChildren())
+            if (hair->getOpacity() == 255 && isBrow(*hair) && GameOther::getIsClickRectNode(hair.get(), point, 30, false))
+                return hair.get();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Vec2 ButtonMediator::knifeTip(Touch* touch) {
@@ -36,28 +48,20 @@ void ButtonMediator::toolsFuncNiezi(Touch* touch) {
 }
 
 void ButtonMediator::decodeZaMei(const Vec2& point, Node*) {
-    if (!_readerUINode) return;
-    for (const auto& group : _readerUINode->getChildren()) {
-        if (!isBrow(*group)) continue;
-        for (const auto& hair : group->getChildren()) {
-            if (hair->getOpacity() != 255 || !isBrow(*hair) || !GameOther::getIsClickRectNode(hair.get(), point, 30, false))
-                continue;
-            hair->setOpacity(kRemoving);
-            hair->runAction(engine::Sequence::create({engine::FadeOut::create(1.0f), engine::Hide::create()}));
-            auto burst = engine::ParticleSystem::create(GameOther::getPlatformPlist("eyebrow"));
-            burst->setAutoRemoveOnFinish(true);
-            burst->setPosition(hair->getPosition());
-            if (Node* face = group->getParent()) face->addChild(burst);
-            engine::Sprite* icon = getDragIcon();
-            // A pinch still running is not started again.
-            if (icon && icon->getNumberOfRunningActions() == 0) {
-                GameSoundManager::getInstance()->playEffect("jianzi.mp3");
-                icon->runAction(engine::Sequence::create(
-                    {engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper_1.png"); }),
-                     engine::DelayTime::create(0.2f),
-                     engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper1.png"); })}));
-            }
-            return;
-        }
-    }
+    Node* hair = strayHairAt(_readerUINode, point);
+    if (!hair) return;
+    hair->setOpacity(kRemoving);
+    hair->runAction(engine::Sequence::create({engine::FadeOut::create(1.0f), engine::Hide::create()}));
+    auto burst = engine::ParticleSystem::create(GameOther::getPlatformPlist("eyebrow"));
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(hair->getPosition());
+    if (Node* face = hair->getParent()->getParent()) face->addChild(burst);
+    engine::Sprite* icon = getDragIcon();
+    // A pinch still running is not started again.
+    if (!icon || icon->getNumberOfRunningActions() > 0) return;
+    GameSoundManager::getInstance()->playEffect("jianzi.mp3");
+    icon->runAction(engine::Sequence::create(
+        {engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper_1.png"); }),
+         engine::DelayTime::create(0.2f),
+         engine::CallFuncN::create([](Node* n) { static_cast<engine::Sprite*>(n)->setTexture("browclipper1.png"); })}));
 }
