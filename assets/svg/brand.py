@@ -13,7 +13,7 @@ import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLUM = "#5b3a4e"
-SPARK_DX, SPARK_DY = -1.165, -0.96
+SPARK_DX, SPARK_DY = -1.51, -0.96
 
 
 def sparkle_path(cx, cy, r, k=0.22):
