@@ -48,11 +48,6 @@ protected:
     RefPtr<Scene> _scene;
 };
 
-Color4B at(const Image& frame, int x, int y) {
-    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 void expectNear(const Color4B& actual, const Color4B& expected, int tolerance = 2) {
     EXPECT_NEAR(actual.r, expected.r, tolerance);
     EXPECT_NEAR(actual.g, expected.g, tolerance);

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/render/Image.h"
 
 namespace rendertest {
+
+// The colour of the frame pixel at (x, y) with y counted up from the bottom, as world points are.
+inline engine::Color4B at(const engine::Image& frame, int x, int y) {
+    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
+    return {p[0], p[1], p[2], p[3]};
+}
 
 // Every log line while alive.
 class LogCapture {

@@ -11,11 +11,6 @@ using namespace rendertest;
 
 namespace {
 
-Color4B at(const Image& frame, int x, int y) {
-    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 class RenderTargetTest : public RenderTest {
 protected:
     void SetUp() override {

@@ -12,11 +12,6 @@ using namespace rendertest;
 
 namespace {
 
-Color4B at(const Image& frame, int x, int y) {
-    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 // Clips its subtree to a world rectangle.
 class ClipNode : public Node {
 public:

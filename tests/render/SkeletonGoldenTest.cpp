@@ -33,11 +33,6 @@ protected:
     RefPtr<Scene> _scene;
 };
 
-Color4B at(const Image& frame, int x, int y) {
-    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 TEST_F(SkeletonGolden, EditorStyleExportLoadsAndPlays) {
     LogCapture log;
     add({24, 8}, "daiji", 0);

@@ -29,12 +29,6 @@ protected:
     RefPtr<Scene> _scene;
 };
 
-// The colour of the frame pixel at (x, y) with y counted up from the bottom, as world points are.
-Color4B at(const Image& frame, int x, int y) {
-    const uint8_t* p = frame.pixel(x, frame.getHeight() - 1 - y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 TEST_F(SpriteGolden, TransformsOpacityAndTint) {
     add({20, 80});
     add({40, 70})->setAnchorPoint({0, 0});
