@@ -4,6 +4,7 @@
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameScene.h"
 #include "game/app/PrintScreen.h"
@@ -35,9 +36,10 @@ void clearStatics() {
 
 bool hit(Sprite* s, Touch* t) { return s && GameOther::getIsClickNode(s, t->getLocation()); }
 
+// A button's picture size, from the texture cache (the menu loads these pictures anyway).
 Size pictureSize(const char* picture) {
-    auto probe = Sprite::create(picture);
-    return probe->getContentSize();
+    Texture* t = TextureCache::getInstance().addImage(picture);
+    return t ? t->getContentSize() : Size();
 }
 
 void playButton() { GameSoundManager::getInstance()->playEffect("buttonup.mp3"); }

@@ -88,6 +88,7 @@ public:
 
 private:
     GameData();
+    void loadAdSettings();
     // Never destroyed; no virtual destructor on purpose (the store lives for the process).
     ~GameData() = delete;
 
@@ -102,7 +103,7 @@ private:
     engine::Node* _jiejingType = nullptr;
     SpineNode* _dressupSkeleton1 = nullptr;
     SpineNode* _dressupSkeleton2 = nullptr;
-    std::string _appurl, _appname, _apppicname, _bannerid, _amobid, _cbid, _cbsig, _UACode, _mobilecoreid,
+    std::string _appurl, _appname = "Glimmora", _apppicname = "Glimmora", _bannerid, _amobid, _cbid, _cbsig, _UACode, _mobilecoreid,
         _adcolonyid, _adcolonyzone, _rewardvideoid;
     std::vector<bool> _bgLockVector;
     std::vector<bool> _huazhuangADVector;
