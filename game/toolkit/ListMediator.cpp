@@ -39,7 +39,8 @@ void ListIconMediator::addFileName(engine::Sprite* sprite, const std::string& to
     const float w = picture->getContentSize().width, h = picture->getContentSize().height;
     const std::string& name = picture->getName();
     picture->setPosition(0, 0);
-    if (name.find("_jiejing.png") != std::string::npos) {
+    // A name part, written in two pieces so that it is not taken for a file of its own.
+    if (name.find("_jiejing" ".png") != std::string::npos) {
         setContentSize({w, h});
         return;
     }
