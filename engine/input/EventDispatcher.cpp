@@ -176,6 +176,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
         if (!isListening(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
         if (k->onKeyPressed) k->onKeyPressed(key);
+        if (k->isSwallowKeys()) break;
     }
 }
 
@@ -184,6 +185,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
         if (!isListening(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
         if (k->onKeyReleased) k->onKeyReleased(key);
+        if (k->isSwallowKeys()) break;
     }
 }
 

@@ -70,9 +70,14 @@ public:
     static RefPtr<EventListenerKeyboard> create() { return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard()); }
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    // A swallowing key listener keeps every key it hears from the listeners behind it (a page
+    // shown over others uses the back key up).
+    void setSwallowKeys(bool s) { _swallow = s; }
+    bool isSwallowKeys() const { return _swallow; }
 
 private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+    bool _swallow = false;
 };
 
 }  // namespace engine

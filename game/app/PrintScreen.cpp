@@ -32,7 +32,12 @@ Sprite* addSprite(Node* parent, const char* picture, const Vec2& anchor, const V
 
 }  // namespace
 
-RefPtr<PrintScreen> PrintScreen::create() { return createNode<PrintScreen>(); }
+RefPtr<PrintScreen> PrintScreen::create() {
+    auto page = createNode<PrintScreen>();
+    // The back key that closes the page is used up by it: the page below never hears it.
+    if (page) page->_swallowKeys = true;
+    return page;
+}
 
 void PrintScreen::onEnter() {
     ADManager::hideBanner();
@@ -68,12 +73,7 @@ void PrintScreen::onRun() {
 bool PrintScreen::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
     if (GameOther::getIsClickNode(_closeButton, p)) {
-        runAction(RemoveSelf::create(true));
-        if (GameScene* scene = GameScene::gameScene) {
-            if (Node* logo = scene->getChildByTag(666)) logo->removeFromParent();
-            if (GameScene::_houseIndex != 3)
-                if (Node* page = scene->getChildByTag(GameScene::TAG_PAGE)) page->setVisible(true);
-        }
+        close();
     } else if (GameOther::getIsClickNode(_saveButton, p)) {
         PrintScreenManager::getInstance()->savePrintScreen();
     } else if (GameOther::getIsClickNode(_emailButton, p)) {
@@ -83,8 +83,22 @@ bool PrintScreen::onTouchBegan(Touch* touch) {
     return true;
 }
 
+void PrintScreen::close() {
+    if (getActionByTag(TAG_CLOSING)) return;
+    auto remove = RemoveSelf::create(true);
+    remove->setTag(TAG_CLOSING);
+    runAction(remove);
+    if (GameScene* scene = GameScene::gameScene) {
+        if (Node* logo = scene->getChildByTag(666)) logo->removeFromParent();
+        if (GameScene::_houseIndex != 3)
+            if (Node* page = scene->getChildByTag(GameScene::TAG_PAGE)) page->setVisible(true);
+    }
+}
+
+// The back key closes the page as its close button does; leaving the page below hidden would
+// leave its tools answering touches while nothing of them shows.
 void PrintScreen::onKeyReleased(KeyCode key) {
-    if (key == KeyCode::BACK) removeFromParent();
+    if (key == KeyCode::BACK) close();
 }
 
 PrintScreenManager* PrintScreenManager::getInstance() {

@@ -14,10 +14,15 @@ public:
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+    // Removes the page (as an action) and shows the page below again, except in show time.
+    void close();
 
     engine::Sprite* _closeButton = nullptr;
     engine::Sprite* _saveButton = nullptr;
     engine::Sprite* _emailButton = nullptr;
+
+private:
+    static constexpr int TAG_CLOSING = 1601;
 };
 
 class PrintScreenManager {

@@ -18,6 +18,7 @@ void GameMediator::onEnter() {
     auto keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::KeyCode k) { onKeyPressed(k); };
     keys->onKeyReleased = [this](engine::KeyCode k) { onKeyReleased(k); };
+    keys->setSwallowKeys(_swallowKeys);
     dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
 
     engine::Layer::onEnter();

@@ -25,6 +25,8 @@ public:
     virtual void onKeyReleased(engine::KeyCode) {}
 
 protected:
+    // A layer shown over other layers keeps their keys from them.
+    bool _swallowKeys = false;
     // Slots for the subclasses; the base neither fills nor reads them.
     engine::Node* _readerNode = nullptr;
     engine::Node* _callBackNode = nullptr;

@@ -153,6 +153,27 @@ TEST_F(InputTest, BackKeyReachesKeyboardListenersAsCodeSix) {
     EXPECT_EQ(released, (std::vector<int>{6}));
 }
 
+TEST_F(InputTest, ASwallowingKeyListenerInFrontKeepsKeysFromTheOnesBehind) {
+    auto back = child(scene.get(), 0, "back");
+    auto front = child(scene.get(), 1, "front");
+    std::vector<std::string> heard;
+    auto listenKeys = [&](Node* n, bool swallow) {
+        auto k = EventListenerKeyboard::create();
+        k->setSwallowKeys(swallow);
+        k->onKeyPressed = [&heard, n](KeyCode) { heard.push_back(n->getName() + " pressed"); };
+        k->onKeyReleased = [&heard, n](KeyCode) { heard.push_back(n->getName() + " released"); };
+        dispatcher().addEventListenerWithSceneGraphPriority(k, n);
+        return k;
+    };
+    listenKeys(back.get(), false);
+    auto f = listenKeys(front.get(), false);
+    dispatcher().dispatchKeyReleased(KeyCode::BACK);
+    f->setSwallowKeys(true);
+    dispatcher().dispatchKeyPressed(KeyCode::BACK);
+    dispatcher().dispatchKeyReleased(KeyCode::BACK);
+    EXPECT_EQ(heard, (std::vector<std::string>{"front released", "back released", "front pressed", "front released"}));
+}
+
 TEST_F(InputTest, FixedPriorityListenersComeAfterNodeListenersInPriorityOrder) {
     auto n = child(scene.get(), 0, "n");
     listen(n.get(), "node", true, false);

@@ -109,7 +109,7 @@ TEST_F(PhotoTest, SavingTwiceWritesOnceAndAsksTheHostTwiceEachAfterAFifthOfASeco
     EXPECT_EQ(modified(host.picturePath), first);
 }
 
-TEST_F(PhotoTest, CloseShowsThePageAgainButTheBackKeyLeavesItHidden) {
+TEST_F(PhotoTest, CloseButtonAndBackKeyBothShowThePageAgainAndTheKeyGoesNoFurther) {
     PrintScreen* photo = openPhotoPage(0);
     ASSERT_NE(photo, nullptr);
     // The spa page asked for the banner when it was built; closing asks again.
@@ -121,11 +121,18 @@ TEST_F(PhotoTest, CloseShowsThePageAgainButTheBackKeyLeavesItHidden) {
     EXPECT_EQ(host.count("showChartBoostJNI"), 1u);
     photo = openPhotoPage(0);
     ASSERT_NE(photo, nullptr);
+    // Pressed and released, as a keyboard or a phone sends it.
+    director()->getEventDispatcher().dispatchKeyPressed(KeyCode::BACK);
     director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
     frames(1);
-    EXPECT_FALSE(page()->isVisible());
+    EXPECT_TRUE(page()->isVisible());
+    EXPECT_EQ(host.count("showMessage"), 0u) << "the back key reached the page below the photo page";
+    EXPECT_EQ(host.count("showChartBoostJNI"), 2u);
     for (const auto& c : director()->getRunningScene()->getChildren())
         EXPECT_EQ(dynamic_cast<PrintScreen*>(c.get()), nullptr);
+    // With the photo page gone the page hears the key again.
+    director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
+    EXPECT_EQ(host.count("showMessage"), 1u);
 }
 
 TEST_F(PhotoTest, TouchesNeverReachTheGameAndNoPathMeansNoHostCall) {
