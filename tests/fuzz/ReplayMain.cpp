@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SanitizerDefaults.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 static int runFile(const std::string& path) {

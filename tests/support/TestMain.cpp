@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/base/Random.h"
+#include "engine/base/SanitizerDefaults.h"
 
 int main(int argc, char** argv) {
     // Mesa's software rasteriser draws on the calling thread: its worker threads, still alive at

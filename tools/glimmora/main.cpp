@@ -1,3 +1,4 @@
+#include "engine/base/SanitizerDefaults.h"
 #include "engine/platform/Launcher.h"
 #include "game/app/GameApplication.h"
 #include "game/host/desktop/DesktopHostActivity.h"
