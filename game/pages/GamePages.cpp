@@ -1,5 +1,6 @@
 #include "game/pages/GamePages.h"
 
+#include "game/pages/makeup/MakeUpMediator.h"
 #include "game/pages/spa/ButtonMediator.h"
 
 bool PlainPage::onTouchBegan(engine::Touch* touch) {
@@ -9,5 +10,6 @@ bool PlainPage::onTouchBegan(engine::Touch* touch) {
 
 engine::RefPtr<GameDragMediator> createPage(int houseIndex) {
     if (houseIndex == 0) return ButtonMediator::create();
+    if (houseIndex == 1) return MakeUpMediator::create();
     return engine::createNode<PlainPage>();
 }

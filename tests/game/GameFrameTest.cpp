@@ -126,11 +126,13 @@ TEST_F(FrameTest, NextAndPreviousArrowsChangeThePageBehindTheLoadingPicture) {
     EXPECT_EQ(loadingPictures(), 0);
     EXPECT_EQ(GameScene::_houseIndex, 1);
     EXPECT_TRUE(GameScene::gameScene->isRoomReady);
-    EXPECT_EQ(host.count("showAdmobJNI"), 1u);
+    // The loading picture's end and the makeup page each ask for the banner.
+    EXPECT_EQ(host.count("showAdmobJNI"), 2u);
     ASSERT_NE(MenuLayer::backMenuSprite, nullptr);
     ASSERT_NE(MenuLayer::_backMenuSprite, nullptr);
     for (int tag = GameScene::TAG_BG; tag <= GameScene::TAG_EFFECT; ++tag)
         EXPECT_NE(GameScene::gameScene->getChildByTag(tag), nullptr) << tag;
+    wait(0.55f);  // the makeup page's arrows grow in from nothing
     press(MenuLayer::_backMenuSprite);
     wait(0.2f);
     EXPECT_EQ(GameScene::_houseIndex, 0);

@@ -1,0 +1,130 @@
+#pragma once
+// The makeup page (house 1). The girl sits at the mirror; below her a bottom panel holds a strip
+// of ten tool pages (pencils, brushes, lipsticks, colour boxes and the four list boxes) with its
+// page dots and a table zone; a rack slides in from the right with an item list (hair styles,
+// earrings, necklaces, eye colours). Her hair, earrings and necklace are parts of two skeletons
+// fitted into the girl layout, one behind her face and one in front; a changed part dims and
+// brightens back over 23 frames.
+//
+// A touch on a painting tool selects it; holding it still for 0.1 s or pulling it upward picks
+// it up and it follows the finger; a sideways move swipes the strip; a tap makes a tool jump, a
+// colour box call its brush forward and a list box open its list in the rack.
+#include <string>
+#include <vector>
+
+#include "engine/input/Touch.h"
+#include "game/toolkit/GameDragMediator.h"
+#include "game/toolkit/SpineNode.h"
+
+class MakeUpMediator : public GameDragMediator {
+public:
+    static engine::RefPtr<MakeUpMediator> create();
+    ~MakeUpMediator() override;
+
+    void onEnter() override;
+    void onExit() override;
+    // The brightening of changed skeleton parts; runs only while `_fadeQueue` holds an entry.
+    void update(float dt) override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
+
+    // The player node is kept for the page's callers; the page never uses it.
+    virtual engine::Node* getPlayerNode() { return _playerNode; }
+    virtual void setPlayerNode(engine::Node* n) { _playerNode = n; }
+
+    // --- building -------------------------------------------------------------------------
+    void onRun();
+    // The part names of each item kind.
+    void initData();
+    // Runs initUpdate once, next frame.
+    void initUI();
+    // The girl slides in, the skeletons and the saved choices go on, the menu buttons pop up.
+    void initUpdate(float dt);
+    void initSkeleton();
+    // Shows skin `skinName` in each slot of `partNames`.
+    void replacementParts(SpineNode* skeleton, const std::string& skinName, const std::vector<std::string>& partNames);
+
+    // --- the rack -------------------------------------------------------------------------
+    void jiaziMoveIn();
+    // With a touch on another list's box: builds that list and keeps the rack in. Otherwise the
+    // rack leaves (its list is removed when it arrives). False when the rack is not in.
+    bool jiaziMoveOut(engine::Touch* touch);
+    // Dims the slots of item kind `kind` (0 hair, 1 earring, 2 necklace) to 166/255 and starts
+    // their brightening; a brightening still running stops where it is.
+    void brighten(int kind);
+
+    // --- touch handling -------------------------------------------------------------------
+    // True when the touch has gone 50 px or more sideways from where it began.
+    bool moveJudge(engine::Touch* touch);
+    // Starts the 0.1 s hold timer for the click target.
+    void decodeTouch();
+    void decodeTouchTimer(float dt);
+    // Sends one move of the dragged tool to what it paints.
+    void decodeGameEffect(engine::Touch* touch);
+    void touchEnd(engine::Touch* touch);
+    // The tap action of the tool or box `name`; true when it took over the click target (a
+    // colour box called its brush) or the touch moved sideways from a list box. `flag` is
+    // unused.
+    bool touchEndFunc(engine::Touch* touch, const std::string& name, int flag);
+    // Shows or hides a tool's shadow; the shadow, or null when the tool has none.
+    engine::Node* decodeYingZi(engine::Node* node, bool visible);
+    void onEndYingzi(engine::Node* node);
+    void onClickToJump(engine::Node* node);
+    void onClickToJumpCallBack();
+    // Calls eyelash brush `n` or new lipstick brush `n` forward from its colour box.
+    void changeJiemao(engine::Node* box, int n);
+    void changeChuncai(engine::Node* box, int n);
+
+    // The list kind of each box: hair, earring, necklace, eye colour.
+    enum listType { LIST_HAIR = 0, LIST_EARRING = 1, LIST_NECKLACE = 2, LIST_EYE = 3 };
+
+    static constexpr int kBottomTag = 666;
+    static constexpr int kListTag = 100;
+    static constexpr int kRackSlideTag = 99;
+    static constexpr int kJumpTag = 1222;
+    static constexpr int kListBadgeTag = 121;
+
+    // The tool-page strip of the page built last, and that page; null once it is gone.
+    static engine::Node* _node;
+    static MakeUpMediator* makeupMediatorInstance;
+
+    SpineNode* _upperSkeleton = nullptr;
+    SpineNode* _lowerSkeleton = nullptr;
+    engine::Node* _listArea = nullptr;
+    engine::Vec2 _beganPoint;
+    engine::Vec2 _lastPoint;
+    engine::Vec2 _movePoint;
+    int _pageIndex = 0;
+    int _pageCount = 0;
+    // The touch that began last, kept alive for the hold timer.
+    engine::RefPtr<engine::Touch> _touch;
+    bool _isMoved = false;
+    bool _isListSliding = false;
+    bool _isJiaziIn = false;
+    bool _isTouchReady = false;
+    bool _isPageChanged = false;
+    std::vector<std::string> _hairParts, _hairBackParts, _earringParts, _necklaceParts;
+    std::vector<int> _fadeQueue;
+    engine::Node* _bottomNode = nullptr;
+    engine::Node* _pageFlagNode = nullptr;
+    engine::Node* _jiaziNode = nullptr;
+    bool _isDragByMove = false;
+    std::vector<int> _hairLockIndexes, _eyeLockIndexes, _jewelLockIndexes;
+
+private:
+    engine::Node* _playerNode = nullptr;
+
+    // The slots of an item kind, looked up in the lower skeleton first.
+    std::vector<engine::Slot*> fadeSlots(int kind);
+    // The tool under `point`, pages and tools searched from the last; null when none.
+    engine::Node* toolAt(const engine::Vec2& point);
+    // Makes the click target the drag target and starts the drag.
+    void pickUp(engine::Touch* touch);
+    // Hides a tool's shadow and shows it again after `delay`.
+    void shadowBack(engine::Node* node, float delay);
+    // Lifts the lock of a badged tool and asks the host for the video.
+    void unlockTool(engine::Node* tool);
+};
