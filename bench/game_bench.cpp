@@ -4,6 +4,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "FrameCounters.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
@@ -67,6 +69,7 @@ void runFrames(benchmark::State& state, RefPtr<Scene> scene, int warmup, bool sh
         GameBench::director()->step(1.0f / 60);
         glFinish();
     }
+    benchsupport::addFrameCounters(state);
 }
 
 void BM_StartScreenFrame(benchmark::State& state) { runFrames(state, StartScene::createScene(false), 400, false); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "FrameCounters.h"
 
 #include "engine/base/Random.h"
 #include "engine/particle/ParticleSystem.h"
@@ -92,10 +93,14 @@ int runHeadlessFrames(benchmark::State& state, const RefPtr<Scene>& scene) {
     director->runWithScene(scene);
     for (int i = 0; i < 120; ++i) director->step(kFrame);
     const uint64_t before = benchsupport::allocationCount();
-    for (auto _ : state) director->step(kFrame);
+    for (auto _ : state) {
+        director->step(kFrame);
+        gl->finishFrames();
+    }
     state.counters["allocationsPerFrame"] =
         static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(state.iterations());
     const int drawCalls = gl->getRenderer().getLastFrameDrawCalls();
+    benchsupport::addFrameCounters(state);
     director->reset();
     return drawCalls;
 }

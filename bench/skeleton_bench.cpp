@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "FrameCounters.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonJson.h"
@@ -113,10 +114,13 @@ void BM_SkeletonsHeadlessFrame(benchmark::State& state) {
     for (auto& n : makeSkeletons()) scene->addChild(n);
     director->runWithScene(scene);
     for (int i = 0; i < 10; ++i) director->step(kFrame);
-    for (auto _ : state) director->step(kFrame);
+    for (auto _ : state) {
+        director->step(kFrame);
+        gl->finishFrames();
+    }
     state.counters["per_skeleton"] = benchmark::Counter(kSkeletons, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
-    state.counters["drawCalls"] = gl->getRenderer().getLastFrameDrawCalls();
+    benchsupport::addFrameCounters(state);
     director->reset();
 }
 BENCHMARK(BM_SkeletonsHeadlessFrame)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,7 @@ public:
     bool processEvents(Application&) override { return true; }
     float waitForNextFrame(double interval) override { return static_cast<float>(interval); }
     RefPtr<Image> readFrame() override { return _context ? _context->readFrame() : nullptr; }
+    // Nothing to show; the context has already handed the frame to the driver as it ended.
     void present() override {}
 
 private:

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/base/FileUtils.h"
+#include "engine/platform/FrameStats.h"
 #include "engine/platform/SceneDump.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -51,6 +52,7 @@ const Syntax kSyntax[] = {
     {"key", ScriptCommand::Type::KEY_BACK, "key back"},
     {"shot", ScriptCommand::Type::SHOT, "shot NAME.png"},
     {"dump", ScriptCommand::Type::DUMP, "dump NAME.json"},
+    {"stats", ScriptCommand::Type::STATS, "stats NAME.json"},
 };
 
 // Fills `c` from the words after the command word; false when they do not fit its syntax.
@@ -84,6 +86,7 @@ bool parseArguments(ScriptCommand& c, const std::vector<std::string>& args) {
             return args.size() == 1 && args[0] == "back";
         case T::SHOT:
         case T::DUMP:
+        case T::STATS:
             if (args.size() != 1 || !isPlainFileName(args[0])) return false;
             if (!endsWith(args[0], c.type == T::SHOT ? ".png" : ".json")) return false;
             c.fileName = args[0];
@@ -123,7 +126,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
         args.erase(args.begin());
         if (!parseArguments(c, args)) {
             std::string message = std::string("expected \"") + syntax->usage + "\"";
-            if (c.type == ScriptCommand::Type::SHOT || c.type == ScriptCommand::Type::DUMP)
+            if (c.type == ScriptCommand::Type::SHOT || c.type == ScriptCommand::Type::DUMP ||
+                c.type == ScriptCommand::Type::STATS)
                 message += " with a plain file name (no folders, no \"..\")";
             else if (c.type == ScriptCommand::Type::WAIT || c.type == ScriptCommand::Type::DRAG)
                 message += " with SECONDS of 0 or more";
@@ -140,6 +144,11 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string shot
 
 bool ScriptRunner::afterFrame(double interval) {
     if (!_error.message.empty()) return false;
+    // The first frame only starts the clock: the script begins after it.
+    if (_cpuAtStats < 0)
+        _cpuAtStats = mainThreadCpuSeconds();
+    else
+        ++_framesSinceStats;
     if (_framesLeft > 0) {
         const ScriptCommand& c = _commands[_next];
         --_framesLeft;
@@ -189,6 +198,9 @@ bool ScriptRunner::runDueCommands(double interval) {
             case T::DUMP:
                 if (!writeDump(c)) return false;
                 break;
+            case T::STATS:
+                if (!writeStats(c)) return false;
+                break;
         }
     }
     return true;
@@ -220,6 +232,20 @@ bool ScriptRunner::writeDump(const ScriptCommand& c) {
     std::string text = sceneTreeJson(*scene);
     std::string path = shotPath(c.fileName);
     if (!FileUtils::writeBytes(path, text.data(), text.size())) return fail(c, "cannot write " + path);
+    ++_filesWritten;
+    return true;
+}
+
+bool ScriptRunner::writeStats(const ScriptCommand& c) {
+    FrameStats stats = FrameStats::now();
+    const double cpu = mainThreadCpuSeconds();
+    stats.frames = _framesSinceStats;
+    if (_framesSinceStats > 0) stats.mainThreadMsPerFrame = (cpu - _cpuAtStats) * 1000.0 / _framesSinceStats;
+    const std::string text = stats.toJson();
+    const std::string path = shotPath(c.fileName);
+    if (!FileUtils::writeBytes(path, text.data(), text.size())) return fail(c, "cannot write " + path);
+    _cpuAtStats = mainThreadCpuSeconds();
+    _framesSinceStats = 0;
     ++_filesWritten;
     return true;
 }

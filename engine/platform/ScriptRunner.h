@@ -23,12 +23,12 @@ namespace engine {
 class Image;
 
 struct ScriptCommand {
-    enum class Type { WAIT, DOWN, MOVE, UP, DRAG, KEY_BACK, SHOT, DUMP };
+    enum class Type { WAIT, DOWN, MOVE, UP, DRAG, KEY_BACK, SHOT, DUMP, STATS };
     Type type = Type::WAIT;
     int line = 0;         // 1-based line in the script
     Vec2 from, to;        // down/move/up use `from`; drag goes from `from` to `to`
     float seconds = 0;    // wait, drag
-    std::string fileName; // shot, dump: a plain file name inside the shots folder
+    std::string fileName; // shot, dump, stats: a plain file name inside the shots folder
 };
 
 struct ScriptError {
@@ -54,7 +54,7 @@ public:
     bool isFinished() const { return _next >= _commands.size() && _framesLeft == 0; }
     const ScriptError& getError() const { return _error; }
     const std::string& getShotsFolder() const { return _shotsFolder; }
-    // Shots and dumps written so far.
+    // Shots, dumps and stats written so far.
     int getFilesWritten() const { return _filesWritten; }
 
 private:
@@ -62,6 +62,7 @@ private:
     bool runDueCommands(double interval);
     bool writeShot(const ScriptCommand& c);
     bool writeDump(const ScriptCommand& c);
+    bool writeStats(const ScriptCommand& c);
     bool fail(const ScriptCommand& c, const std::string& message);
     std::string shotPath(const std::string& fileName) const;
 
@@ -72,6 +73,9 @@ private:
     int _framesLeft = 0, _framesTotal = 0;  // of the command at _next, while it spans frames
     ScriptError _error;
     int _filesWritten = 0;
+    // Frames drawn and the main thread's CPU time at the last stats (or the first frame).
+    int _framesSinceStats = 0;
+    double _cpuAtStats = -1;
 };
 
 }  // namespace engine

@@ -269,6 +269,7 @@ void Renderer::submit() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(b.firstIndex * sizeof(uint16_t)));
         ++_drawCalls;
+        _triangles += b.indexCount / 3;
     }
     m.vertices.clear();
     m.indices.clear();
@@ -392,6 +393,7 @@ void Renderer::drawFrame(Scene* scene) {
     // so the frame's count and the clear are the frame's own.
     flush();
     _drawCalls = 0;
+    _triangles = 0;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
     glClearStencil(0);
@@ -401,6 +403,8 @@ void Renderer::drawFrame(Scene* scene) {
     if (Node* overlay = Director::getInstance()->getOverlay()) overlay->visit(this, AffineTransform::identity());
     flush();
     _lastFrameDrawCalls = _drawCalls;
+    _lastFrameQuads = static_cast<int>(_triangles / 2);
+    if (_frameEnd) _frameEnd();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -77,11 +78,16 @@ public:
 
     // FrameDrawer: clears the frame, visits the scene and flushes.
     void drawFrame(Scene* scene) override;
+    // Runs after every frame's last flush. The platform view that owns the context hands the
+    // frame to the driver there, so a frame is drawn even when nothing presents or reads it.
+    void setFrameEnd(std::function<void()> fn) { _frameEnd = std::move(fn); }
     void setClearColor(const Color4F& c) { _clear = c; }
 
     // Draw calls issued since the frame began (and in the last whole frame).
     int getDrawCalls() const { return _drawCalls; }
     int getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
+    // Quads drawn in the last whole frame (a mesh counts two triangles as one quad).
+    int getLastFrameQuads() const { return _lastFrameQuads; }
 
     // Redirects drawing into a framebuffer object of the given size (render targets use it);
     // the clip is lifted inside and everything restored by popFramebuffer. Both flush first.
@@ -108,8 +114,11 @@ private:
     Impl* _impl;
     int _viewportW = 0, _viewportH = 0;
     int _drawCalls = 0, _lastFrameDrawCalls = 0;
+    size_t _triangles = 0;
+    int _lastFrameQuads = 0;
     Color4F _clear{1, 1, 1, 1};
     unsigned long long _contextId = 0;
+    std::function<void()> _frameEnd;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+int g_liveCount = 0;
+long long g_liveBytes = 0;
+
 // Copies a rectangle of straight-alpha rows into one tight, premultiplied block: GLES 2 has no
 // unpack row length, so a sub-rectangle must be contiguous before glTexSubImage2D.
 const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
@@ -43,6 +46,8 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA
     t->_contextId = r->getContextId();
     const uint8_t* pixels = straightRGBA ? premultipliedBlock(straightRGBA, width, 0, 0, width, height) : nullptr;
     glGenTextures(1, &t->_glName);
+    ++g_liveCount;
+    g_liveBytes += static_cast<long long>(width) * height * 4;
     glBindTexture(GL_TEXTURE_2D, t->_glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -105,7 +110,14 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
 
 void Texture::update(const Image& source) { updateSubImage(source, 0, 0, _width, _height); }
 
+int Texture::getLiveCount() { return g_liveCount; }
+long long Texture::getLiveBytes() { return g_liveBytes; }
+
 Texture::~Texture() {
+    if (_glName) {
+        --g_liveCount;
+        g_liveBytes -= static_cast<long long>(_width) * _height * 4;
+    }
     Renderer* r = Renderer::current();
     if (!_glName || !r || r->getContextId() != _contextId) return;
     // The gathered batch may still sample this texture.

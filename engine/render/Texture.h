@@ -47,6 +47,10 @@ public:
 
     ~Texture() override;
 
+    // Textures that hold a GL object right now, and the bytes their pixels take (4 a pixel).
+    static int getLiveCount();
+    static long long getLiveBytes();
+
 private:
     Texture() = default;
     static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA);

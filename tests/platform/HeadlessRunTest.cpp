@@ -154,6 +154,27 @@ TEST_F(HeadlessRun, DumpWritesTheRunningScenesTree) {
     EXPECT_TRUE(block["children"].empty());
 }
 
+TEST_F(HeadlessRun, StatsWriteWhatTheFramesSinceTheLastStatsCost) {
+    BlockApp app;
+    ASSERT_EQ(run(app, "wait 0.5\nstats first.json\nwait 0.25\nstats second.json\n"), 0);
+    auto read = [&](const char* name) {
+        std::ifstream in(shots / name);
+        EXPECT_TRUE(in) << name;
+        return in ? nlohmann::json::parse(in) : nlohmann::json();
+    };
+    const auto first = read("first.json"), second = read("second.json");
+    EXPECT_EQ(first["frames"], 30);
+    EXPECT_EQ(second["frames"], 15);
+    for (const auto& s : {first, second}) {
+        EXPECT_EQ(s["drawCalls"], 1);  // the one block
+        EXPECT_EQ(s["quads"], 1);
+        EXPECT_GE(s["textures"].get<int>(), 1);
+        EXPECT_GE(s["textureBytes"].get<long long>(), 40 * 20 * 4);
+        EXPECT_GT(s["residentBytes"].get<long long>(), 1 << 20);
+        EXPECT_GT(s["mainThreadMsPerFrame"].get<double>(), 0.0);
+    }
+}
+
 TEST_F(HeadlessRun, AShotThatCannotBeWrittenEndsTheRunWithItsLine) {
     fs::create_directories(shots.parent_path());
     std::ofstream(shots.string()) << "a file where the shots folder should be";

@@ -86,6 +86,8 @@ TEST(ScriptParse, RejectsMalformedLinesWithTheirNumber) {
         "shot .png",         // no name
         "dump tree.png",     // dumps are JSON
         "dump /tmp/t.json",  // absolute path
+        "stats cost.txt",    // stats are JSON
+        "stats",             // no name
         "WAIT 1",            // commands are lower case
     };
     for (const char* line : bad) {

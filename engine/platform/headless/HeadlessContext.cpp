@@ -12,6 +12,12 @@
 
 namespace engine {
 
+namespace {
+PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+PFNEGLCLIENTWAITSYNCKHRPROC clientWaitSync = nullptr;
+PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+}  // namespace
+
 RefPtr<HeadlessContext> HeadlessContext::create(int width, int height) {
     RefPtr<HeadlessContext> c(new HeadlessContext());
     if (!c->init(width, height)) return nullptr;
@@ -64,6 +70,12 @@ bool HeadlessContext::init(int width, int height) {
         return false;
     }
     if (!makeFrame()) return false;
+    if (extensionListHas(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+        createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        clientWaitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        _fences = createSync && clientWaitSync && destroySync;
+    }
 
     // Textures made without GL (or in an earlier context) have no usable GL object here.
     TextureCache::getInstance().removeAllTextures();
@@ -73,7 +85,40 @@ bool HeadlessContext::init(int width, int height) {
     Director* director = Director::getInstance();
     director->setWinSize(Size(static_cast<float>(width), static_cast<float>(height)));
     director->setFrameDrawer(_renderer);
+    _renderer->setFrameEnd([this] { endFrame(); });
     return true;
+}
+
+void HeadlessContext::endFrame() {
+    EGLDisplay display = static_cast<EGLDisplay>(_display);
+    if (!_fences) {
+        glFinish();
+        return;
+    }
+    // The fence follows the frame's last command; the flush hands both to the rasteriser.
+    EGLSyncKHR sync = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (sync == EGL_NO_SYNC_KHR) {
+        glFinish();
+        return;
+    }
+    glFlush();
+    _pending.push_back(sync);
+    while (_pending.size() > kFramesInFlight) {
+        clientWaitSync(display, static_cast<EGLSyncKHR>(_pending.front()), 0, EGL_FOREVER_KHR);
+        destroySync(display, static_cast<EGLSyncKHR>(_pending.front()));
+        _pending.pop_front();
+    }
+}
+
+void HeadlessContext::dropFences() {
+    EGLDisplay display = static_cast<EGLDisplay>(_display);
+    for (void* sync : _pending) destroySync(display, static_cast<EGLSyncKHR>(sync));
+    _pending.clear();
+}
+
+void HeadlessContext::finishFrames() {
+    glFinish();
+    dropFences();
 }
 
 bool HeadlessContext::makeFrame() {
@@ -111,6 +156,7 @@ HeadlessContext::~HeadlessContext() {
     // The display stays initialised: EGL shares it across the process, and another context
     // may still use it.
     if (_context) {
+        dropFences();
         if (_color) glDeleteRenderbuffers(1, &_color);
         _depthStencil.release();
         if (_fbo) glDeleteFramebuffers(1, &_fbo);

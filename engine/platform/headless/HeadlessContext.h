@@ -4,8 +4,14 @@
 // makes it current and hands it to the Director, so Director::step draws into the frame.
 // Tests, benchmarks and the headless program use it; it is the only file that knows EGL.
 //
+// Every frame the renderer draws is handed to the driver when it ends, and at most
+// kFramesInFlight of them are left rasterising: a caller that only steps the Director gets
+// each frame drawn, and the driver never piles frames up (nor their memory).
+//
 //   auto gl = HeadlessContext::create(768, 1024);   // null (and a log line) without GL
 //   Director::getInstance()->step(1.0f / 60);  auto frame = gl->readFrame();
+#include <deque>
+
 #include "engine/base/Ref.h"
 #include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
@@ -22,6 +28,11 @@ public:
     Renderer& getRenderer() { return *_renderer; }
     // The frame as drawn so far (rows from the top, straight alpha).
     RefPtr<Image> readFrame();
+    // Waits until every frame handed over so far is rasterised (benchmarks time whole frames
+    // with it).
+    void finishFrames();
+
+    static constexpr size_t kFramesInFlight = 2;
 
     ~HeadlessContext() override;
 
@@ -29,6 +40,10 @@ private:
     HeadlessContext() = default;
     bool init(int width, int height);
     bool makeFrame();
+    // The renderer's frame end: flushes and fences the frame, then waits for the oldest fence
+    // while more than kFramesInFlight are pending.
+    void endFrame();
+    void dropFences();
 
     int _width = 0, _height = 0;
     void* _display = nullptr;
@@ -36,6 +51,8 @@ private:
     unsigned _fbo = 0, _color = 0;
     DepthStencilBuffer _depthStencil;
     Renderer* _renderer = nullptr;
+    bool _fences = false;  // EGL_KHR_fence_sync; without it each frame is finished in full
+    std::deque<void*> _pending;
 };
 
 }  // namespace engine

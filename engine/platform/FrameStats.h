@@ -1,0 +1,34 @@
+#pragma once
+// What a frame cost, in figures a script or a benchmark can write down: the last frame's draw
+// calls and quads, the textures alive and their bytes, and the process's resident memory. The
+// main thread's CPU time is read separately, so a caller can take the difference over as many
+// frames as it likes.
+//
+//   const double cpu = mainThreadCpuSeconds();  /* ...frames... */
+//   FrameStats s = FrameStats::now();  s.mainThreadMsPerFrame = (mainThreadCpuSeconds() - cpu) * 1000 / frames;
+#include <string>
+
+namespace engine {
+
+struct FrameStats {
+    int frames = 0;  // frames the CPU figure covers
+    int drawCalls = 0;
+    int quads = 0;
+    int textures = 0;
+    long long textureBytes = 0;
+    long long residentBytes = 0;  // -1 where the platform does not say
+    double mainThreadMsPerFrame = 0;
+
+    // The figures of the last frame the current renderer drew and of the process now; frames
+    // and the CPU figure are left at zero.
+    static FrameStats now();
+    // The figures as one JSON object (docs/formats.md, "Input scripts").
+    std::string toJson() const;
+};
+
+// CPU time the calling thread has used, in seconds.
+double mainThreadCpuSeconds();
+// The process's resident memory in bytes; -1 where the platform does not say.
+long long residentBytes();
+
+}  // namespace engine
