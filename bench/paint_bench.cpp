@@ -1,7 +1,8 @@
-// One touch move of the face-mask brush: a 40-pixel line-mode move with radius 20 on the face's
-// mask picture, the pass and the texture update together, against uploading the whole picture
-// once, measured in the same run on a headless GL context. Each run finishes the GL work
-// (glFinish) so the upload is counted whole, not left queued in the driver.
+// One touch move of the face-mask brush: a 40-pixel line-mode move with radius 30 on the face's
+// mask picture, the pass and the texture update together, against a plain copy of the rows the
+// move changes and against uploading the whole picture once, measured in the same run on a
+// headless GL context. Each run finishes the GL work (glFinish) so the upload is counted whole,
+// not left queued in the driver.
 //
 // The pictures are the baked "mianmo_kongbai.png" and "mask1.png" when the resources are built,
 // otherwise generated pictures of 380 x 480.
@@ -9,8 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
@@ -20,6 +23,9 @@
 using namespace engine;
 
 namespace {
+
+constexpr int kRadius = 30;
+constexpr float kMoveX = 40, kMoveY = 10;
 
 struct Pictures {
     std::string base, colour;
@@ -54,7 +60,7 @@ struct Painting {
     explicit Painting(const Pictures& p) {
         sprite = Sprite::create(p.base);
         DrawImageManager* paint = DrawImageManager::getInstance();
-        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, 20, true);
+        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, kRadius, true);
         picture = paint->getDrawImageIcon(p.base);
     }
     ~Painting() {
@@ -78,7 +84,7 @@ void BM_PaintMove(benchmark::State& state) {
     const uint64_t before = paint->getUploadedBytes();
     for (auto _ : state) {
         // Back and forth over the same 40 pixels, so every move is the same size.
-        paint->onMovedTouch({right ? x0 + 40 : x0, y + (right ? 10.0f : 0.0f)});
+        paint->onMovedTouch({right ? x0 + kMoveX : x0, y + (right ? kMoveY : 0.0f)});
         glFinish();
         right = !right;
     }
@@ -87,6 +93,30 @@ void BM_PaintMove(benchmark::State& state) {
     state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
 }
 BENCHMARK(BM_PaintMove)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// What the move's rectangle costs to copy once, row by row: the floor a move's cost is held to.
+void BM_PaintMoveRowsCopy(benchmark::State& state) {
+    Painting painting(pictures());
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    const Image& picture = *painting.picture;
+    const int width = static_cast<int>(kMoveX) + 2 * kRadius + 1, rows = static_cast<int>(kMoveY) + 2 * kRadius + 1;
+    const int left = picture.getWidth() / 2 - 20 - kRadius, top = picture.getHeight() / 2 - static_cast<int>(kMoveY) - kRadius;
+    std::vector<uint8_t> copy(picture.getDataLen());
+    const size_t rowBytes = static_cast<size_t>(picture.getWidth()) * 4;
+    for (auto _ : state) {
+        for (int row = top; row < top + rows; ++row) {
+            const size_t at = row * rowBytes + static_cast<size_t>(left) * 4;
+            std::memcpy(copy.data() + at, picture.getData() + at, static_cast<size_t>(width) * 4);
+        }
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes_copied"] = static_cast<double>(width) * rows * 4;
+}
+BENCHMARK(BM_PaintMoveRowsCopy)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_PaintWholePictureUpload(benchmark::State& state) {
     Painting painting(pictures());

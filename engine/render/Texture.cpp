@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -16,23 +17,42 @@ namespace {
 int g_liveCount = 0;
 long long g_liveBytes = 0;
 
+// Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
+// hold its size in scratch memory for good.
+constexpr size_t kKeptScratchBytes = 4u << 20;
+
+std::vector<uint32_t> g_scratch;
+
+// Lets a large block go once it has been handed to GL.
+void trimScratch() {
+    if (g_scratch.size() * 4 > kKeptScratchBytes) std::vector<uint32_t>().swap(g_scratch);
+}
+
+// Premultiplies one pixel, four bytes R G B A in memory order read as a little-endian word (as
+// on every machine the engine runs on). Red and blue share one multiply in
+// the two 16-bit halves of a word; (t + (t >> 8)) >> 8 with t = c * a + 128 is c * a / 255
+// rounded, exactly, for every c and a.
+inline uint32_t premultipliedPixel(uint32_t p) {
+    const uint32_t a = p >> 24;
+    uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = ((p >> 8) & 0xFFu) * a + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return rb | (g << 8) | (a << 24);
+}
+
 // Copies a rectangle of straight-alpha rows into one tight, premultiplied block: GLES 2 has no
 // unpack row length, so a sub-rectangle must be contiguous before glTexSubImage2D.
 const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
-    static std::vector<uint8_t> scratch;
-    scratch.resize(static_cast<size_t>(width) * height * 4);
-    uint8_t* out = scratch.data();
-    for (int row = 0; row < height; ++row) {
+    g_scratch.resize(static_cast<size_t>(width) * height);
+    uint32_t* out = g_scratch.data();
+    for (int row = 0; row < height; ++row, out += width) {
         const uint8_t* in = rows + (static_cast<size_t>(y + row) * rowPixels + x) * 4;
-        for (int i = 0; i < width; ++i, in += 4, out += 4) {
-            const unsigned a = in[3];
-            out[0] = static_cast<uint8_t>((in[0] * a + 127) / 255);
-            out[1] = static_cast<uint8_t>((in[1] * a + 127) / 255);
-            out[2] = static_cast<uint8_t>((in[2] * a + 127) / 255);
-            out[3] = static_cast<uint8_t>(a);
-        }
+        // memcpy in and out keeps the loop free of aliasing and alignment doubts, so it vectorises.
+        std::memcpy(out, in, static_cast<size_t>(width) * 4);
+        for (int i = 0; i < width; ++i) out[i] = premultipliedPixel(out[i]);
     }
-    return scratch.data();
+    return reinterpret_cast<const uint8_t*>(g_scratch.data());
 }
 
 }  // namespace
@@ -56,6 +76,7 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    trimScratch();
     return t;
 }
 
@@ -106,6 +127,7 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored top first, so texture row y is picture row y.
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block);
+    trimScratch();
 }
 
 void Texture::update(const Image& source) { updateSubImage(source, 0, 0, _width, _height); }

@@ -1,6 +1,8 @@
 // Batching, clipping, raw geometry and texture updates of the GL renderer.
 #include <GLES2/gl2.h>
 
+#include <vector>
+
 #include "RenderSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -183,6 +185,47 @@ TEST_F(RendererTest, SubImageUpdateUploadsOnlyTheRectangle) {
     EXPECT_EQ(texel(14, 4), Color4B(255, 0, 0, 255));
     EXPECT_EQ(texel(6, 0), Color4B(255, 0, 0, 255));
     EXPECT_EQ(texel(6, 10), Color4B(255, 0, 0, 255));
+}
+
+// Every colour value under every alpha lands in the texture as c * a / 255 rounded, through a
+// whole upload and through a sub-rectangle update alike. The texture is read back raw through a
+// framebuffer, with no un-premultiplying on the way.
+TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
+    RefPtr<Image> img = Image::create(256, 256);  // column: colour value, row: alpha
+    auto fill = [&](int shift) {
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) {
+                uint8_t* p = img->pixel(c, a);
+                p[0] = static_cast<uint8_t>(c + shift), p[1] = static_cast<uint8_t>(255 - c - shift);
+                p[2] = static_cast<uint8_t>(c * 7 + shift), p[3] = static_cast<uint8_t>(a);
+            }
+    };
+    auto expectTexels = [&](Texture& tex, int shift, int x0, int y0, int x1, int y1) {
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.getName(), 0);
+        std::vector<uint8_t> raw(256 * 256 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 256, 256, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        int wrong = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* want = img->pixel(x, y);
+                const uint8_t* got = &raw[(static_cast<size_t>(y) * 256 + x) * 4];  // texture row y is picture row y
+                for (int c = 0; c < 3; ++c) wrong += got[c] != (want[c] * want[3] + 127) / 255;
+                wrong += got[3] != want[3];
+            }
+        EXPECT_EQ(wrong, 0) << "shift " << shift;
+    };
+    fill(0);
+    RefPtr<Texture> tex = Texture::create(*img);
+    expectTexels(*tex, 0, 0, 0, 256, 256);
+    fill(3);
+    tex->updateSubImage(*img, 17, 40, 201, 150);
+    expectTexels(*tex, 3, 17, 40, 218, 190);
 }
 
 TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
