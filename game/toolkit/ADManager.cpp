@@ -7,6 +7,7 @@
 
 int ADManager::rewardCount = 0;
 bool ADManager::_isRewardCacheDone = false;
+void (*ADManager::refreshRewardBadges)() = nullptr;
 
 void ADManager::showBanner() {
     engine::log("ADManager:showBanner");
@@ -45,8 +46,10 @@ void ADManager::bannerCallBack() {
 void ADManager::cacheRewardDone(bool done, int count) {
     rewardCount = count;
     _isRewardCacheDone = done;
-    if (done)
+    if (done) {
         engine::log("_isRewardCacheDone = true :%d", count);
-    else
+        if (refreshRewardBadges) refreshRewardBadges();
+    } else {
         engine::log("_isRewardCacheDone = false");
+    }
 }

@@ -17,6 +17,10 @@ public:
     static void bannerCallBack();
     static void cacheRewardDone(bool done, int count);
 
+    // Puts the shown page's reward badges back when a video has become ready (set by the
+    // pages; null while no page has been made).
+    static void (*refreshRewardBadges)();
+
     static int rewardCount;
     static bool _isRewardCacheDone;
 };

@@ -141,3 +141,5 @@ engine::RefPtr<engine::Sprite> GameOther::cloneSprite(engine::Sprite* sprite) {
     }
     return copy;
 }
+
+bool GameOther::isRewardLock(engine::Node* node) { return node && node->getChildByName("RewardLock"); }

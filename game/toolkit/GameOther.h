@@ -20,6 +20,9 @@ public:
     static bool getIsClickRectNodeScale(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
     static bool getIsChildClickNode(engine::Node* node, const engine::Vec2& point);
 
+    // True when the node carries a reward lock badge (a child named "RewardLock").
+    static bool isRewardLock(engine::Node* node);
+
     // The product of the scales of the node and all its ancestors, per axis.
     static engine::Vec2 getNodeToParentScale(engine::Node* node);
     // Flashes the node and its direct children from grey to white over 1 s.
