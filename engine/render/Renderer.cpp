@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -381,6 +382,8 @@ void Renderer::flush() {
 void Renderer::addCommand(std::function<void()> fn) {
     if (fn) _impl->commands.push_back(std::move(fn));
 }
+
+void Renderer::sceneChanged() { TextureCache::getInstance().removeUnusedTextures(); }
 
 void Renderer::drawFrame(Scene* scene) {
     Impl& m = *_impl;

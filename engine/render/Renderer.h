@@ -78,6 +78,8 @@ public:
 
     // FrameDrawer: clears the frame, visits the scene and flushes.
     void drawFrame(Scene* scene) override;
+    // Lets go of the cached pictures no node uses any more (TextureCache::removeUnusedTextures).
+    void sceneChanged() override;
     // Runs after every frame's last flush. The platform view that owns the context hands the
     // frame to the driver there, so a frame is drawn even when nothing presents or reads it.
     void setFrameEnd(std::function<void()> fn) { _frameEnd = std::move(fn); }

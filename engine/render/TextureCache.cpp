@@ -27,6 +27,16 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 
 void TextureCache::removeTextureForKey(const std::string& name) { _textures.erase(name); }
 
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture& t = *it->second;
+        if (t.getReferenceCount() == 1 && !t.isPlaceholder())
+            it = _textures.erase(it);
+        else
+            ++it;
+    }
+}
+
 void TextureCache::removeAllTextures() { _textures.clear(); }
 
 }  // namespace engine

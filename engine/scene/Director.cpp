@@ -44,6 +44,7 @@ void Director::applyPendingScene() {
         old->cleanup();
     }
     old = nullptr;
+    if (_drawer) _drawer->sceneChanged();
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
 }

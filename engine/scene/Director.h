@@ -26,6 +26,8 @@ class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
     virtual void drawFrame(Scene* scene) = 0;
+    // The running scene was replaced and the old one let go: what only it used can go too.
+    virtual void sceneChanged() {}
 };
 
 class Director {

@@ -1,9 +1,12 @@
 #include "game/app/GameScene.h"
 
+#include "engine/render/TextureCache.h"
+
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
 #include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameBGLayer.h"
@@ -84,6 +87,8 @@ void GameScene::replaceLayer() {
         if (Node* child = getChildByTag(tag)) removeChild(child, true);
     menuLayer = nullptr;
     initRoomContent();
+    // The old page's pictures that the new one does not share.
+    engine::TextureCache::getInstance().removeUnusedTextures();
 }
 
 void GameScene::createMenuLayer(bool prev, bool next) {

@@ -228,6 +228,28 @@ TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
     expectTexels(*tex, 3, 17, 40, 218, 190);
 }
 
+// A scene change lets go of the pictures only the old scene used; what the new one shows, and
+// the placeholder of a bad file (so it is still reported once), stay, and their bytes with them.
+TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
+    TextureCache& cache = TextureCache::getInstance();
+    add("a.png");
+    add("b.png");
+    add("missing.png");
+    drawFrame();
+    RefPtr<Scene> next = Scene::create();
+    RefPtr<Sprite> kept = Sprite::create("b.png");
+    next->addChild(kept);
+    const long long bytesBefore = Texture::getLiveBytes();
+    Director::getInstance()->replaceScene(next);
+    _scene = next;
+    drawFrame();
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("b.png"), kept->getTexture());
+    ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
+    EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
+    EXPECT_EQ(Texture::getLiveBytes(), bytesBefore - 8 * 8 * 4);
+}
+
 TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
     EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), BlendFunc::premultiplied());
     EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_SRC_ALPHA, GL_ONE), BlendFunc::additive());
