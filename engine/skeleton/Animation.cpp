@@ -55,9 +55,17 @@ int Timeline::valuesPerKey() const {
         case TimelineType::translate:
         case TimelineType::scale:
         case TimelineType::shear: return 2;
-        case TimelineType::color: return 4;
+        case TimelineType::color:
+        case TimelineType::transformConstraint: return 4;
+        case TimelineType::twoColor: return 7;
+        case TimelineType::ikConstraint: return 5;
+        case TimelineType::pathPosition:
+        case TimelineType::pathSpacing: return 1;
+        case TimelineType::pathMix: return 2;
         case TimelineType::attachment:
-        case TimelineType::drawOrder: return 0;
+        case TimelineType::drawOrder:
+        case TimelineType::deform:
+        case TimelineType::event: return 0;
     }
     return 0;
 }
@@ -93,6 +101,49 @@ void setProperty(Skeleton& skeleton, const Timeline& t, int k, const float* v) {
             slot.setColor(v ? Color4F(v[0], v[1], v[2], v[3]) : slot.getData().color);
             return;
         }
+        case TimelineType::twoColor: {
+            Slot& slot = skeleton.getSlots()[t.target];
+            slot.setColor(v ? Color4F(v[0], v[1], v[2], v[3]) : slot.getData().color);
+            slot.setDarkColor(v ? Color4F(v[4], v[5], v[6], 1) : slot.getData().dark);
+            return;
+        }
+        case TimelineType::deform:
+            if (!v) skeleton.getSlots()[t.target].getDeform().clear();
+            return;
+        case TimelineType::event:
+            return;
+        case TimelineType::ikConstraint: {
+            IkConstraint& c = skeleton.getIkConstraints()[t.target];
+            const IkConstraintData& d = *c.data;
+            c.mix = v ? v[0] : d.mix;
+            c.softness = v ? v[1] : d.softness;
+            c.bendDirection = v ? (v[2] < 0 ? -1 : 1) : d.bendDirection;
+            c.compress = v ? v[3] != 0 : d.compress;
+            c.stretch = v ? v[4] != 0 : d.stretch;
+            skeleton.markDirty();
+            return;
+        }
+        case TimelineType::transformConstraint: {
+            TransformConstraint& c = skeleton.getTransformConstraints()[t.target];
+            const TransformConstraintData& d = *c.data;
+            c.rotateMix = v ? v[0] : d.rotateMix;
+            c.translateMix = v ? v[1] : d.translateMix;
+            c.scaleMix = v ? v[2] : d.scaleMix;
+            c.shearMix = v ? v[3] : d.shearMix;
+            skeleton.markDirty();
+            return;
+        }
+        case TimelineType::pathPosition:
+        case TimelineType::pathSpacing:
+        case TimelineType::pathMix: {
+            PathConstraint& c = skeleton.getPathConstraints()[t.target];
+            const PathConstraintData& d = *c.data;
+            if (t.type == TimelineType::pathPosition) c.position = v ? v[0] : d.position;
+            else if (t.type == TimelineType::pathSpacing) c.spacing = v ? v[0] : d.spacing;
+            else c.rotateMix = v ? v[0] : d.rotateMix, c.translateMix = v ? v[1] : d.translateMix;
+            skeleton.markDirty();
+            return;
+        }
         default:
             break;
     }
@@ -116,11 +167,57 @@ void setProperty(Skeleton& skeleton, const Timeline& t, int k, const float* v) {
     }
 }
 
+// Sets a slot's deform from the keys around `time`, when the slot shows what the keys move.
+void applyDeform(Skeleton& skeleton, const Timeline& t, float time) {
+    Slot& slot = skeleton.getSlots()[t.target];
+    const Attachment* att = slot.getAttachment();
+    if (!att || !isVertexAttachment(att->type) || static_cast<const VertexAttachment*>(att)->deformSource != t.attachment)
+        return;
+    std::vector<float>& deform = slot.getDeform();
+    const size_t n = t.attachment->deformSize();
+    const int k = t.keyAt(time);
+    skeleton.markDirty();
+    if (k < 0) {
+        deform.clear();
+        return;
+    }
+    deform.assign(n, 0.0f);
+    const std::vector<float>& a = t.deforms[k];
+    if (k + 1 >= static_cast<int>(t.times.size())) {
+        for (size_t i = 0; i < a.size() && i < n; ++i) deform[i] = a[i];
+        return;
+    }
+    const std::vector<float>& b = t.deforms[k + 1];
+    float span = t.times[k + 1] - t.times[k];
+    float f = t.curves[k].apply(span > 0 ? std::clamp((time - t.times[k]) / span, 0.0f, 1.0f) : 1.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float va = i < a.size() ? a[i] : 0, vb = i < b.size() ? b[i] : 0;
+        deform[i] = va + (vb - va) * f;
+    }
+}
+
+void fireEvents(const Timeline& t, float lastTime, float time, bool fresh, std::vector<const SkeletonEvent*>& fired) {
+    for (size_t i = 0; i < t.times.size(); ++i) {
+        float at = t.times[i];
+        bool hit = fresh ? at <= time : time < lastTime ? (at > lastTime || at <= time) : (at > lastTime && at <= time);
+        if (hit) fired.push_back(&t.events[i]);
+    }
+}
+
 }  // namespace
 
-void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool fresh) const {
+void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool fresh,
+                      std::vector<const SkeletonEvent*>* fired) const {
     for (const Timeline& t : _timelines) {
         if (t.times.empty()) continue;
+        if (t.type == TimelineType::deform) {
+            applyDeform(skeleton, t, time);
+            continue;
+        }
+        if (t.type == TimelineType::event) {
+            if (fired) fireEvents(t, lastTime, time, fresh, *fired);
+            continue;
+        }
         const int k = t.keyAt(time);
         const int n = t.valuesPerKey();
         if (n == 0) {
@@ -141,10 +238,12 @@ void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool fresh
         float span = t.times[k + 1] - t.times[k];
         float p = span > 0 ? std::clamp((time - t.times[k]) / span, 0.0f, 1.0f) : 1.0f;
         float f = t.curves[k].apply(p);
-        float v[4];
+        float v[7];
         if (t.type == TimelineType::rotate) v[0] = a[0] + angleBetween(a[0], b[0]) * f;
         else
             for (int i = 0; i < n; ++i) v[i] = a[i] + (b[i] - a[i]) * f;
+        // The bend direction and the compress and stretch switches hold until the next key.
+        if (t.type == TimelineType::ikConstraint) v[2] = a[2], v[3] = a[3], v[4] = a[4];
         setProperty(skeleton, t, k, v);
     }
 }

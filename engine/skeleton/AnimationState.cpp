@@ -107,7 +107,7 @@ void AnimationState::advance(int index, Track& t, float dt) {
         else if (d > 0) completed = std::floor(e.time / d) > std::floor(std::max(before, 0.0f) / d);
         else completed = true;
         e.lastTime = e.time;
-        if (completed) _events.push_back({index, e.animation});
+        if (completed) _events.push_back({index, e.animation, nullptr});
     };
 
     Entry& e = t.current;
@@ -143,12 +143,16 @@ void AnimationState::apply(Skeleton& skeleton) {
         for (const Animation* a : t.replaced) a->resetKeyed(skeleton);
         t.replaced.clear();
     }
-    for (Track& t : _tracks) {
+    for (size_t i = 0; i < _tracks.size(); ++i) {
+        Track& t = _tracks[i];
         if (!t.active) continue;
         Entry& e = t.current;
         float at = animationTime(e);
         bool fresh = e.appliedTime < 0;
-        e.animation->apply(skeleton, fresh ? at : e.appliedTime, at, fresh);
+        float last = fresh ? at : e.appliedTime;
+        _fired.clear();
+        e.animation->apply(skeleton, last, at, fresh, &_fired);
+        for (const SkeletonEvent* key : _fired) _events.push_back({static_cast<int>(i), e.animation, key});
         e.appliedTime = at;
     }
 }
@@ -159,8 +163,13 @@ void AnimationState::dispatchEvents() {
     if (_dispatching) return;
     _dispatching = true;
     _delivering.swap(_events);
-    for (const Event& ev : _delivering)
-        if (_listener) _listener(ev.track, ev.animation->getName());
+    for (const Event& ev : _delivering) {
+        if (ev.key) {
+            if (_eventListener) _eventListener(ev.track, *ev.key);
+        } else if (_listener) {
+            _listener(ev.track, ev.animation->getName());
+        }
+    }
     _delivering.clear();
     _dispatching = false;
 }

@@ -27,6 +27,8 @@ public:
     // loop (once per update, however many loops the update spans) and when a non-looping one
     // reaches its end.
     using CompleteListener = std::function<void(int track, const std::string& animation)>;
+    // Called with the track and the key for each event key the animations pass.
+    using EventListener = std::function<void(int track, const SkeletonEvent& event)>;
     static constexpr int kMaxTracks = 16;
 
     explicit AnimationState(const SkeletonData* data) : _data(data) {}
@@ -48,10 +50,11 @@ public:
     void update(float dt);
     // Poses the skeleton with every track's current entry.
     void apply(Skeleton& skeleton);
-    // Reports the completions gathered since the last call; the listener may set and add
-    // animations.
+    // Reports the completions and event keys gathered since the last call; the listeners may
+    // set and add animations.
     void dispatchEvents();
     void setCompleteListener(CompleteListener l) { _listener = std::move(l); }
+    void setEventListener(EventListener l) { _eventListener = std::move(l); }
 
 private:
     struct Entry {
@@ -72,6 +75,7 @@ private:
     struct Event {
         int track;
         const Animation* animation;
+        const SkeletonEvent* key;  // null for a completion
     };
 
     Track* track(int index, bool create);
@@ -85,6 +89,8 @@ private:
     std::vector<Event> _delivering;
     bool _dispatching = false;
     CompleteListener _listener;
+    EventListener _eventListener;
+    std::vector<const SkeletonEvent*> _fired;
 };
 
 }  // namespace engine

@@ -52,6 +52,7 @@ public:
 
 private:
     friend class Skeleton;
+    friend class ConstraintSolver;
     Skeleton* _skeleton = nullptr;
     const BoneData* _data = nullptr;
     float _x = 0, _y = 0, _rotation = 0, _scaleX = 1, _scaleY = 1, _shearX = 0, _shearY = 0;
@@ -70,14 +71,42 @@ public:
     // What the slot shows; null for nothing. Any attachment of the skeleton's data may be set,
     // whichever skin holds it.
     const Attachment* getAttachment() const { return _attachment; }
-    void setAttachment(const Attachment* a) { _attachment = a; }
+    // A new attachment that takes other deform keys than the old one drops the deform.
+    void setAttachment(const Attachment* a);
+    // Two-colour tint: what the picture's dark parts become (alpha unused).
+    const Color4F& getDarkColor() const { return _dark; }
+    void setDarkColor(const Color4F& c) { _dark = c; }
+    // Offsets of the attachment's vertices (or weighted influences) from its set-up pose, as
+    // deform keys set them; empty for none.
+    std::vector<float>& getDeform() { return _deform; }
+    const std::vector<float>& getDeform() const { return _deform; }
 
 private:
     friend class Skeleton;
     Skeleton* _skeleton = nullptr;
     const SlotData* _data = nullptr;
     Color4F _color;
+    Color4F _dark{0, 0, 0, 1};
     const Attachment* _attachment = nullptr;
+    std::vector<float> _deform;
+};
+
+// The posed values of constraints; animations key them, the set-up pose restores them.
+struct IkConstraint {
+    const IkConstraintData* data = nullptr;
+    float mix = 1, softness = 0;
+    int bendDirection = 1;
+    bool compress = false, stretch = false;
+};
+
+struct TransformConstraint {
+    const TransformConstraintData* data = nullptr;
+    float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+};
+
+struct PathConstraint {
+    const PathConstraintData* data = nullptr;
+    float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
 };
 
 class Skeleton {
@@ -94,6 +123,9 @@ public:
     const std::vector<Slot>& getSlots() const { return _slots; }
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
+    std::vector<IkConstraint>& getIkConstraints() { return _ik; }
+    std::vector<TransformConstraint>& getTransformConstraints() { return _transform; }
+    std::vector<PathConstraint>& getPathConstraints() { return _path; }
 
     // Slot indices in drawing order, back to front.
     const std::vector<int>& getDrawOrder() const { return _drawOrder; }
@@ -122,23 +154,43 @@ public:
     bool getFlipX() const { return _flipX; }
     bool getFlipY() const { return _flipY; }
 
-    // Recomputes the world transforms if a local value changed since the last time.
+    // Recomputes the world transforms if a local value changed since the last time: bones
+    // from their local values, then each constraint in its order, each followed by the bones
+    // below the ones it moved.
     void updateWorldTransform();
     void markDirty() { _dirty = true; }
 
-    // Skeleton-space vertex positions (x, y pairs) of what a slot shows; returns the vertex
-    // count (0 for no attachment). `out` must hold 2 * vertex count floats.
+    // Skeleton-space vertex positions (x, y pairs) of what a slot shows, its deform applied;
+    // returns the vertex count (0 for no attachment, and for a point). `out` is resized to
+    // 2 * vertex count floats.
     size_t computeWorldVertices(const Slot& slot, std::vector<float>& out);
-    // Bounds of everything the slots show, in skeleton space; empty at the origin when
-    // nothing is shown.
+    // The same for any vertex attachment placed as if the slot showed it.
+    size_t computeWorldVertices(const Slot& slot, const VertexAttachment& attachment, std::vector<float>& out);
+    // Bounds of everything the slots draw (clipping applied), in skeleton space; empty at the
+    // origin when nothing is drawn.
     Rect getBounds();
 
 private:
     friend class Bone;
     friend class Slot;
+    friend class ConstraintSolver;
+    // A bone's world transform from local values (x, y, rotation, scale x, y, shear x, y).
+    void updateBone(Bone& bone, float x, float y, float rotation, float scaleX, float scaleY, float shearX, float shearY);
+    void updateBone(Bone& bone);
+    // The part of the parent's linear transform a bone takes (a, b, c, d), by its mode.
+    static void inheritedLinear(const Bone& bone, const Bone& parent, float out[4]);
+    // Recomputes from their local values the bones below the moved ones (not those).
+    void updateBelow(const std::vector<int>& moved);
     RefPtr<SkeletonData> _data;
     std::vector<Bone> _bones;
     std::vector<Slot> _slots;
+    std::vector<IkConstraint> _ik;
+    std::vector<TransformConstraint> _transform;
+    std::vector<PathConstraint> _path;
+    // Constraints in update order: kind (0 IK, 1 transform, 2 path) and index.
+    std::vector<std::pair<int, int>> _constraintOrder;
+    std::vector<char> _below;  // scratch: bones under a moved bone
+
     std::vector<int> _drawOrder;
     const Skin* _skin = nullptr;
     bool _flipX = false, _flipY = false;

@@ -49,4 +49,20 @@ const Animation* SkeletonData::findAnimation(const std::string& n) const {
     return nullptr;
 }
 
+namespace {
+
+template <typename T>
+int findByName(const std::vector<T>& list, const std::string& n) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+int SkeletonData::findIkConstraint(const std::string& n) const { return findByName(ikConstraints, n); }
+int SkeletonData::findTransformConstraint(const std::string& n) const { return findByName(transformConstraints, n); }
+int SkeletonData::findPathConstraint(const std::string& n) const { return findByName(pathConstraints, n); }
+int SkeletonData::findEvent(const std::string& n) const { return findByName(events, n); }
+
 }  // namespace engine

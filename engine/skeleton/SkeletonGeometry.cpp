@@ -30,52 +30,75 @@ void SkeletonGeometry::build(Skeleton& skeleton, const AffineTransform& toWorld,
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _clipping.end();
     static const uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
     const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = opacity / 255.0f;
     for (int slotIndex : skeleton.getDrawOrder()) {
         const Slot& slot = skeleton.getSlots()[slotIndex];
         const Attachment* att = slot.getAttachment();
-        if (!att || !att->region) continue;
-        const Color4F& sc = slot.getColor();
-        const Color4F& ac = att->color;
-        float a = sc.a * ac.a * ta;
-        if (!(a > 0)) continue;
-        size_t n = skeleton.computeWorldVertices(slot, _positions);
-        const float* uvs;
-        const uint16_t* tris;
-        size_t triCount;
-        if (att->type == AttachmentType::region) {
-            uvs = static_cast<const RegionAttachment*>(att)->uvs;
-            tris = kQuad;
-            triCount = 6;
-        } else {
-            const auto* m = static_cast<const MeshAttachment*>(att);
-            uvs = m->uvs.data();
-            tris = m->triangles.data();
-            triCount = m->triangles.size();
+        if (att && att->type == AttachmentType::clipping) {
+            _clipping.start(skeleton, slot, static_cast<const ClippingAttachment&>(*att));
+            continue;
         }
-        if (n == 0 || triCount == 0) continue;
-        Color4B color(toByte(sc.r * ac.r * tr * a), toByte(sc.g * ac.g * tg * a), toByte(sc.b * ac.b * tb * a), toByte(a));
-        BlendFunc blend = blendFunc(slot.getData().blend);
-        if (_batches.empty() || _batches.back().page != att->region->page || _batches.back().blend != blend ||
-            _batches.back().vertexCount + n > 65535) {
-            SkeletonBatch b;
-            b.page = att->region->page;
-            b.blend = blend;
-            b.firstVertex = _vertices.size();
-            b.firstIndex = _indices.size();
-            _batches.push_back(b);
-        }
-        SkeletonBatch& batch = _batches.back();
-        const uint16_t base = static_cast<uint16_t>(batch.vertexCount);
-        for (size_t i = 0; i < n; ++i) {
-            Vec2 p = toWorld.apply({_positions[2 * i], _positions[2 * i + 1]});
-            _vertices.push_back({p.x, p.y, uvs[2 * i], uvs[2 * i + 1], color});
-        }
-        for (size_t i = 0; i < triCount; ++i) _indices.push_back(static_cast<uint16_t>(base + tris[i]));
-        batch.vertexCount += n;
-        batch.indexCount += triCount;
+        addSlot(skeleton, slot, toWorld, tr, tg, tb, ta, kQuad);
+        _clipping.endAfter(slotIndex);
     }
+    _clipping.end();
+}
+
+void SkeletonGeometry::addSlot(Skeleton& skeleton, const Slot& slot, const AffineTransform& toWorld, float tr, float tg,
+                               float tb, float ta, const uint16_t* quad) {
+    const Attachment* att = slot.getAttachment();
+    if (!att || !att->region || (att->type != AttachmentType::region && att->type != AttachmentType::mesh)) return;
+    const Color4F& sc = slot.getColor();
+    const Color4F& ac = att->color;
+    float a = sc.a * ac.a * ta;
+    if (!(a > 0)) return;
+    size_t n = skeleton.computeWorldVertices(slot, _positions);
+    const float* positions = _positions.data();
+    const float* uvs;
+    const uint16_t* tris;
+    size_t triCount;
+    if (att->type == AttachmentType::region) {
+        uvs = static_cast<const RegionAttachment*>(att)->uvs;
+        tris = quad;
+        triCount = 6;
+    } else {
+        const auto* m = static_cast<const MeshAttachment*>(att);
+        uvs = m->uvs.data();
+        tris = m->triangles.data();
+        triCount = m->triangles.size();
+    }
+    if (n == 0 || triCount == 0) return;
+    if (_clipping.isClipping()) {
+        _clipping.clip(positions, uvs, n, tris, triCount);
+        positions = _clipping.getPositions().data();
+        uvs = _clipping.getUVs().data();
+        tris = _clipping.getTriangles().data();
+        n = _clipping.getPositions().size() / 2;
+        triCount = _clipping.getTriangles().size();
+        if (n == 0 || triCount == 0) return;
+    }
+    Color4B color(toByte(sc.r * ac.r * tr * a), toByte(sc.g * ac.g * tg * a), toByte(sc.b * ac.b * tb * a), toByte(a));
+    BlendFunc blend = blendFunc(slot.getData().blend);
+    if (_batches.empty() || _batches.back().page != att->region->page || _batches.back().blend != blend ||
+        _batches.back().vertexCount + n > 65535) {
+        SkeletonBatch b;
+        b.page = att->region->page;
+        b.blend = blend;
+        b.firstVertex = _vertices.size();
+        b.firstIndex = _indices.size();
+        _batches.push_back(b);
+    }
+    SkeletonBatch& batch = _batches.back();
+    const uint16_t base = static_cast<uint16_t>(batch.vertexCount);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = toWorld.apply({positions[2 * i], positions[2 * i + 1]});
+        _vertices.push_back({p.x, p.y, uvs[2 * i], uvs[2 * i + 1], color});
+    }
+    for (size_t i = 0; i < triCount; ++i) _indices.push_back(static_cast<uint16_t>(base + tris[i]));
+    batch.vertexCount += n;
+    batch.indexCount += triCount;
 }
 
 }  // namespace engine

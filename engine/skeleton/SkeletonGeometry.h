@@ -1,6 +1,6 @@
 #pragma once
 // Turns a posed skeleton into textured triangles: world-space vertices with premultiplied
-// colours, in draw order, cut into batches wherever the atlas page or the blend mode changes
+// colours, in draw order, cut to clipping attachments, and split into batches wherever the atlas page or the blend mode changes
 // (or a batch would outgrow 16-bit indices). Kept apart from the node so the vertex work can
 // be measured and tested without a GL context.
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonClipping.h"
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
     static BlendFunc blendFunc(BlendMode mode);
 
 private:
+    void addSlot(Skeleton& skeleton, const Slot& slot, const AffineTransform& toWorld, float tr, float tg, float tb,
+                 float ta, const uint16_t* quad);
+    SkeletonClipping _clipping;
     std::vector<Vertex> _vertices;
     std::vector<uint16_t> _indices;
     std::vector<SkeletonBatch> _batches;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -68,14 +67,18 @@ public:
         _data->name = _name;
         _data->atlas = _atlas;
         if (!readHeader(root) || !readBones(root) || !readSlots(root)) return nullptr;
-        for (const char* k : {"ik", "transform", "path", "events"})
-            if (root.contains(k)) _skipped.insert(k);
+        readIk(root);
+        readTransformConstraints(root);
+        readPathConstraints(root);
+        readEvents(root);
         readSkins(root);
+        resolveLinkedMeshes();
+        checkSetupAttachments();
         readAnimations(root);
-        if (!_skipped.empty()) {
+        if (!_unsupported.empty()) {
             std::string list;
-            for (const std::string& s : _skipped) list += (list.empty() ? "" : ", ") + s;
-            log("skeleton %s: skipped unsupported features: %s", _name.c_str(), list.c_str());
+            for (const std::string& s : _unsupported) list += (list.empty() ? "" : "; ") + s;
+            log("skeleton %s: not supported: %s", _name.c_str(), list.c_str());
         }
         return _data;
     }
@@ -133,7 +136,8 @@ private:
             else if (mode == "noScale") d.transform = TransformMode::noScale;
             else if (mode == "noScaleOrReflection") d.transform = TransformMode::noScaleOrReflection;
             else log("skeleton %s: bone \"%s\": unknown transform \"%s\", using normal", _name.c_str(), d.name.c_str(), mode.c_str());
-            if (b.contains("skin")) _skipped.insert("skin-specific bones");
+            if (b.value("skin", false))
+                unsupported("bone \"" + d.name + "\" belongs to a skin: it moves whatever skin is shown");
             _data->bones.push_back(d);
         }
         return true;
@@ -163,7 +167,15 @@ private:
             std::string color = str(s, "color");
             if (!color.empty() && !parseColor(color, d.color))
                 log("skeleton %s: slot \"%s\": bad colour \"%s\"", _name.c_str(), d.name.c_str(), color.c_str());
-            if (s.contains("dark")) _skipped.insert("two-colour tint");
+            std::string dark = str(s, "dark");
+            if (!dark.empty()) {
+                d.hasDark = parseColor(dark, d.dark);
+                d.dark.a = 1;
+                if (!d.hasDark)
+                    log("skeleton %s: slot \"%s\": bad dark colour \"%s\"", _name.c_str(), d.name.c_str(), dark.c_str());
+                else
+                    unsupported("slot \"" + d.name + "\" has a two-colour tint: drawn with its light colour only");
+            }
             d.attachmentName = str(s, "attachment");
             std::string blend = str(s, "blend", "normal");
             if (blend == "additive") d.blend = BlendMode::additive;
@@ -173,6 +185,137 @@ private:
             _data->slots.push_back(d);
         }
         return true;
+    }
+
+    // The bones a constraint names, all known; false (logged) otherwise.
+    bool constraintBones(const Json& c, const char* kind, const std::string& name, std::vector<int>& out) {
+        auto it = c.find("bones");
+        if (it == c.end() || !it->is_array() || it->empty()) {
+            log("skeleton %s: %s constraint \"%s\" names no bones", _name.c_str(), kind, name.c_str());
+            return false;
+        }
+        for (const Json& b : *it) {
+            int i = b.is_string() ? _data->findBone(b.get<std::string>()) : -1;
+            if (i < 0) {
+                log("skeleton %s: %s constraint \"%s\" names an unknown bone", _name.c_str(), kind, name.c_str());
+                return false;
+            }
+            out.push_back(i);
+        }
+        if (c.value("skin", false))
+            unsupported(std::string(kind) + " constraint \"" + name + "\" belongs to a skin: it acts whatever skin is shown");
+        return true;
+    }
+
+    template <typename F>
+    void eachConstraint(const Json& root, const char* key, F read) {
+        auto it = root.find(key);
+        if (it == root.end()) return;
+        if (!it->is_array()) {
+            log("skeleton %s: \"%s\" is not a list", _name.c_str(), key);
+            return;
+        }
+        for (const Json& c : *it) {
+            std::string name = c.is_object() ? str(c, "name") : std::string();
+            if (name.empty()) {
+                log("skeleton %s: a constraint in \"%s\" has no name", _name.c_str(), key);
+                continue;
+            }
+            read(c, name);
+        }
+    }
+
+    void readIk(const Json& root) {
+        eachConstraint(root, "ik", [&](const Json& c, const std::string& name) {
+            IkConstraintData d;
+            d.name = name;
+            d.order = static_cast<int>(num(c, "order", 0));
+            if (!constraintBones(c, "IK", name, d.bones)) return;
+            d.target = _data->findBone(str(c, "target"));
+            if (d.target < 0 || d.bones.size() > 2 || (d.bones.size() == 2 && _data->bones[d.bones[1]].parent != d.bones[0])) {
+                log("skeleton %s: IK constraint \"%s\": needs a known target and one bone or a parent and its child",
+                    _name.c_str(), name.c_str());
+                return;
+            }
+            d.mix = num(c, "mix", 1);
+            d.softness = num(c, "softness", 0) * _scale;
+            d.bendDirection = c.value("bendPositive", true) ? 1 : -1;
+            d.compress = c.value("compress", false);
+            d.stretch = c.value("stretch", false);
+            d.uniform = c.value("uniform", false);
+            _data->ikConstraints.push_back(d);
+        });
+    }
+
+    void readTransformConstraints(const Json& root) {
+        eachConstraint(root, "transform", [&](const Json& c, const std::string& name) {
+            TransformConstraintData d;
+            d.name = name;
+            d.order = static_cast<int>(num(c, "order", 0));
+            if (!constraintBones(c, "transform", name, d.bones)) return;
+            d.target = _data->findBone(str(c, "target"));
+            if (d.target < 0) {
+                log("skeleton %s: transform constraint \"%s\" has no known target", _name.c_str(), name.c_str());
+                return;
+            }
+            d.local = c.value("local", false);
+            d.relative = c.value("relative", false);
+            d.offsetRotation = num(c, "rotation", 0);
+            d.offsetX = num(c, "x", 0) * _scale;
+            d.offsetY = num(c, "y", 0) * _scale;
+            d.offsetScaleX = num(c, "scaleX", 0);
+            d.offsetScaleY = num(c, "scaleY", 0);
+            d.offsetShearY = num(c, "shearY", 0);
+            d.rotateMix = num(c, "rotateMix", 1);
+            d.translateMix = num(c, "translateMix", 1);
+            d.scaleMix = num(c, "scaleMix", 1);
+            d.shearMix = num(c, "shearMix", 1);
+            _data->transformConstraints.push_back(d);
+        });
+    }
+
+    void readPathConstraints(const Json& root) {
+        eachConstraint(root, "path", [&](const Json& c, const std::string& name) {
+            PathConstraintData d;
+            d.name = name;
+            d.order = static_cast<int>(num(c, "order", 0));
+            if (!constraintBones(c, "path", name, d.bones)) return;
+            d.target = _data->findSlot(str(c, "target"));
+            if (d.target < 0) {
+                log("skeleton %s: path constraint \"%s\" has no known target slot", _name.c_str(), name.c_str());
+                return;
+            }
+            std::string position = str(c, "positionMode", "percent"), spacing = str(c, "spacingMode", "length"),
+                        rotate = str(c, "rotateMode", "tangent");
+            d.positionMode = position == "fixed" ? PositionMode::fixed : PositionMode::percent;
+            d.spacingMode = spacing == "fixed" ? SpacingMode::fixed : spacing == "percent" ? SpacingMode::percent : SpacingMode::length;
+            d.rotateMode = rotate == "chain" ? RotateMode::chain : rotate == "chainScale" ? RotateMode::chainScale : RotateMode::tangent;
+            d.offsetRotation = num(c, "rotation", 0);
+            d.position = num(c, "position", 0);
+            if (d.positionMode == PositionMode::fixed) d.position *= _scale;
+            d.spacing = num(c, "spacing", 0);
+            if (d.spacingMode != SpacingMode::percent) d.spacing *= _scale;
+            d.rotateMix = num(c, "rotateMix", 1);
+            d.translateMix = num(c, "translateMix", 1);
+            _data->pathConstraints.push_back(d);
+        });
+    }
+
+    void readEvents(const Json& root) {
+        auto it = root.find("events");
+        if (it == root.end() || !it->is_object()) return;
+        for (auto& [name, e] : it->items()) {
+            if (!e.is_object()) continue;
+            EventData d;
+            d.name = name;
+            d.intValue = static_cast<int>(num(e, "int", 0));
+            d.floatValue = num(e, "float", 0);
+            d.stringValue = str(e, "string");
+            d.audioPath = str(e, "audio");
+            d.volume = num(e, "volume", 1);
+            d.balance = num(e, "balance", 0);
+            _data->events.push_back(d);
+        }
     }
 
     void readSkins(const Json& root) {
@@ -185,7 +328,8 @@ private:
                     continue;
                 }
                 for (const char* k : {"bones", "ik", "transform", "path"})
-                    if (s.contains(k)) _skipped.insert(std::string("skin ") + k);
+                    if (s.contains(k))
+                        unsupported("skin \"" + str(s, "name") + "\" lists " + k + ": they act whatever skin is shown");
                 auto att = s.find("attachments");
                 readSkin(str(s, "name"), att == s.end() ? Json::object() : *att);
             }
@@ -211,7 +355,8 @@ private:
                 }
                 if (!attachments.is_object()) continue;
                 for (auto& [attName, a] : attachments.items()) {
-                    if (auto att = readAttachment(a, attName, slotName)) skin->addAttachment(slot, attName, std::move(att));
+                    if (auto att = readAttachment(a, attName, slotName, slot, name))
+                        skin->addAttachment(slot, attName, std::move(att));
                 }
             }
         }
@@ -226,7 +371,8 @@ private:
         return r;
     }
 
-    std::unique_ptr<Attachment> readAttachment(const Json& a, const std::string& attName, const std::string& slotName) {
+    std::unique_ptr<Attachment> readAttachment(const Json& a, const std::string& attName, const std::string& slotName,
+                                               int slot, const std::string& skinName) {
         if (!a.is_object()) return nullptr;
         std::string type = str(a, "type", "region");
         std::string label = slotName + "/" + attName;
@@ -234,8 +380,13 @@ private:
         const std::string path = str(a, "path", str(a, "name", attName));
         if (type == "region") result = readRegion(a, path, label);
         else if (type == "mesh") result = readMesh(a, path, label);
+        else if (type == "linkedmesh") result = readLinkedMesh(a, path, label, slot, skinName);
+        else if (type == "path") result = readPath(a, label);
+        else if (type == "clipping") result = readClipping(a, label);
+        else if (type == "boundingbox") result = readPolygon<BoundingBoxAttachment>(a, label);
+        else if (type == "point") result = readPoint(a);
         else {
-            _skipped.insert(type + " attachments");
+            unsupported("attachment \"" + label + "\" is of unknown type \"" + type + "\": the slot shows nothing for it");
             return nullptr;
         }
         if (!result) return nullptr;
@@ -244,6 +395,159 @@ private:
         if (!color.empty() && !parseColor(color, result->color))
             log("skeleton %s: attachment \"%s\": bad colour \"%s\"", _name.c_str(), label.c_str(), color.c_str());
         return result;
+    }
+
+    // Unweighted (x, y per vertex) or weighted (per vertex: bone count, then per bone its
+    // index, x, y and weight) vertices; false with a log line when they do not fit.
+    bool readVertices(const Json& a, int vertexCount, VertexAttachment& v, const std::string& label) {
+        std::vector<float> verts;
+        auto fail = [&](const char* what) {
+            log("skeleton %s: attachment \"%s\": %s", _name.c_str(), label.c_str(), what);
+            return false;
+        };
+        if (!readNumbers(a, "vertices", verts)) return fail("bad vertices");
+        v.vertexCount = vertexCount;
+        if (verts.size() == 2 * static_cast<size_t>(vertexCount)) {
+            v.vertices = verts;
+            for (float& x : v.vertices) x *= _scale;
+            return true;
+        }
+        size_t i = 0;
+        const float boneCount = static_cast<float>(_data->bones.size());
+        for (int k = 0; k < vertexCount; ++k) {
+            if (i >= verts.size()) return fail("weighted vertices end early");
+            float n = verts[i++];
+            if (!(n >= 1 && n <= boneCount) || n != std::floor(n) || i + 4 * static_cast<size_t>(n) > verts.size())
+                return fail("bad weighted vertex");
+            v.bones.push_back(static_cast<int>(n));
+            for (int b = 0; b < static_cast<int>(n); ++b, i += 4) {
+                float bone = verts[i];
+                if (!(bone >= 0 && bone < boneCount) || bone != std::floor(bone)) return fail("bone index out of range");
+                v.bones.push_back(static_cast<int>(bone));
+                v.weights.push_back(verts[i + 1] * _scale);
+                v.weights.push_back(verts[i + 2] * _scale);
+                v.weights.push_back(verts[i + 3]);
+            }
+        }
+        if (i != verts.size()) return fail("weighted vertices do not match the vertex count");
+        return true;
+    }
+
+    int vertexCount(const Json& a, const std::string& label, int minimum) {
+        float n = num(a, "vertexCount", 0);
+        if (!(n >= minimum && n <= 65535) || n != std::floor(n)) {
+            log("skeleton %s: attachment \"%s\": bad vertex count", _name.c_str(), label.c_str());
+            return -1;
+        }
+        return static_cast<int>(n);
+    }
+
+    template <typename T>
+    std::unique_ptr<T> readPolygon(const Json& a, const std::string& label) {
+        auto p = std::make_unique<T>();
+        int n = vertexCount(a, label, 1);
+        if (n < 0 || !readVertices(a, n, *p, label)) return nullptr;
+        return p;
+    }
+
+    std::unique_ptr<Attachment> readClipping(const Json& a, const std::string& label) {
+        auto c = readPolygon<ClippingAttachment>(a, label);
+        if (!c) return nullptr;
+        std::string end = str(a, "end");
+        c->endSlot = end.empty() ? -1 : _data->findSlot(end);
+        if (!end.empty() && c->endSlot < 0)
+            log("skeleton %s: clipping \"%s\" ends at unknown slot \"%s\": it clips to the last slot", _name.c_str(),
+                label.c_str(), end.c_str());
+        return c;
+    }
+
+    std::unique_ptr<Attachment> readPath(const Json& a, const std::string& label) {
+        auto p = readPolygon<PathAttachment>(a, label);
+        if (!p) return nullptr;
+        if (p->vertexCount % 3 != 0 || p->vertexCount < 3) {
+            log("skeleton %s: path \"%s\": the vertex count is not a whole number of curve points", _name.c_str(),
+                label.c_str());
+            return nullptr;
+        }
+        p->closed = a.value("closed", false);
+        p->constantSpeed = a.value("constantSpeed", true);
+        readNumbers(a, "lengths", p->lengths);
+        for (float& l : p->lengths) l *= _scale;
+        return p;
+    }
+
+    std::unique_ptr<Attachment> readPoint(const Json& a) {
+        auto p = std::make_unique<PointAttachment>();
+        p->x = num(a, "x", 0) * _scale;
+        p->y = num(a, "y", 0) * _scale;
+        p->rotation = num(a, "rotation", 0);
+        return p;
+    }
+
+    // A mesh that takes its parent's vertices, triangles and texture layout and shows its own
+    // picture; filled in once every skin is read.
+    std::unique_ptr<Attachment> readLinkedMesh(const Json& a, const std::string& path, const std::string& label, int slot,
+                                               const std::string& skinName) {
+        auto m = std::make_unique<MeshAttachment>();
+        m->path = path;
+        std::string parent = str(a, "parent");
+        if (parent.empty()) {
+            log("skeleton %s: linked mesh \"%s\" names no parent", _name.c_str(), label.c_str());
+            return nullptr;
+        }
+        _linked.push_back({m.get(), label, slot, parent, str(a, "skin", "default"), a.value("deform", true), skinName});
+        return m;
+    }
+
+    void resolveLinkedMeshes() {
+        // A parent may itself be linked: go round until no link resolves any more.
+        bool progress = true;
+        while (progress && !_linked.empty()) {
+            progress = false;
+            for (size_t i = 0; i < _linked.size();) {
+                const Linked& l = _linked[i];
+                const Skin* skin = _data->findSkin(l.parentSkin);
+                const Attachment* p = skin ? skin->getAttachment(l.slot, l.parent) : nullptr;
+                const auto* parent = p && p->type == AttachmentType::mesh ? static_cast<const MeshAttachment*>(p) : nullptr;
+                bool pendingParent = false;
+                for (const Linked& o : _linked) pendingParent = pendingParent || o.mesh == parent;
+                if (!parent || pendingParent) {
+                    ++i;
+                    continue;
+                }
+                MeshAttachment& m = *l.mesh;
+                m.vertexCount = parent->vertexCount;
+                m.vertices = parent->vertices;
+                m.bones = parent->bones;
+                m.weights = parent->weights;
+                m.regionUVs = parent->regionUVs;
+                m.triangles = parent->triangles;
+                m.hull = parent->hull;
+                m.deformSource = l.inheritDeform ? parent->deformSource : &m;
+                m.region = findRegion(m.path, l.label);
+                m.uvs.assign(m.regionUVs.size(), 0.0f);
+                if (m.region)
+                    for (int v = 0; v < m.vertexCount; ++v)
+                        m.region->mapToPage(m.regionUVs[2 * v], m.regionUVs[2 * v + 1], m.uvs[2 * v], m.uvs[2 * v + 1]);
+                _linked.erase(_linked.begin() + static_cast<long>(i));
+                progress = true;
+            }
+        }
+        for (const Linked& l : _linked)
+            unsupported("linked mesh \"" + l.label + "\" of skin \"" + l.skin + "\" has no mesh \"" + l.parent +
+                        "\" in skin \"" + l.parentSkin + "\" to take its shape from: it shows nothing");
+        _linked.clear();
+    }
+
+    void checkSetupAttachments() {
+        for (const SlotData& slot : _data->slots) {
+            if (slot.attachmentName.empty()) continue;
+            bool found = false;
+            for (const auto& skin : _data->skins) found = found || skin->getAttachment(slot.index, slot.attachmentName);
+            if (!found)
+                unsupported("slot \"" + slot.name + "\" starts with attachment \"" + slot.attachmentName +
+                            "\", which no skin holds: the slot starts empty");
+        }
     }
 
     std::unique_ptr<Attachment> readRegion(const Json& a, const std::string& path, const std::string& label) {
@@ -294,7 +598,7 @@ private:
     std::unique_ptr<Attachment> readMesh(const Json& a, const std::string& path, const std::string& label) {
         auto m = std::make_unique<MeshAttachment>();
         m->path = path;
-        std::vector<float> tris, verts;
+        std::vector<float> tris;
         auto fail = [&](const char* what) {
             log("skeleton %s: mesh \"%s\": %s", _name.c_str(), label.c_str(), what);
             return nullptr;
@@ -308,31 +612,7 @@ private:
             if (!(t >= 0 && t < m->vertexCount) || t != std::floor(t)) return fail("triangle index out of range");
             m->triangles.push_back(static_cast<uint16_t>(t));
         }
-        if (!readNumbers(a, "vertices", verts)) return fail("bad vertices");
-        if (verts.size() == m->regionUVs.size()) {
-            m->vertices = verts;
-            for (float& v : m->vertices) v *= _scale;
-        } else {
-            // Per vertex: bone count, then per bone its index, x, y and weight.
-            size_t i = 0;
-            const float boneCount = static_cast<float>(_data->bones.size());
-            for (int v = 0; v < m->vertexCount; ++v) {
-                if (i >= verts.size()) return fail("weighted vertices end early");
-                float n = verts[i++];
-                if (!(n >= 1 && n <= boneCount) || n != std::floor(n) || i + 4 * static_cast<size_t>(n) > verts.size())
-                    return fail("bad weighted vertex");
-                m->bones.push_back(static_cast<int>(n));
-                for (int k = 0; k < static_cast<int>(n); ++k, i += 4) {
-                    float b = verts[i];
-                    if (!(b >= 0 && b < boneCount) || b != std::floor(b)) return fail("bone index out of range");
-                    m->bones.push_back(static_cast<int>(b));
-                    m->weights.push_back(verts[i + 1] * _scale);
-                    m->weights.push_back(verts[i + 2] * _scale);
-                    m->weights.push_back(verts[i + 3]);
-                }
-            }
-            if (i != verts.size()) return fail("weighted vertices do not match the uvs");
-        }
+        if (!readVertices(a, m->vertexCount, *m, label)) return nullptr;
         m->hull = static_cast<int>(std::clamp(num(a, "hull", 0), 0.0f, static_cast<float>(m->vertexCount)));
         m->region = findRegion(m->path, label);
         m->uvs.resize(m->regionUVs.size());
@@ -351,7 +631,12 @@ private:
             for (auto& [section, body] : anim.items()) {
                 if (section == "bones" || section == "slots") readTimelines(name, body, section == "bones", timelines);
                 else if (section == "drawOrder" || section == "draworder") readDrawOrder(name, body, timelines);
-                else _skipped.insert(section + " timelines");
+                else if (section == "ik") readConstraintTimelines(name, body, TimelineType::ikConstraint, timelines);
+                else if (section == "transform") readConstraintTimelines(name, body, TimelineType::transformConstraint, timelines);
+                else if (section == "path") readPathTimelines(name, body, timelines);
+                else if (section == "deform") readDeform(name, body, timelines);
+                else if (section == "events") readEventKeys(name, body, timelines);
+                else unsupported("animation \"" + name + "\" keys \"" + section + "\": those keys are left out");
             }
             if (_data->findAnimation(name)) {
                 log("skeleton %s: animation \"%s\" appears twice", _name.c_str(), name.c_str());
@@ -380,7 +665,7 @@ private:
             for (int i = 0; i < 4; ++i) v[i] = static_cast<float>(std::clamp((*it)[i].get<double>(), -kMaxNumber, kMaxNumber));
             c.cx1 = v[0], c.cy1 = v[1], c.cx2 = v[2], c.cy2 = v[3];
         } else {
-            _skipped.insert("curve forms other than stepped and bezier");
+            unsupported("a key's curve is neither \"stepped\" nor a bezier: it goes straight");
         }
         return c;
     }
@@ -412,17 +697,133 @@ private:
                 Timeline t;
                 t.target = target;
                 if (!timelineType(bones, kind, t.type)) {
-                    _skipped.insert(std::string(what) + " " + kind + " timelines");
+                    unsupported("animation \"" + anim + "\" keys " + what + " \"" + targetName + "\" by \"" + kind +
+                                "\": those keys are left out");
                     continue;
                 }
-                for (const Json* k : sortedKeys(keys)) {
-                    t.times.push_back(num(*k, "time", 0));
-                    t.curves.push_back(readCurve(*k));
-                    readKeyValue(anim, *k, t);
-                }
-                if (!t.times.empty()) out.push_back(std::move(t));
+                readKeys(anim, keys, t, out);
             }
         }
+    }
+
+    void readKeys(const std::string& anim, const Json& keys, Timeline& t, std::vector<Timeline>& out) {
+        for (const Json* k : sortedKeys(keys)) {
+            t.times.push_back(num(*k, "time", 0));
+            t.curves.push_back(readCurve(*k));
+            readKeyValue(anim, *k, t);
+        }
+        if (!t.times.empty()) out.push_back(std::move(t));
+    }
+
+    // "ik" or "transform": constraint name -> keys.
+    void readConstraintTimelines(const std::string& anim, const Json& section, TimelineType type, std::vector<Timeline>& out) {
+        if (!section.is_object()) return;
+        const bool ik = type == TimelineType::ikConstraint;
+        for (auto& [name, keys] : section.items()) {
+            int target = ik ? _data->findIkConstraint(name) : _data->findTransformConstraint(name);
+            if (target < 0) {
+                log("skeleton %s: animation \"%s\" keys unknown %s constraint \"%s\"", _name.c_str(), anim.c_str(),
+                    ik ? "IK" : "transform", name.c_str());
+                continue;
+            }
+            Timeline t;
+            t.type = type;
+            t.target = target;
+            readKeys(anim, keys, t, out);
+        }
+    }
+
+    // "path": constraint name -> "position", "spacing" or "mix" -> keys.
+    void readPathTimelines(const std::string& anim, const Json& section, std::vector<Timeline>& out) {
+        if (!section.is_object()) return;
+        for (auto& [name, timelines] : section.items()) {
+            int target = _data->findPathConstraint(name);
+            if (target < 0 || !timelines.is_object()) {
+                log("skeleton %s: animation \"%s\" keys unknown path constraint \"%s\"", _name.c_str(), anim.c_str(),
+                    name.c_str());
+                continue;
+            }
+            for (auto& [kind, keys] : timelines.items()) {
+                Timeline t;
+                t.target = target;
+                if (kind == "position") t.type = TimelineType::pathPosition;
+                else if (kind == "spacing") t.type = TimelineType::pathSpacing;
+                else if (kind == "mix") t.type = TimelineType::pathMix;
+                else {
+                    unsupported("animation \"" + anim + "\" keys path constraint \"" + name + "\" by \"" + kind +
+                                "\": those keys are left out");
+                    continue;
+                }
+                readKeys(anim, keys, t, out);
+            }
+        }
+    }
+
+    // "deform": skin -> slot -> attachment -> keys of vertex offsets.
+    void readDeform(const std::string& anim, const Json& section, std::vector<Timeline>& out) {
+        if (!section.is_object()) return;
+        for (auto& [skinName, slots] : section.items()) {
+            const Skin* skin = _data->findSkin(skinName);
+            if (!skin || !slots.is_object()) {
+                log("skeleton %s: animation \"%s\" deforms in unknown skin \"%s\"", _name.c_str(), anim.c_str(),
+                    skinName.c_str());
+                continue;
+            }
+            for (auto& [slotName, attachments] : slots.items()) {
+                int slot = _data->findSlot(slotName);
+                if (slot < 0 || !attachments.is_object()) continue;
+                for (auto& [attName, keys] : attachments.items()) {
+                    const Attachment* a = skin->getAttachment(slot, attName);
+                    if (!a || !isVertexAttachment(a->type)) {
+                        log("skeleton %s: animation \"%s\" deforms \"%s/%s\", which has no vertices", _name.c_str(),
+                            anim.c_str(), slotName.c_str(), attName.c_str());
+                        continue;
+                    }
+                    Timeline t;
+                    t.type = TimelineType::deform;
+                    t.target = slot;
+                    t.attachment = static_cast<const VertexAttachment*>(a);
+                    const size_t size = t.attachment->deformSize();
+                    for (const Json* k : sortedKeys(keys)) {
+                        std::vector<float> values, offsets(size, 0.0f);
+                        readNumbers(*k, "vertices", values);
+                        float start = num(*k, "offset", 0);
+                        size_t at = start >= 0 && start == std::floor(start) ? static_cast<size_t>(start) : size;
+                        for (size_t i = 0; i < values.size() && at + i < size; ++i) offsets[at + i] = values[i] * _scale;
+                        t.times.push_back(num(*k, "time", 0));
+                        t.curves.push_back(readCurve(*k));
+                        t.deforms.push_back(std::move(offsets));
+                    }
+                    if (!t.times.empty()) out.push_back(std::move(t));
+                }
+            }
+        }
+    }
+
+    void readEventKeys(const std::string& anim, const Json& keys, std::vector<Timeline>& out) {
+        Timeline t;
+        t.type = TimelineType::event;
+        for (const Json* k : sortedKeys(keys)) {
+            int e = _data->findEvent(str(*k, "name"));
+            if (e < 0) {
+                log("skeleton %s: animation \"%s\" fires unknown event \"%s\"", _name.c_str(), anim.c_str(),
+                    str(*k, "name").c_str());
+                continue;
+            }
+            const EventData& d = _data->events[e];
+            SkeletonEvent ev;
+            ev.data = &d;
+            ev.time = num(*k, "time", 0);
+            ev.intValue = static_cast<int>(num(*k, "int", static_cast<float>(d.intValue)));
+            ev.floatValue = num(*k, "float", d.floatValue);
+            ev.stringValue = str(*k, "string", d.stringValue);
+            ev.volume = num(*k, "volume", d.volume);
+            ev.balance = num(*k, "balance", d.balance);
+            t.times.push_back(ev.time);
+            t.curves.emplace_back();
+            t.events.push_back(std::move(ev));
+        }
+        if (!t.times.empty()) out.push_back(std::move(t));
     }
 
     static bool timelineType(bool bones, const std::string& kind, TimelineType& type) {
@@ -432,6 +833,7 @@ private:
         else if (bones && kind == "shear") type = TimelineType::shear;
         else if (!bones && kind == "attachment") type = TimelineType::attachment;
         else if (!bones && kind == "color") type = TimelineType::color;
+        else if (!bones && kind == "twoColor") type = TimelineType::twoColor;
         else return false;
         return true;
     }
@@ -464,7 +866,41 @@ private:
                 t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
                 break;
             }
+            case TimelineType::twoColor: {
+                Color4F light, dark{0, 0, 0, 1};
+                std::string l = str(key, "light", "ffffffff"), d = str(key, "dark", "000000");
+                if (!parseColor(l, light) || !parseColor(d, dark))
+                    log("skeleton %s: animation \"%s\": bad colours \"%s\", \"%s\"", _name.c_str(), anim.c_str(), l.c_str(),
+                        d.c_str());
+                t.values.insert(t.values.end(), {light.r, light.g, light.b, light.a, dark.r, dark.g, dark.b});
+                break;
+            }
+            case TimelineType::ikConstraint:
+                t.values.insert(t.values.end(), {num(key, "mix", 1), num(key, "softness", 0) * _scale,
+                                                 key.value("bendPositive", true) ? 1.0f : -1.0f,
+                                                 key.value("compress", false) ? 1.0f : 0.0f,
+                                                 key.value("stretch", false) ? 1.0f : 0.0f});
+                break;
+            case TimelineType::transformConstraint:
+                t.values.insert(t.values.end(), {num(key, "rotateMix", 1), num(key, "translateMix", 1),
+                                                 num(key, "scaleMix", 1), num(key, "shearMix", 1)});
+                break;
+            case TimelineType::pathPosition: {
+                const PathConstraintData& c = _data->pathConstraints[t.target];
+                t.values.push_back(num(key, "position", 0) * (c.positionMode == PositionMode::fixed ? _scale : 1));
+                break;
+            }
+            case TimelineType::pathSpacing: {
+                const PathConstraintData& c = _data->pathConstraints[t.target];
+                t.values.push_back(num(key, "spacing", 0) * (c.spacingMode == SpacingMode::percent ? 1 : _scale));
+                break;
+            }
+            case TimelineType::pathMix:
+                t.values.insert(t.values.end(), {num(key, "rotateMix", 1), num(key, "translateMix", 1)});
+                break;
             case TimelineType::drawOrder:
+            case TimelineType::deform:
+            case TimelineType::event:
                 break;
         }
     }
@@ -515,7 +951,20 @@ private:
     Atlas* _atlas;
     float _scale;
     RefPtr<SkeletonData> _data;
-    std::set<std::string> _skipped;
+    // What the file holds that is not shown as the editor shows it, one entry each.
+    void unsupported(const std::string& what) {
+        if (std::find(_unsupported.begin(), _unsupported.end(), what) == _unsupported.end()) _unsupported.push_back(what);
+    }
+    std::vector<std::string> _unsupported;
+    struct Linked {
+        MeshAttachment* mesh;
+        std::string label;
+        int slot;
+        std::string parent, parentSkin;
+        bool inheritDeform;
+        std::string skin;
+    };
+    std::vector<Linked> _linked;
 };
 
 }  // namespace

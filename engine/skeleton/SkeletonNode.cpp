@@ -58,6 +58,10 @@ void SkeletonNode::setCompleteListener(AnimationState::CompleteListener listener
     if (_state) _state->setCompleteListener(std::move(listener));
 }
 
+void SkeletonNode::setEventListener(AnimationState::EventListener listener) {
+    if (_state) _state->setEventListener(std::move(listener));
+}
+
 void SkeletonNode::update(float dt) {
     if (!_state) return;
     // Keep the node alive through listeners that remove it from the scene.

@@ -43,6 +43,8 @@ public:
     bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     void clearTracks();
     void setCompleteListener(AnimationState::CompleteListener listener);
+    // Told of every event key the playing animations pass, after the frame's pose.
+    void setEventListener(AnimationState::EventListener listener);
     // Advances the animations by dt times the time scale and poses the skeleton; update(0)
     // poses it without advancing. Runs every frame while the node is in the running scene.
     void update(float dt) override;

@@ -376,9 +376,12 @@ TEST(SkeletonBadData, ReportedAndSurvived) {
          R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"skins":[{"name":"default","attachments":
             {"s":{"x":{"path":"nothere"}}}}]})",
          "no region \"nothere\"", true},
-        {"unsupported features",
-         R"({"bones":[{"name":"root"}],"ik":[],"events":{},"animations":{"a":{"deform":{},"events":[]}}})",
-         "skipped unsupported features: deform timelines, events, events timelines, ik", true},
+        {"what is not supported, item by item",
+         R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"gone"}],
+            "skins":[{"name":"default","attachments":{"s":{"x":{"type":"spline"}}}}]})",
+         "not supported: attachment \"s/x\" is of unknown type \"spline\": the slot shows nothing for it; slot \"s\" "
+         "starts with attachment \"gone\", which no skin holds: the slot starts empty",
+         true},
         {"timeline for an unknown bone", R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"x":{"rotate":[{}]}}}}})",
          "keys unknown bone \"x\"", true},
     };
