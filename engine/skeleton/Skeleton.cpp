@@ -382,11 +382,13 @@ Rect Skeleton::getBounds() {
             size_t n = computeWorldVertices(slot, v);
             const float* points = v.data();
             if (clipping.isClipping()) {
-                const bool region = att->type == AttachmentType::region;
-                const auto* mesh = static_cast<const MeshAttachment*>(att);
                 uvs.assign(2 * n, 0.0f);
-                clipping.clip(v.data(), uvs.data(), n, region ? kQuad : mesh->triangles.data(),
-                              region ? 6 : mesh->triangles.size());
+                if (att->type == AttachmentType::region) {
+                    clipping.clip(v.data(), uvs.data(), n, kQuad, 6);
+                } else {
+                    const auto& mesh = static_cast<const MeshAttachment&>(*att);
+                    clipping.clip(v.data(), uvs.data(), n, mesh.triangles.data(), mesh.triangles.size());
+                }
                 points = clipping.getPositions().data();
                 n = clipping.getPositions().size() / 2;
             }

@@ -358,3 +358,36 @@ TEST(SkeletonAttachments, TwoColourPointsAndBoxesAreKeptAndOnlyPicturesDrawn) {
     EXPECT_NEAR(l.skeleton->findSlot("s")->getColor().g, 0, 1e-3f);
     EXPECT_NEAR(l.skeleton->findSlot("s")->getDarkColor().g, 1, 1e-3f);
 }
+
+TEST(SkeletonExamples, ThePublicCoinKeepsItsHeaderBoundsAndItsShineInside) {
+    // The editor writes the set-up pose's bounds into the file's header.
+    LogRecorder log;
+    RefPtr<SkeletonData> data =
+        SkeletonJson::readFile(GLIMMORA_SOURCE_DIR "/tests/data/skeleton/examples/coin/coin-pro.json", nullptr);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->version, "3.8.44-beta");
+    Skeleton skeleton(data);
+    Rect b = skeleton.getBounds();
+    EXPECT_NEAR(b.size.width, data->width, data->width * 0.01f);
+    EXPECT_NEAR(b.size.height, data->height, data->height * 0.01f);
+    EXPECT_NEAR(b.origin.x, -152.5f, data->width * 0.01f);
+    EXPECT_NEAR(b.origin.y, -151.0f, data->height * 0.01f);
+    // The shine sweeps across the coin from outside it; the clip keeps it within the face.
+    AnimationState state(data.get());
+    state.setAnimation(0, "animation", true);
+    std::vector<float> shine;
+    float widest = 0;
+    for (int frame = 0; frame < 160; ++frame) {
+        state.update(1.0f / 60);
+        state.apply(skeleton);
+        skeleton.computeWorldVertices(*skeleton.findSlot("shine"), shine);
+        widest = std::max(widest, shine[2]);
+        Rect r = skeleton.getBounds();
+        EXPECT_LE(r.getMaxX(), 152.5f + kEps);
+        EXPECT_GE(r.getMinX(), -152.5f - 8.3f - kEps);
+    }
+    EXPECT_GT(widest, 250);
+    // What stays unsupported is named once.
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("slot \"coin-front-shine\" has a two-colour tint")) << log.lines[0];
+}
