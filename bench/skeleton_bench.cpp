@@ -1,6 +1,7 @@
 // Ten skeletons of 40 bones, animating as the dress-up page's figures do: each frame every
-// skeleton advances its animation, poses its bones and builds its triangles; the second
-// benchmark adds the GL drawing of a whole headless frame.
+// skeleton advances its animation, poses its bones and builds its triangles (with argument 1,
+// the same skeletons with two two-bone IK constraints reaching for moving targets and one slot
+// clipped by an octagon); the second benchmark adds the GL drawing of a whole headless frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,15 +25,26 @@ constexpr float kFrame = 1.0f / 60;
 // A binary tree of bones, one slot each: regions, and every fifth a mesh weighted on the bone
 // and its parent. One second of animation keys every bone's rotation along bezier curves,
 // every third bone's translation, every fourth's scale and every fifth slot's colour.
-std::string skeletonJson() {
+std::string skeletonJson(bool constrained) {
     std::string bones = R"({"name":"b0"})", slots, attachments, boneAnims, slotAnims;
     for (int i = 1; i < kBones; ++i) {
         std::string n = std::to_string(i), parent = std::to_string((i - 1) / 2);
         bones += R"(,{"name":"b)" + n + R"(","parent":"b)" + parent + R"(","length":20,"rotation":)" +
                  std::to_string(i * 9 % 90 - 45) + R"(,"x":18,"y":2})";
     }
+    std::string extra;
+    if (constrained) {
+        bones += R"(,{"name":"t1","parent":"b0","x":60,"y":30},{"name":"t2","parent":"b0","x":-40,"y":50})";
+        extra = R"(,"ik":[{"name":"k1","bones":["b3","b7"],"target":"t1"},)"
+                R"({"name":"k2","bones":["b5","b11"],"target":"t2","bendPositive":false}])";
+        boneAnims += R"("t1":{"translate":[{},{"time":0.5,"x":-20,"y":10},{"time":1}]},)"
+                     R"("t2":{"translate":[{},{"time":0.5,"x":15,"y":-20},{"time":1}]},)";
+        attachments += R"("clip":{"clip":{"type":"clipping","end":"s10","vertexCount":8,)"
+                       R"("vertices":[20,0, 14,14, 0,20, -14,14, -20,0, -14,-14, 0,-20, 14,-14]}},)";
+    }
     for (int i = 0; i < kBones; ++i) {
         std::string n = std::to_string(i);
+        if (constrained && i == 10) slots += R"(,{"name":"clip","bone":"b10","attachment":"clip"})";
         slots += std::string(i ? "," : "") + R"({"name":"s)" + n + R"(","bone":"b)" + n + R"(","attachment":"a"})";
         std::string att;
         if (i % 5 == 4) {
@@ -55,15 +67,17 @@ std::string skeletonJson() {
     }
     return R"({"skeleton":{"spine":"3.8.99"},"bones":[)" + bones + R"(],"slots":[)" + slots +
            R"(],"skins":[{"name":"default","attachments":{)" + attachments + R"(}}],"animations":{"walk":{"bones":{)" +
-           boneAnims + R"(},"slots":{)" + slotAnims + "}}}}";
+           boneAnims + R"(},"slots":{)" + slotAnims + "}}}" + extra + "}";
 }
 
-std::vector<RefPtr<SkeletonNode>> makeSkeletons() {
+std::vector<RefPtr<SkeletonNode>> makeSkeletons(bool constrained = false) {
     static RefPtr<Atlas> atlas = Atlas::createFromText("\nbench.png\nsize: 32,32\nr\n  xy: 0, 0\n  size: 18, 8\n", "bench.atlas");
-    static RefPtr<SkeletonData> data = SkeletonJson::readText(skeletonJson(), "bench.json", atlas.get());
+    static RefPtr<SkeletonData> plain = SkeletonJson::readText(skeletonJson(false), "bench.json", atlas.get());
+    static RefPtr<SkeletonData> withConstraints = SkeletonJson::readText(skeletonJson(true), "bench_ik.json", atlas.get());
+    SkeletonData* data = constrained ? withConstraints.get() : plain.get();
     std::vector<RefPtr<SkeletonNode>> nodes;
     for (int i = 0; i < kSkeletons; ++i) {
-        RefPtr<SkeletonNode> n = SkeletonNode::createWithData(data.get());
+        RefPtr<SkeletonNode> n = SkeletonNode::createWithData(data);
         n->setPosition(80.0f + 70 * i, 400);
         n->setAnimation(0, "walk", true);
         n->update(0.1f * i);  // out of step with one another
@@ -73,8 +87,10 @@ std::vector<RefPtr<SkeletonNode>> makeSkeletons() {
 }
 
 void BM_SkeletonsUpdateAndVertices(benchmark::State& state) {
-    std::vector<RefPtr<SkeletonNode>> nodes = makeSkeletons();
-    if (!nodes[0]->getSkeleton() || nodes[0]->getSkeleton()->getBones().size() != kBones) {
+    const bool constrained = state.range(0) != 0;
+    std::vector<RefPtr<SkeletonNode>> nodes = makeSkeletons(constrained);
+    if (!nodes[0]->getSkeleton() || nodes[0]->getSkeleton()->getBones().size() != kBones + (constrained ? 2u : 0u) ||
+        nodes[0]->getSkeleton()->getIkConstraints().size() != (constrained ? 2u : 0u)) {
         state.SkipWithError("benchmark skeleton did not load");
         return;
     }
@@ -97,7 +113,7 @@ void BM_SkeletonsUpdateAndVertices(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations);
 }
-BENCHMARK(BM_SkeletonsUpdateAndVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletonsUpdateAndVertices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole 768 x 1024 headless frame through the Director: the skeletons' updates, the clear,
 // the visit that builds and submits their triangles, and the flush. BM_EmptyHeadlessFrame
