@@ -312,8 +312,12 @@ const std::vector<int>* ConstraintSolver::apply(Skeleton& s, const PathConstrain
     const bool tangents = d.rotateMode == RotateMode::tangent, scale = d.rotateMode == RotateMode::chainScale;
     const int spacesCount = tangents ? boneCount : boneCount + 1;
 
+    Skeleton::PathScratch& scratch = s._pathScratch;
     // Gaps between the bones' points along the path; spaces[0] is the first bone's.
-    std::vector<float> spaces(spacesCount, 0.0f), lengths(scale ? boneCount : 0, 0.0f);
+    std::vector<float>& spaces = scratch.spaces;
+    std::vector<float>& lengths = scratch.lengths;
+    spaces.assign(spacesCount, 0.0f);
+    lengths.assign(scale ? boneCount : 0, 0.0f);
     for (int i = 0; i < spacesCount - 1; ++i) {
         const Bone& b = s._bones[d.bones[i]];
         float setup = b._data->length;
@@ -324,7 +328,7 @@ const std::vector<int>* ConstraintSolver::apply(Skeleton& s, const PathConstrain
     }
 
     // The path's points in skeleton space (unflipped: flips apply to the finished pose).
-    std::vector<float> world;
+    std::vector<float>& world = scratch.world;
     const bool flipX = s._flipX, flipY = s._flipY;
     s._flipX = s._flipY = false;
     s.computeWorldVertices(slot, path, world);
@@ -333,7 +337,8 @@ const std::vector<int>* ConstraintSolver::apply(Skeleton& s, const PathConstrain
     if (points < 2 && !(path.closed && points >= 1)) return nullptr;
     // Drop the first point's incoming handle and, when open, the last one's outgoing handle;
     // a closed path ends where it started.
-    std::vector<float> pts(world.begin() + 2, world.end());
+    std::vector<float>& pts = scratch.points;
+    pts.assign(world.begin() + 2, world.end());
     int curveCount;
     if (path.closed) {
         pts.push_back(world[0]), pts.push_back(world[1]);
@@ -346,7 +351,8 @@ const std::vector<int>* ConstraintSolver::apply(Skeleton& s, const PathConstrain
     PathWalker walk(pts, curveCount);
 
     // Cumulative length at the end of each curve.
-    std::vector<float> curveEnds(curveCount);
+    std::vector<float>& curveEnds = scratch.curveEnds;
+    curveEnds.assign(curveCount, 0.0f);
     float segs[10];
     if (path.constantSpeed) {
         float sum = 0;
@@ -366,7 +372,8 @@ const std::vector<int>* ConstraintSolver::apply(Skeleton& s, const PathConstrain
     if (d.spacingMode == SpacingMode::percent)
         for (int i = 1; i < spacesCount; ++i) spaces[i] *= pathLength;
 
-    std::vector<float> out(static_cast<size_t>(spacesCount) * 3);
+    std::vector<float>& out = scratch.positions;
+    out.assign(static_cast<size_t>(spacesCount) * 3, 0.0f);
     int curve = 0, lastSegmentsCurve = -1;
     for (int i = 0; i < spacesCount; ++i) {
         float* o = &out[static_cast<size_t>(i) * 3];

@@ -190,6 +190,10 @@ private:
     // Constraints in update order: kind (0 IK, 1 transform, 2 path) and index.
     std::vector<std::pair<int, int>> _constraintOrder;
     std::vector<char> _below;  // scratch: bones under a moved bone
+    // Scratch of the path constraints, kept so a frame allocates nothing.
+    struct PathScratch {
+        std::vector<float> spaces, lengths, world, points, curveEnds, positions;
+    } _pathScratch;
 
     std::vector<int> _drawOrder;
     const Skin* _skin = nullptr;

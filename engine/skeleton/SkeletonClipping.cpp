@@ -10,9 +10,10 @@ float cross(float ax, float ay, float bx, float by, float cx, float cy) {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-// Ear clipping of a simple polygon given counter-clockwise; appends triangles to `out`.
-void triangulate(const std::vector<float>& poly, std::vector<float>& out) {
-    std::vector<int> idx(poly.size() / 2);
+// Ear clipping of a simple polygon given counter-clockwise; appends triangles to `out`. `idx`
+// is scratch.
+void triangulate(const std::vector<float>& poly, std::vector<float>& out, std::vector<int>& idx) {
+    idx.resize(poly.size() / 2);
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
     auto px = [&](int i) { return poly[2 * static_cast<size_t>(i)]; };
     auto py = [&](int i) { return poly[2 * static_cast<size_t>(i) + 1]; };
@@ -67,7 +68,7 @@ void SkeletonClipping::start(Skeleton& skeleton, const Slot& slot, const Clippin
             std::swap(_polygon[2 * i + 1], _polygon[2 * (n - 1 - i) + 1]);
         }
     }
-    triangulate(_polygon, _pieces);
+    triangulate(_polygon, _pieces, _corners);
     _active = true;
     _endSlot = clip.endSlot;
 }

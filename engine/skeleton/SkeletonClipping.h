@@ -38,6 +38,7 @@ private:
     std::vector<float> _outPositions, _outUVs;
     std::vector<uint16_t> _outTriangles;
     std::vector<float> _work, _next;  // x, y, u, v per point
+    std::vector<int> _corners;
 };
 
 }  // namespace engine
