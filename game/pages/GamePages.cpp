@@ -2,6 +2,17 @@
 
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/pages/spa/ButtonMediator.h"
+#include "game/toolkit/ADManager.h"
+
+namespace {
+
+// After the host reports a ready video, the shown page's tools and list get their badges.
+void refreshRewardBadges() {
+    MakeUpMediator::addRewardIcon();
+    MakeUpMediator::listRewardIconRefresh();
+}
+
+}  // namespace
 
 bool PlainPage::onTouchBegan(engine::Touch* touch) {
     offerToMenu(touch);
@@ -9,6 +20,7 @@ bool PlainPage::onTouchBegan(engine::Touch* touch) {
 }
 
 engine::RefPtr<GameDragMediator> createPage(int houseIndex) {
+    ADManager::refreshRewardBadges = &refreshRewardBadges;
     if (houseIndex == 0) return ButtonMediator::create();
     if (houseIndex == 1) return MakeUpMediator::create();
     return engine::createNode<PlainPage>();

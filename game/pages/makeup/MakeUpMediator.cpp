@@ -10,6 +10,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/toolkit/ADManager.h"
+#include "game/toolkit/RewardUnlock.h"
 
 using engine::Node;
 using engine::Touch;
@@ -40,6 +41,7 @@ void MakeUpMediator::onEnter() {
 }
 
 void MakeUpMediator::onExit() {
+    RewardUnlock::forgetTools();
     if (makeupMediatorInstance == this) makeupMediatorInstance = nullptr;
     if (_bottomNode && _node && _node->getParent() == _bottomNode) _node = nullptr;
     GameDragMediator::onExit();
@@ -72,6 +74,8 @@ void MakeUpMediator::onRun() {
     _jewelLockIndexes = {4, 8, 12};
     initData();
     initUI();
+    initRewardNode();
+    addRewardIcon();
     ADManager::showBanner();
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.0f), engine::CallFunc::create([] { ADManager::showCBInterstial(); })}));
@@ -92,6 +96,7 @@ void MakeUpMediator::initUpdate(float) {
     GameScene* scene = GameScene::gameScene;
     if (scene && scene->menuLayer) scene->menuLayer->setVisible(true);
     initSkeleton();
+    addJewel();
     if (_readerUINode) {
         // The girl comes in from the right after half a second.
         const Vec2 home = _readerUINode->getPosition();

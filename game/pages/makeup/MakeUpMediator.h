@@ -14,9 +14,10 @@
 
 #include "engine/input/Touch.h"
 #include "game/toolkit/GameDragMediator.h"
+#include "game/toolkit/ListMediator.h"
 #include "game/toolkit/SpineNode.h"
 
-class MakeUpMediator : public GameDragMediator {
+class MakeUpMediator : public GameDragMediator, public ListClickReceiver {
 public:
     static engine::RefPtr<MakeUpMediator> create();
     ~MakeUpMediator() override;
@@ -55,6 +56,22 @@ public:
     // Dims the slots of item kind `kind` (0 hair, 1 earring, 2 necklace) to 166/255 and starts
     // their brightening; a brightening still running stops where it is.
     void brighten(int kind);
+
+    // --- item lists and rewards (MakeUpLists.cpp) -------------------------------------------
+    // Builds the list of a kind into the rack and slides the rack in; nothing while the list
+    // shown is still sliding in.
+    void initListContent(int kind);
+    // An icon of the list shown was tapped: a badged item is unlocked (and the video starts),
+    // any other is put on the girl.
+    void onListClick(engine::Node* iconImage, int index) override;
+    // Puts the saved hair, earrings and necklace back on the skeletons.
+    void addJewel();
+    // Registers the strip tools a rewarded video unlocks.
+    void initRewardNode();
+    // Badges on the lockable tools not yet unlocked, and on the lockable items of the list
+    // shown; both do nothing while no makeup page is shown.
+    static void addRewardIcon();
+    static void listRewardIconRefresh();
 
     // --- touch handling -------------------------------------------------------------------
     // True when the touch has gone 50 px or more sideways from where it began.
