@@ -1,7 +1,7 @@
 #pragma once
 // What AudioEngine needs of a sound system. AudioEngine checks file names and keeps the
-// volumes; a backend only plays. Two exist: the SDL2_mixer one that makes sound, and the silent
-// one that records the calls for tests and for hosts without an audio device.
+// volumes; a backend only plays. Three exist: SDL2_mixer on the desktop, Web Audio in a browser,
+// and the silent one that records the calls for tests and for hosts without an audio device.
 #include <string>
 
 namespace engine {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -26,19 +25,6 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = std::move(backend);
     _backend->setMusicVolume(_musicVolume);
     _backend->setEffectsVolume(_effectsVolume);
-}
-
-bool AudioEngine::openDevice() {
-    std::string reason;
-    _backend.reset();
-    auto mixer = MixerAudioBackend::open(reason);
-    if (!mixer) {
-        log("audio: no audio device (%s); sound is silent", reason.c_str());
-        setBackend(std::make_unique<SilentAudioBackend>());
-        return false;
-    }
-    setBackend(std::move(mixer));
-    return true;
 }
 
 SilentAudioBackend& AudioEngine::useSilentBackend() {

@@ -1,7 +1,7 @@
 #pragma once
 // Background music and sound effects for the whole process. It starts on the silent backend, so
-// tests and headless runs never need a sound card; the desktop host calls openDevice() to get
-// real sound, and falls back to silence (with one log line) when there is no audio device.
+// tests and headless runs never need a sound card; the desktop and web hosts call openDevice()
+// to get real sound, falling back to silence (with one log line) when there is no audio device.
 //
 //   auto& audio = AudioEngine::getInstance();
 //   audio.playBackgroundMusic("bg_start.mp3");           // loops
@@ -24,8 +24,9 @@ class AudioEngine {
 public:
     static AudioEngine& getInstance();
 
-    // Opens the audio device through SDL2_mixer. False, one log line and the silent backend when
-    // no device can be opened.
+    // Opens the platform's audio device: SDL2_mixer on the desktop, Web Audio in a browser (each
+    // defined in its backend's file). False, one log line and the silent backend when no device
+    // can be opened.
     bool openDevice();
     // Switches to a fresh silent backend and returns it, so a test can read what was played.
     SilentAudioBackend& useSilentBackend();

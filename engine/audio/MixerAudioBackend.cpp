@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -173,5 +175,19 @@ void MixerAudioBackend::setEffectsVolume(float volume) {
 }
 
 void MixerAudioBackend::preloadEffect(const std::string& file) { loadEffect(file); }
+
+// On the desktop the sound device is SDL2_mixer's.
+bool AudioEngine::openDevice() {
+    std::string reason;
+    _backend.reset();
+    auto mixer = MixerAudioBackend::open(reason);
+    if (!mixer) {
+        log("audio: no audio device (%s); sound is silent", reason.c_str());
+        setBackend(std::make_unique<SilentAudioBackend>());
+        return false;
+    }
+    setBackend(std::move(mixer));
+    return true;
+}
 
 }  // namespace engine

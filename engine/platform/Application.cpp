@@ -32,35 +32,50 @@ bool Application::createView(const std::string& title) {
 }
 
 int Application::run(Host& host, ScriptRunner* script, bool exitAfterScript) {
+    if (launch(host, script, exitAfterScript) == 0)
+        while (runFrame()) {
+        }
+    return finish();
+}
+
+int Application::launch(Host& host, ScriptRunner* script, bool exitAfterScript) {
     _host = &host;
+    _script = script;
+    _exitAfterScript = exitAfterScript;
     bool launched = applicationDidFinishLaunching();
     if (launched && !host.hasView()) createView(kDefaultTitle);
 
-    int code = 0;
+    _code = 0;
     if (!host.hasView()) {
         log("no view to draw into: nothing can be shown here");
-        code = 3;
+        _code = 3;
     } else if (!launched) {
         log("the application did not finish launching");
-        code = 1;
+        _code = 1;
     }
+    return _code;
+}
 
+bool Application::runFrame() {
     auto* director = Director::getInstance();
-    while (code == 0 && !director->isQuitRequested() && host.processEvents(*this)) {
-        double interval = director->getAnimationInterval();
-        director->mainLoop(host.waitForNextFrame(interval));
-        if (script && !script->afterFrame(interval)) {
-            log("script line %d: %s", script->getError().line, script->getError().message.c_str());
-            code = 1;
-            break;
-        }
-        host.present();
-        if (script && exitAfterScript && script->isFinished()) break;
+    if (!_host || _code != 0 || director->isQuitRequested() || !_host->processEvents(*this)) return false;
+    double interval = director->getAnimationInterval();
+    director->mainLoop(_host->waitForNextFrame(interval));
+    if (_script && !_script->afterFrame(interval)) {
+        log("script line %d: %s", _script->getError().line, _script->getError().message.c_str());
+        _code = 1;
+        return false;
     }
+    _host->present();
+    return !(_script && _exitAfterScript && _script->isFinished());
+}
+
+int Application::finish() {
     // Scenes let go of their textures while the host's GL context still exists.
-    director->reset();
+    Director::getInstance()->reset();
     _host = nullptr;
-    return code;
+    _script = nullptr;
+    return _code;
 }
 
 }  // namespace engine

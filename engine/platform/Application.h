@@ -49,8 +49,18 @@ public:
     // 0, 1 when the launch or a script line failed, 3 when no view could be made.
     int run(Host& host, ScriptRunner* script = nullptr, bool exitAfterScript = false);
 
+    // run() in its three steps, for a host whose platform calls every frame itself (a browser
+    // page): launch() returns 0 when frames may follow, runFrame() plays one frame and returns
+    // false once the run is over, finish() lets the scenes go and returns the exit code.
+    int launch(Host& host, ScriptRunner* script = nullptr, bool exitAfterScript = false);
+    bool runFrame();
+    int finish();
+
 private:
     Host* _host = nullptr;
+    ScriptRunner* _script = nullptr;
+    bool _exitAfterScript = false;
+    int _code = 0;
 };
 
 }  // namespace engine

@@ -62,6 +62,25 @@ TEST_F(DesktopHostTest, RewardedVideoIsReadyAfterLaunchAndAgainAfterEachView) {
     EXPECT_TRUE(ADManager::_isRewardCacheDone);
 }
 
+TEST_F(DesktopHostTest, WithoutAdsNothingShowsAndNoVideoIsEverReady) {
+    DesktopHostActivity plain(false);
+    plain.attach();
+    HostActivity::set(&plain);
+    GameScene::menuOffY = 0;
+    ADManager::showBanner();
+    ADManager::showCBInterstial();
+    ADManager::showAmobInterstial();
+    ADManager::showRewardInterstial();
+    wait(DesktopHostActivity::REWARD_READY_DELAY + 0.1f);
+    for (const char* what : {"banner", "interstitial", "reward"}) EXPECT_FALSE(plain.isShowing(what)) << what;
+    EXPECT_FLOAT_EQ(GameScene::menuOffY, 0);
+    EXPECT_FALSE(ADManager::_isRewardCacheDone);
+    // The back-key message is no advert: it still shows.
+    ADManager::showAlert();
+    EXPECT_TRUE(plain.isShowing("message"));
+    HostActivity::set(&desktop);
+}
+
 TEST_F(DesktopHostTest, BackKeyMessageStaysOrQuits) {
     ADManager::showAlert();
     ASSERT_TRUE(desktop.isShowing("message"));

@@ -125,7 +125,7 @@ void DesktopHostActivity::attach() {
     _overlay = Node::create();
     _overlay->setName("host");
     Director::getInstance()->setOverlay(_overlay);
-    scheduleRewardReady();
+    if (_ads) scheduleRewardReady();
 }
 
 bool DesktopHostActivity::isShowing(const std::string& what) const {
@@ -133,7 +133,7 @@ bool DesktopHostActivity::isShowing(const std::string& what) const {
 }
 
 void DesktopHostActivity::showAdmobJNI() {
-    if (!_overlay || _overlay->getChildByName("banner")) return;
+    if (!_ads || !_overlay || _overlay->getChildByName("banner")) return;
     const Size& win = Director::getInstance()->getWinSize();
     int h = std::max(24, static_cast<int>(120 * win.height / 1024 * 0.8f));
     int w = std::max(64, static_cast<int>(win.width - 16));
@@ -192,6 +192,7 @@ Node* DesktopHostActivity::showCard(const std::string& name, float seconds, std:
 }
 
 void DesktopHostActivity::showInterstitial() {
+    if (!_ads) return;
     Node* card = showCard("interstitial", INTERSTITIAL_SECONDS, nullptr);
     if (!card) return;
     Node* panel = card->getChildByName("panel");
@@ -202,6 +203,7 @@ void DesktopHostActivity::showInterstitial() {
 
 void DesktopHostActivity::showCBRewardJNI() {
     HostCallbacks::rewardCacheDone(false, 0);
+    if (!_ads) return;
     Node* card = showCard("reward", REWARD_VIDEO_SECONDS, [this] { scheduleRewardReady(); });
     if (!card) return;
     Node* panel = card->getChildByName("panel");

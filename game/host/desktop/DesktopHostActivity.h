@@ -18,6 +18,10 @@ public:
     static constexpr float INTERSTITIAL_SECONDS = 3.0f;
     static constexpr float REWARD_VIDEO_SECONDS = 5.0f;
 
+    // `ads`: whether the phone's adverts are acted out (banner, cards, rewarded videos). Without
+    // them nothing of the kind shows and no rewarded video is ever ready.
+    explicit DesktopHostActivity(bool ads = true) : _ads(ads) {}
+
     // Installs the overlay and starts the first reward countdown.
     void attach() override;
 
@@ -43,6 +47,7 @@ private:
     // Runs a desktop command on the photo file, without a shell, when the command exists.
     void handOver(const char* command, const std::string& file);
 
+    bool _ads;
     engine::RefPtr<engine::Node> _overlay;
     std::string _lastPhoto;
 };

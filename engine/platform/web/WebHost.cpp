@@ -1,0 +1,292 @@
+#include "engine/platform/web/WebHost.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+constexpr int kTouchId = 0;
+// A frame longer than this (the page was hidden, the machine stalled) is cut so actions do not leap.
+constexpr double kLongestFrameMs = 250;
+// The drawing buffer's longest side: a large, dense screen gets no more pixels than this.
+constexpr double kLargestSide = 2048;
+// Where the data file's resources are mounted.
+const char* const kResourceFolder = "/res";
+
+// The canvas's top left corner in the page's viewport, to turn the window's mouse positions into
+// canvas positions while a drag runs outside the canvas.
+EM_JS(void, canvasCorner, (const char* selector, double* x, double* y), {
+    var r = document.querySelector(UTF8ToString(selector)).getBoundingClientRect();
+    HEAPF64[x >> 3] = r.left;
+    HEAPF64[y >> 3] = r.top;
+});
+
+// The page's "seed" query parameter, or -1.
+EM_JS(double, seedParameter, (), {
+    var s = new URLSearchParams(location.search).get("seed");
+    return s !== null && /^[0-9]{1,9}$/.test(s) ? Number(s) : -1;
+});
+
+// Tells the page the run is over, so it can say so instead of showing a frozen frame.
+EM_JS(void, announceEnd, (int code), {
+    if (Module["onGameEnded"]) Module["onGameEnded"](code);
+});
+
+WebHost* g_host = nullptr;
+
+WebHost& hostOf(void* data) { return *static_cast<WebHost*>(data); }
+
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
+    if (e->button == 0) hostOf(data).fingerDown(e->targetX, e->targetY);
+    return EM_TRUE;
+}
+
+// Moves and releases are heard on the whole window, so a drag that leaves the canvas still ends.
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void* data) {
+    hostOf(data).fingerMoved(e->clientX, e->clientY);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
+    if (e->button == 0) hostOf(data).fingerUp(e->clientX, e->clientY, false);
+    return EM_FALSE;
+}
+
+// The first finger of a touch is the finger; others are ignored until every finger has lifted.
+long g_touchId = -1;
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && g_touchId < 0) {
+            g_touchId = t.identifier;
+            hostOf(data).fingerDown(t.targetX, t.targetY);
+        } else if (t.identifier == g_touchId) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                hostOf(data).fingerMoved(t.clientX, t.clientY);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+                g_touchId = -1;
+                hostOf(data).fingerUp(t.clientX, t.clientY, type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
+            }
+        }
+    }
+    // Handled here: the page neither scrolls nor zooms, and no mouse events are made up from it.
+    return EM_TRUE;
+}
+
+bool isBackKey(const EmscriptenKeyboardEvent* e) {
+    return std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+    if (!isBackKey(e)) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) hostOf(data).backKey(true);
+    if (type == EMSCRIPTEN_EVENT_KEYUP) hostOf(data).backKey(false);
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    hostOf(data).pageHidden(e->hidden);
+    return EM_FALSE;
+}
+
+void frame(void* data) {
+    auto* app = static_cast<Application*>(data);
+    if (app->runFrame()) return;
+    emscripten_cancel_main_loop();
+    int code = app->finish();
+    log("web: the game has ended (%d)", code);
+    announceEnd(code);
+}
+
+}  // namespace
+
+WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) { g_host = this; }
+
+WebHost::~WebHost() {
+    if (_renderer) {
+        auto* director = Director::getInstance();
+        if (director->getFrameDrawer() == _renderer.get()) director->setFrameDrawer(nullptr);
+        TextureCache::getInstance().removeAllTextures();
+        if (Renderer::current() == _renderer.get()) Renderer::setCurrent(nullptr);
+        _renderer.reset();
+    }
+    if (_context) emscripten_webgl_destroy_context(_context);
+    if (g_host == this) g_host = nullptr;
+}
+
+bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs) {
+    if (_context) return true;
+    // The page sizes the canvas; its drawing buffer gets the same shape in device pixels.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size(_canvas.c_str(), &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 ||
+        cssH < 1) {
+        log("web: no canvas \"%s\" to draw into", _canvas.c_str());
+        return false;
+    }
+    double scale = std::min(emscripten_get_device_pixel_ratio(), kLargestSide / std::max(cssW, cssH));
+    _frame = Size(static_cast<float>(std::lround(cssW * scale)), static_cast<float>(std::lround(cssH * scale)));
+    emscripten_set_canvas_element_size(_canvas.c_str(), static_cast<int>(_frame.width), static_cast<int>(_frame.height));
+
+    EmscriptenWebGLContextAttributes gl;
+    emscripten_webgl_init_context_attributes(&gl);
+    // The frame is opaque on the page; its own alpha only matters inside render targets.
+    gl.alpha = EM_FALSE;
+    gl.depth = attrs.depthBits > 0;
+    gl.stencil = attrs.stencilBits > 0;
+    gl.antialias = EM_FALSE;
+    gl.premultipliedAlpha = EM_FALSE;
+    gl.majorVersion = 1;
+    gl.minorVersion = 0;
+    _context = emscripten_webgl_create_context(_canvas.c_str(), &gl);
+    if (_context <= 0) {
+        log("web: this browser gives no WebGL (%d)", _context);
+        _context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(_context);
+
+    TextureCache::getInstance().removeAllTextures();
+    _renderer = std::make_unique<Renderer>();
+    _renderer->setViewport(static_cast<int>(_frame.width), static_cast<int>(_frame.height));
+    Renderer::setCurrent(_renderer.get());
+    auto* director = Director::getInstance();
+    director->setWinSize(_frame);
+    director->setFrameDrawer(_renderer.get());
+    listen();
+    log("web: %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width), static_cast<int>(_frame.height),
+        cssW, cssH);
+    return true;
+}
+
+void WebHost::listen() {
+    const char* c = _canvas.c_str();
+    emscripten_set_mousedown_callback(c, this, EM_TRUE, onMouseDown);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouseMove);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouseUp);
+    emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(c, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(c, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(c, this, EM_TRUE, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+}
+
+Vec2 WebHost::toWorld(double cssX, double cssY) const {
+    double cssW = 1, cssH = 1;
+    emscripten_get_element_css_size(_canvas.c_str(), &cssW, &cssH);
+    double sx = _frame.width / std::max(cssW, 1.0), sy = _frame.height / std::max(cssH, 1.0);
+    return {static_cast<float>(cssX * sx), static_cast<float>(_frame.height - cssY * sy)};
+}
+
+void WebHost::fingerDown(double cssX, double cssY) {
+    if (_fingerDown || !_context) return;
+    _fingerDown = true;
+    _lastFinger = toWorld(cssX, cssY);
+    Director::getInstance()->getEventDispatcher().dispatchTouchBegan(kTouchId, _lastFinger);
+}
+
+// Moves and lifts come in page (client) coordinates.
+void WebHost::fingerMoved(double clientX, double clientY) {
+    if (!_fingerDown) return;
+    double x = 0, y = 0;
+    canvasCorner(_canvas.c_str(), &x, &y);
+    _lastFinger = toWorld(clientX - x, clientY - y);
+    Director::getInstance()->getEventDispatcher().dispatchTouchMoved(kTouchId, _lastFinger);
+}
+
+void WebHost::fingerUp(double clientX, double clientY, bool cancelled) {
+    if (!_fingerDown) return;
+    _fingerDown = false;
+    double x = 0, y = 0;
+    canvasCorner(_canvas.c_str(), &x, &y);
+    _lastFinger = toWorld(clientX - x, clientY - y);
+    auto& events = Director::getInstance()->getEventDispatcher();
+    if (cancelled)
+        events.dispatchTouchCancelled(kTouchId, _lastFinger);
+    else
+        events.dispatchTouchEnded(kTouchId, _lastFinger);
+}
+
+void WebHost::backKey(bool down) {
+    auto& events = Director::getInstance()->getEventDispatcher();
+    if (down)
+        events.dispatchKeyPressed(KeyCode::BACK);
+    else
+        events.dispatchKeyReleased(KeyCode::BACK);
+}
+
+// The browser stops calling frames while the page is hidden, so the application hears of it
+// at once rather than at the next frame (its music would play on otherwise).
+void WebHost::pageHidden(bool hidden) {
+    if (hidden == _hidden || !_app) return;
+    _hidden = hidden;
+    if (hidden) {
+        if (_fingerDown) {
+            _fingerDown = false;
+            g_touchId = -1;
+            Director::getInstance()->getEventDispatcher().dispatchTouchCancelled(kTouchId, _lastFinger);
+        }
+        _app->applicationDidEnterBackground();
+    } else {
+        _lastFrameMs = 0;  // the time spent hidden is not one long frame
+        _app->applicationWillEnterForeground();
+    }
+}
+
+bool WebHost::processEvents(Application& app) {
+    _app = &app;
+    return true;
+}
+
+float WebHost::waitForNextFrame(double interval) {
+    double now = emscripten_get_now();
+    double dt = _lastFrameMs > 0 ? std::min(now - _lastFrameMs, kLongestFrameMs) / 1000 : interval;
+    _lastFrameMs = now;
+    return static_cast<float>(dt);
+}
+
+RefPtr<Image> WebHost::readFrame() {
+    if (!_renderer) return nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return _renderer->readPixels(0, 0, static_cast<int>(_frame.width), static_cast<int>(_frame.height));
+}
+
+int runInBrowser(Application& app) {
+    double seed = seedParameter();
+    if (seed >= 0)
+        fixRandomSeed(static_cast<long>(seed));
+    else
+        seedRandomFromClock();
+    FileUtils::getInstance().addSearchPath(kResourceFolder);
+    AudioEngine::getInstance().openDevice();
+    // The host lives as long as the page: the browser keeps calling its frames after main returns.
+    static WebHost host;
+    int code = app.launch(host);
+    if (code != 0) {
+        app.finish();
+        announceEnd(code);
+        return code;
+    }
+    emscripten_set_main_loop_arg(frame, &app, 0, EM_FALSE);
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The browser platform: WebGL 1 on a page's canvas through emscripten's html5.h. The canvas keeps
+// the design's 3 : 4 portrait aspect and fills as much of the page as it can (the page's style
+// does the fitting); its drawing buffer is its size on screen times devicePixelRatio, fixed at
+// launch because the game places its layouts once. The mouse's left button and the first finger
+// of a touch are the one finger; Escape and Backspace are the back key; hiding the page (another
+// tab, a phone's home button) sends the application to the background. The browser calls every
+// frame (requestAnimationFrame), so the host never waits. See docs/hosts.md.
+//
+//   int main() { static MyApp app; return engine::runInBrowser(app); }
+#include <memory>
+#include <string>
+
+#include "engine/platform/Host.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class WebHost : public Host {
+public:
+    // `canvas` is a CSS selector of the page's canvas.
+    explicit WebHost(std::string canvas = "#canvas");
+    ~WebHost() override;
+
+    bool openView(const std::string& title, const GLContextAttrs& attrs) override;
+    bool hasView() const override { return _context != 0; }
+    Size getFrameSize() const override { return _frame; }
+    bool processEvents(Application& app) override;
+    float waitForNextFrame(double interval) override;
+    RefPtr<Image> readFrame() override;
+    void present() override {}
+
+    // Page events, as the html5.h callbacks deliver them: positions in CSS pixels from the
+    // canvas's top left corner.
+    void fingerDown(double cssX, double cssY);
+    void fingerMoved(double cssX, double cssY);
+    void fingerUp(double cssX, double cssY, bool cancelled);
+    void backKey(bool down);
+    void pageHidden(bool hidden);
+
+private:
+    void listen();
+    Vec2 toWorld(double cssX, double cssY) const;
+
+    std::string _canvas;
+    int _context = 0;
+    Size _frame;
+    std::unique_ptr<Renderer> _renderer;
+    Application* _app = nullptr;
+    bool _fingerDown = false;
+    bool _hidden = false;
+    Vec2 _lastFinger;
+    double _lastFrameMs = 0;
+};
+
+// Launches the application on a WebHost and hands its frames to the browser; returns at once
+// (the browser keeps calling frames) with 0, or with the launch's exit code when it failed.
+// The page's "seed" query parameter, when it is a number, seeds the random numbers.
+int runInBrowser(Application& app);
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+# The browser build, configured by tools/web/build with emcmake: the engine and the game compiled
+# to WebAssembly, drawn with WebGL 1 (html5.h), sound through Web Audio. zlib, libpng and pugixml
+# are compiled here from the Debian source packages the script unpacked into GLIMMORA_WEB_DEPS;
+# nlohmann-json is header-only and comes from the machine's package. The page (index.html,
+# glimmora.js, glimmora.wasm and glimmora.data, the baked resources) lands in build/web/page.
+set(GLIMMORA_WEB_DEPS "" CACHE PATH "folder holding the unpacked zlib, libpng1.6 and pugixml sources")
+
+function(_web_source_dir var pattern)
+  file(GLOB dirs LIST_DIRECTORIES true "${GLIMMORA_WEB_DEPS}/${pattern}")
+  list(FILTER dirs EXCLUDE REGEX "\\.(dsc|tar\\..*|gz|xz|bz2)$")
+  if(NOT dirs)
+    message(FATAL_ERROR "web: no ${pattern} sources in \"${GLIMMORA_WEB_DEPS}\" (tools/web/build fetches them)")
+  endif()
+  list(GET dirs 0 dir)
+  set(${var} ${dir} PARENT_SCOPE)
+endfunction()
+_web_source_dir(ZLIB_SRC "zlib-*")
+_web_source_dir(PNG_SRC "libpng1.6-*")
+_web_source_dir(PUGIXML_SRC "pugixml-*")
+
+set(_web_flags -O2 -fexceptions)
+add_compile_options(${_web_flags})
+add_link_options(${_web_flags})
+
+set(_z_sources adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c
+  inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c)
+list(TRANSFORM _z_sources PREPEND ${ZLIB_SRC}/)
+add_library(web_zlib STATIC ${_z_sources})
+target_include_directories(web_zlib PUBLIC ${ZLIB_SRC})
+target_compile_options(web_zlib PRIVATE -w -DHAVE_UNISTD_H -DHAVE_STDARG_H)
+
+# libpng's own build makes pnglibconf.h from its options; the prebuilt one is the default set.
+set(_png_conf ${CMAKE_BINARY_DIR}/pnglibconf)
+configure_file(${PNG_SRC}/scripts/pnglibconf.h.prebuilt ${_png_conf}/pnglibconf.h COPYONLY)
+set(_png_sources png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c pngrutil.c
+  pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c)
+list(TRANSFORM _png_sources PREPEND ${PNG_SRC}/)
+add_library(web_png STATIC ${_png_sources})
+target_include_directories(web_png PUBLIC ${PNG_SRC} ${_png_conf})
+target_compile_options(web_png PRIVATE -w)
+target_link_libraries(web_png PUBLIC web_zlib)
+
+add_library(web_pugixml STATIC ${PUGIXML_SRC}/src/pugixml.cpp)
+target_include_directories(web_pugixml PUBLIC ${PUGIXML_SRC}/src)
+
+# Only nlohmann's folder of the machine's includes, so no other host header reaches emcc.
+find_path(_json_include nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(_json_dir ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${_json_dir})
+file(CREATE_LINK ${_json_include}/nlohmann ${_json_dir}/nlohmann SYMBOLIC)
+
+# The engine without the native hosts and SDL2_mixer; the browser's host and Web Audio instead.
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX
+  "/engine/platform/(desktop|headless)/|/engine/platform/(HeadlessHost|Launcher)\\.cpp$|/engine/audio/MixerAudioBackend\\.cpp$")
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${_json_dir})
+target_link_libraries(engine PUBLIC web_png web_zlib web_pugixml)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/game/host/jni/")
+add_library(game STATIC ${GAME_SOURCES})
+target_link_libraries(game PUBLIC engine)
+
+set(GLIMMORA_RES_DIR ${CMAKE_BINARY_DIR}/res)
+include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
+
+set(_page ${CMAKE_BINARY_DIR}/page)
+set(_web ${CMAKE_SOURCE_DIR}/engine/platform/web)
+add_executable(glimmora ${CMAKE_SOURCE_DIR}/tools/glimmora/web_main.cpp)
+target_link_libraries(glimmora PRIVATE game)
+set_target_properties(glimmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${_page})
+target_link_options(glimmora PRIVATE
+  -lGL -sMAX_WEBGL_VERSION=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  -sEXPORTED_RUNTIME_METHODS=[] --preload-file ${GLIMMORA_RES_DIR}@/res)
+# The data file is made when the program links, so a changed resource relinks it.
+set_property(TARGET glimmora APPEND PROPERTY LINK_DEPENDS ${_assets_outputs})
+add_dependencies(glimmora assets)
+
+add_custom_command(OUTPUT ${_page}/index.html ${_page}/logo.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_page}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_web}/index.html ${_page}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${GLIMMORA_RES_DIR}/girl_logo.png ${_page}/logo.png
+  DEPENDS ${_web}/index.html ${GLIMMORA_RES_DIR}/girl_logo.png
+  COMMENT "web page" VERBATIM)
+add_custom_target(page ALL DEPENDS ${_page}/index.html ${_page}/logo.png)

@@ -1,0 +1,22 @@
+#pragma once
+// The host activity in a browser: the desktop's without adverts (the back-key message is the
+// same card in the Director's overlay), with the photo handed to the browser. The picture is
+// written into the page's own memory file system; a saved photo becomes a download of the PNG,
+// a shared or mailed one goes to the system's share sheet where the browser has one (phones)
+// and is a download otherwise.
+#include <string>
+
+#include "game/host/desktop/DesktopHostActivity.h"
+
+class WebHostActivity : public DesktopHostActivity {
+public:
+    WebHostActivity() : DesktopHostActivity(false) {}
+
+    std::string getSDPictures() override;
+    void savePrintScreen() override;
+    void sharePrintScreen() override;
+    void sendEmailPrintScreen() override { sharePrintScreen(); }
+
+private:
+    std::string _lastPhoto;
+};

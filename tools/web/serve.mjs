@@ -1,0 +1,61 @@
+// Serves the browser build (build/web/page) on 127.0.0.1 and prints its address.
+//   node tools/web/serve.mjs [PORT]      (default 8080; 0 picks a free port)
+// Only files inside the page folder are served, by their own names.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".json": "application/json",
+};
+
+export function servePage(folder, port = 8080) {
+  const root = path.resolve(folder);
+  const server = http.createServer((req, res) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, "http://host").pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.resolve(root, "." + name);
+    if (!file.startsWith(root + path.sep) || (req.method !== "GET" && req.method !== "HEAD")) {
+      res.writeHead(404).end();
+      return;
+    }
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {
+        "Content-Type": types[path.extname(file)] || "application/octet-stream",
+        "Content-Length": st.size,
+        "Cache-Control": "no-cache",
+      });
+      if (req.method === "HEAD") res.end();
+      else fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => resolve(server));
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  const folder = path.join(here, "..", "..", "build", "web", "page");
+  const port = process.argv[2] === undefined ? 8080 : Number(process.argv[2]);
+  const server = await servePage(folder, port);
+  console.log(`Glimmora is at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops the server)`);
+}
