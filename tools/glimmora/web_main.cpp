@@ -5,7 +5,8 @@
 int main() {
     // Both outlive main: the browser keeps calling the game's frames after it returns.
     static GameApplication app;
-    static WebHostActivity host;
+    std::string ads;
+    static WebHostActivity host(engine::pageParameter("ads", ads) && ads == "1");
     HostActivity::set(&host);
     return engine::runInBrowser(app);
 }

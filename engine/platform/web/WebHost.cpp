@@ -36,18 +36,29 @@ EM_JS(void, canvasCorner, (const char* selector, double* x, double* y), {
     HEAPF64[y >> 3] = r.top;
 });
 
-// The page's "seed" query parameter, or -1.
-EM_JS(double, seedParameter, (), {
-    var s = new URLSearchParams(location.search).get("seed");
-    return s !== null && /^[0-9]{1,9}$/.test(s) ? Number(s) : -1;
+EM_JS(char*, queryParameter, (const char* name), {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var size = lengthBytesUTF8(v) + 1, p = _malloc(size);
+    stringToUTF8(v, p, size);
+    return p;
+});
+
+// "?step=fixed" puts the page on the virtual clock of the headless host, for tests that compare
+// its frames with native ones: every frame is exactly one interval long, Module.frames counts the
+// frames drawn, and no frame is drawn while Module.frames has reached Module.holdAt, so a test can
+// stop the game at a frame, send input or take a picture, and let it go on. The game starts held
+// after its first frame, as a script on the headless host starts.
+EM_JS(int, heldAt, (double frames), {
+    Module.frames = frames;
+    if (Module.holdAt === undefined) Module.holdAt = 1;
+    return Module.holdAt !== undefined && frames >= Module.holdAt ? 1 : 0;
 });
 
 // Tells the page the run is over, so it can say so instead of showing a frozen frame.
 EM_JS(void, announceEnd, (int code), {
     if (Module["onGameEnded"]) Module["onGameEnded"](code);
 });
-
-WebHost* g_host = nullptr;
 
 WebHost& hostOf(void* data) { return *static_cast<WebHost*>(data); }
 
@@ -106,18 +117,27 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     return EM_FALSE;
 }
 
+struct Run {
+    Application* app = nullptr;
+    bool fixedStep = false;
+    double frames = 0;
+};
+
 void frame(void* data) {
-    auto* app = static_cast<Application*>(data);
-    if (app->runFrame()) return;
+    auto& run = *static_cast<Run*>(data);
+    if (run.fixedStep && heldAt(run.frames)) return;
+    bool more = run.app->runFrame();
+    ++run.frames;
+    if (more) return;
     emscripten_cancel_main_loop();
-    int code = app->finish();
+    int code = run.app->finish();
     log("web: the game has ended (%d)", code);
     announceEnd(code);
 }
 
 }  // namespace
 
-WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) { g_host = this; }
+WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) {}
 
 WebHost::~WebHost() {
     if (_renderer) {
@@ -128,7 +148,6 @@ WebHost::~WebHost() {
         _renderer.reset();
     }
     if (_context) emscripten_webgl_destroy_context(_context);
-    if (g_host == this) g_host = nullptr;
 }
 
 bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs) {
@@ -257,6 +276,7 @@ bool WebHost::processEvents(Application& app) {
 }
 
 float WebHost::waitForNextFrame(double interval) {
+    if (_fixedStep) return static_cast<float>(interval);
     double now = emscripten_get_now();
     double dt = _lastFrameMs > 0 ? std::min(now - _lastFrameMs, kLongestFrameMs) / 1000 : interval;
     _lastFrameMs = now;
@@ -269,23 +289,37 @@ RefPtr<Image> WebHost::readFrame() {
     return _renderer->readPixels(0, 0, static_cast<int>(_frame.width), static_cast<int>(_frame.height));
 }
 
+bool pageParameter(const char* name, std::string& value) {
+    char* v = queryParameter(name);
+    if (!v) return false;
+    value = v;
+    std::free(v);
+    return true;
+}
+
 int runInBrowser(Application& app) {
-    double seed = seedParameter();
-    if (seed >= 0)
-        fixRandomSeed(static_cast<long>(seed));
+    std::string text;
+    char* end = nullptr;
+    long seed = pageParameter("seed", text) ? std::strtol(text.c_str(), &end, 10) : 0;
+    if (end && end != text.c_str() && *end == '\0')
+        fixRandomSeed(seed);
     else
         seedRandomFromClock();
     FileUtils::getInstance().addSearchPath(kResourceFolder);
     AudioEngine::getInstance().openDevice();
     // The host lives as long as the page: the browser keeps calling its frames after main returns.
     static WebHost host;
+    static Run run;
+    run.app = &app;
+    run.fixedStep = pageParameter("step", text) && text == "fixed";
+    host.setFixedStep(run.fixedStep);
     int code = app.launch(host);
     if (code != 0) {
         app.finish();
         announceEnd(code);
         return code;
     }
-    emscripten_set_main_loop_arg(frame, &app, 0, EM_FALSE);
+    emscripten_set_main_loop_arg(frame, &run, 0, EM_FALSE);
     return 0;
 }
 

@@ -29,6 +29,8 @@ public:
     float waitForNextFrame(double interval) override;
     RefPtr<Image> readFrame() override;
     void present() override {}
+    // Every frame exactly one interval long, as on the headless host (for tests).
+    void setFixedStep(bool fixed) { _fixedStep = fixed; }
 
     // Page events, as the html5.h callbacks deliver them: positions in CSS pixels from the
     // canvas's top left corner.
@@ -49,13 +51,18 @@ private:
     Application* _app = nullptr;
     bool _fingerDown = false;
     bool _hidden = false;
+    bool _fixedStep = false;
     Vec2 _lastFinger;
     double _lastFrameMs = 0;
 };
 
 // Launches the application on a WebHost and hands its frames to the browser; returns at once
 // (the browser keeps calling frames) with 0, or with the launch's exit code when it failed.
-// The page's "seed" query parameter, when it is a number, seeds the random numbers.
+// The page's query parameters: "seed=N" seeds the random numbers; "step=fixed" makes every frame
+// one interval long and lets the page hold the game at a frame (Module.holdAt), for tests.
 int runInBrowser(Application& app);
+
+// The value of the page's query parameter `name` ("?name=value"); false when it has none.
+bool pageParameter(const char* name, std::string& value);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The host activity in a browser: the desktop's without adverts (the back-key message is the
-// same card in the Director's overlay), with the photo handed to the browser. The picture is
+// same card in the Director's overlay; "?ads=1" on the page acts the adverts out as the desktop
+// does, to compare the two), with the photo handed to the browser. The picture is
 // written into the page's own memory file system; a saved photo becomes a download of the PNG,
 // a shared or mailed one goes to the system's share sheet where the browser has one (phones)
 // and is a download otherwise.
@@ -10,7 +11,7 @@
 
 class WebHostActivity : public DesktopHostActivity {
 public:
-    WebHostActivity() : DesktopHostActivity(false) {}
+    explicit WebHostActivity(bool ads = false) : DesktopHostActivity(ads) {}
 
     std::string getSDPictures() override;
     void savePrintScreen() override;

@@ -1,0 +1,182 @@
+// The browser build played in a real Chromium (playwright-core), against the native program:
+// tests/web/spa.txt is played headless by build/debug/glimmora and, with Chromium's mouse and
+// keyboard, on the page served from build/web/page. Every shot of the script must match the
+// native one within a small tolerance; the start screen must come up, the start button must open
+// the spa page, the first mask brush must paint the face, the back key must show the quit
+// message, the music must play through Web Audio, and the console must stay free of errors.
+//   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+import { servePage } from "../../tools/web/serve.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+const { chromium } = createRequire(path.join(root, "build/web/node/"))("playwright-core");
+const W = 768, H = 1024, SEED = 1;
+// A pixel differs when a channel is off by more than this; at most this share of pixels may.
+const PIXEL_TOLERANCE = 40, SHARE_TOLERANCE = 0.01;
+const out = path.join(root, "build/web/test");
+const script = path.join(root, "tests/web/spa.txt");
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function parseScript(text) {
+  return text.split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean).map((l) => l.split(/\s+/));
+}
+
+// The native shots of the same script, from the sanitized program the test build made.
+function nativeShots() {
+  const folder = path.join(out, "native");
+  fs.rmSync(folder, { recursive: true, force: true });
+  const run = spawnSync(path.join(root, "build/debug/glimmora"),
+    ["--headless", "--seed", String(SEED), "--script", script, "--shots", folder],
+    { env: { ...process.env, LP_NUM_THREADS: "0" }, encoding: "utf8" });
+  if (run.status !== 0) fail(`the native run failed (${run.status}):\n${run.stderr}`);
+  return folder;
+}
+
+function chromiumPath() {
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    fail("no chromium on PATH");
+  }
+}
+
+// Compares two PNGs (base64) in a page of its own: the share of pixels that differ, the mean
+// difference over the colour channels, and a picture of where they differ (red on a faded copy).
+async function compare(page, a, b) {
+  return page.evaluate(async ([a, b, tolerance]) => {
+    const decode = async (png) => {
+      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+        { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      c.drawImage(bitmap, 0, 0);
+      return c.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await decode(a), await decode(b)];
+    if (x.width !== y.width || x.height !== y.height) return { size: `${x.width}x${x.height} vs ${y.width}x${y.height}` };
+    let differing = 0, sum = 0;
+    const diff = new ImageData(x.width, x.height);
+    for (let i = 0; i < x.data.length; i += 4) {
+      let worst = 0;
+      for (let k = 0; k < 3; ++k) {
+        const d = Math.abs(x.data[i + k] - y.data[i + k]);
+        sum += d;
+        worst = Math.max(worst, d);
+        diff.data[i + k] = 192 + y.data[i + k] / 4;
+      }
+      diff.data[i + 3] = 255;
+      if (worst > tolerance) {
+        ++differing;
+        diff.data.set([255, 0, 0], i);
+      }
+    }
+    const c = new OffscreenCanvas(x.width, x.height);
+    c.getContext("2d").putImageData(diff, 0, 0);
+    const blob = await c.convertToBlob({ type: "image/png" });
+    const picture = btoa(Array.from(new Uint8Array(await blob.arrayBuffer()), (v) => String.fromCharCode(v)).join(""));
+    const n = x.data.length / 4;
+    return { share: differing / n, mean: sum / (3 * n), picture };
+  }, [a, b, PIXEL_TOLERANCE]);
+}
+
+async function main() {
+  const native = nativeShots();
+  const server = await servePage(path.join(root, "build/web/page"), 0);
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    // WebGL on the software renderer; nothing reaching out to the network on its own.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+      "--disable-component-update", "--disable-default-apps", "--disable-sync", "--no-first-run",
+      "--mute-audio"],
+  });
+  const cleanup = () => Promise.allSettled([browser.close(), new Promise((r) => server.close(r))]);
+  process.once("SIGINT", () => cleanup().then(() => process.exit(130)));
+  process.once("SIGTERM", () => cleanup().then(() => process.exit(143)));
+  try {
+    const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1 });
+    // The pictures are compared in a page of their own, opened first: the game's page is the one
+    // in front (a page behind it counts as hidden and gets no frames).
+    const judge = await context.newPage();
+    const page = await context.newPage();
+    const errors = [];
+    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
+
+    // The page on the virtual clock: frames are counted and held where the script says, so the
+    // browser's frames are the same moments of the game as the native shots; with the adverts
+    // acted out, as the native program does.
+    await page.goto(`http://127.0.0.1:${server.address().port}/?seed=${SEED}&step=fixed&ads=1`);
+    const held = (frame) => page.waitForFunction((f) => Module.frames >= f, frame, { polling: "raf", timeout: 120000 });
+    let frame = 1;
+    await held(frame);
+    const canvas = await page.locator("#canvas").boundingBox();
+    if (canvas.width !== W || canvas.height !== H) fail(`the canvas is ${canvas.width}x${canvas.height}`);
+    const at = (x, y) => [canvas.x + Number(x), canvas.y + H - Number(y)];
+
+    fs.mkdirSync(path.join(out, "browser"), { recursive: true });
+    let previous = null;
+    for (const [command, ...args] of parseScript(fs.readFileSync(script, "utf8"))) {
+      if (command === "wait") {
+        frame += Math.round(Number(args[0]) * 60);
+        await page.evaluate((f) => { Module.holdAt = f; }, frame);
+        await held(frame);
+      } else if (command === "down") {
+        await page.mouse.move(...at(args[0], args[1]));
+        await page.mouse.down();
+      } else if (command === "move") {
+        await page.mouse.move(...at(args[0], args[1]));
+      } else if (command === "up") {
+        await page.mouse.move(...at(args[0], args[1]));
+        await page.mouse.up();
+      } else if (command === "key") {
+        await page.keyboard.press("Escape");
+      } else if (command === "shot") {
+        const shot = await page.screenshot({ clip: { x: canvas.x, y: canvas.y, width: W, height: H } });
+        fs.writeFileSync(path.join(out, "browser", args[0]), shot);
+        const reference = fs.readFileSync(path.join(native, args[0])).toString("base64");
+        // Each step of the script changes the screen, or matching it would prove nothing.
+        if (previous && (await compare(judge, previous, reference)).share <= SHARE_TOLERANCE)
+          fail(`the native ${args[0]} looks like the shot before it`);
+        previous = reference;
+        const result = await compare(judge, shot.toString("base64"), reference);
+        if (result.size) fail(`${args[0]}: the browser's frame is ${result.size}`);
+        fs.writeFileSync(path.join(out, "browser", "diff-" + args[0]), Buffer.from(result.picture, "base64"));
+        console.log(`${args[0]}: ${(100 * result.share).toFixed(2)} % of pixels differ from the native shot, mean difference ${result.mean.toFixed(2)}`);
+        if (result.share > SHARE_TOLERANCE)
+          fail(`${args[0]} does not match the native shot (see ${out}/browser and ${out}/native)`);
+      } else {
+        fail(`unknown script command ${command}`);
+      }
+    }
+    // Let the game run on: the music is heard in real time.
+    await page.evaluate(() => { Module.holdAt = Infinity; });
+    await page.waitForTimeout(500);
+
+    // The music plays through Web Audio: a decoded, looping buffer on a running context.
+    const music = await page.evaluate(() => {
+      const A = Module.webAudio, v = A && A.music;
+      return v && { name: v.name, loop: v.loop, decoded: !!A.buffers[v.name], playing: !!v.source, state: A.ctx.state };
+    });
+    if (!music || !music.decoded || !music.playing || !music.loop || music.state !== "running")
+      fail(`the music does not play: ${JSON.stringify(music)}`);
+    console.log(`music: ${music.name} plays and loops`);
+    if (errors.length) fail(`the console reported errors:\n${errors.join("\n")}`);
+    console.log("browser test passed");
+  } finally {
+    await cleanup();
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser test failed: ${e.message}`);
+  process.exitCode = 1;
+});
