@@ -125,6 +125,7 @@ void DrawImageManager::onBeganTouch(const Vec2& point) {
     Vec2 p;
     if (!acceptPoint(point, p)) return;
     _lastPoint = p;
+    _strokeBegun = true;
     decodePointVector(p);
     pass();
     addSpriteTexture();
@@ -133,6 +134,10 @@ void DrawImageManager::onBeganTouch(const Vec2& point) {
 void DrawImageManager::onMovedTouch(const Vec2& point) {
     Vec2 p;
     if (!acceptPoint(point, p)) return;
+    if (!_strokeBegun) {
+        onBeganTouch(p);
+        return;
+    }
     decodePointVector(p);
     if (_lineMode) {
         // Bars one pixel apart along the longer axis, from the last point up to one short of p.
@@ -172,6 +177,7 @@ void DrawImageManager::abandon() {
     _drawSprite = nullptr;
     _paintedSprite = nullptr;
     _changed = {};
+    _strokeBegun = false;
 }
 
 void DrawImageManager::initDrawImage(const std::string& baseFile) {

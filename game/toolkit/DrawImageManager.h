@@ -55,6 +55,8 @@ public:
     void setDrawImage(engine::Sprite* sprite, const std::string& baseFile, const std::string& colourFile,
                       DRAWTYPE drawType, int radius, bool lineMode);
     void onBeganTouch(const engine::Vec2& point);
+    // A move of a painting whose stroke has not begun begins it there: the first stamp is
+    // joined to nothing.
     void onMovedTouch(const engine::Vec2& point);
     // Ends the painting: merges the overlay in LAYER mode and lets go of the colour picture, the
     // texture, the sprites and any pending stamps.
@@ -119,4 +121,6 @@ private:
     PixelBox _changed;
     uint64_t _uploadedBytes = 0;
     bool _idleReported = false;
+    // The stroke has a first point for line mode to go on from.
+    bool _strokeBegun = false;
 };

@@ -24,9 +24,6 @@ int GameDragMediator::_curListType = 0;
 
 namespace {
 
-// The glide of a freshly picked icon towards the finger; the finger's first move ends it.
-constexpr int kIconGlideTag = 1301;
-
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
@@ -46,45 +43,44 @@ struct NameMatch {
     }
 };
 
-// How a row of the icon tables sets up the icon. `moved` starts the glide from the icon's
-// place at creation towards the finger.
+// How a row of the icon tables sets up the icon. The icon stands under the finger from the
+// start: no row moves it there.
 struct IconSetup {
     enum Turn { NONE, TURN_TO, TURN_BY };
     NameMatch match;
     bool setsAnchor;
     Vec2 anchor;
-    bool moved;
     Turn turn;
     float degrees;
     float seconds;
 };
 
-const IconSetup kNoTurn = {{}, false, {}, false, IconSetup::NONE, 0, 0};
+const IconSetup kNoTurn = {{}, false, {}, IconSetup::NONE, 0, 0};
 
-IconSetup turnTo(NameMatch m, float degrees) { return {std::move(m), false, {}, false, IconSetup::TURN_TO, degrees, 0.3f}; }
+IconSetup turnTo(NameMatch m, float degrees) { return {std::move(m), false, {}, IconSetup::TURN_TO, degrees, 0.3f}; }
 
-IconSetup anchored(NameMatch m, Vec2 anchor, bool moved, IconSetup::Turn turn = IconSetup::NONE, float degrees = 0,
+IconSetup anchored(NameMatch m, Vec2 anchor, IconSetup::Turn turn = IconSetup::NONE, float degrees = 0,
                    float seconds = 0.3f) {
-    return {std::move(m), true, anchor, moved, turn, degrees, seconds};
+    return {std::move(m), true, anchor, turn, degrees, seconds};
 }
 
 const std::vector<IconSetup>& iconStepTwo() {
     using M = NameMatch;
     static const std::vector<IconSetup> rows = {
-        anchored(M{M::EQUALS, {"browclipper1"}}, {0.84f, 0.5f}, false, IconSetup::TURN_TO, 60),
+        anchored(M{M::EQUALS, {"browclipper1"}}, {0.84f, 0.5f}, IconSetup::TURN_TO, 60),
         turnTo(M{M::CONTAINS, {"old_lipstick"}}, -30),
-        anchored(M{M::CONTAINS, {"new_lipstick_brush"}}, {0.5f, 0.15f}, true, IconSetup::TURN_TO, -45),
+        anchored(M{M::CONTAINS, {"new_lipstick_brush"}}, {0.5f, 0.15f}, IconSetup::TURN_TO, -45),
         turnTo(M{M::EQUALS, {"haimian_JQ"}}, 10),
         turnTo(M{M::EQUALS, {"shower1"}}, -20),
         turnTo(M{M::EQUALS, {"yanbujinghuashuazi_JQ", "ear_mianqian_JQ"}}, -60),
         turnTo(M{M::EQUALS, {"mianbang_JQ"}}, -45),
         turnTo(M{M::CONTAINS, {"eyebrow_pencil"}}, -45),
         turnTo(M{M::EQUALS, {"acne_needle", "eyeliner_pencil1"}}, 45),
-        anchored(M{M::CONTAINS, {"eyelash_brush"}}, {0.5f, 0.15f}, true, IconSetup::TURN_TO, -45),
+        anchored(M{M::CONTAINS, {"eyelash_brush"}}, {0.5f, 0.15f}, IconSetup::TURN_TO, -45),
         anchored(M{M::EQUALS, {"blush_brush1", "blush_brush2", "blush_brush3", "blush_brush4", "blush_brush5"}},
-                 {0.5f, 0.15f}, true),
+                 {0.5f, 0.15f}),
         anchored(M{M::EQUALS, {"blush_brush6", "blush_brush7", "blush_brush8", "blush_brush9", "blush_brush10"}},
-                 {0.5f, 0.15f}, true, IconSetup::TURN_TO, -45),
+                 {0.5f, 0.15f}, IconSetup::TURN_TO, -45),
     };
     return rows;
 }
@@ -92,20 +88,20 @@ const std::vector<IconSetup>& iconStepTwo() {
 const std::vector<IconSetup>& iconStepThree() {
     using M = NameMatch;
     static const std::vector<IconSetup> rows = {
-        anchored(M{M::EQUALS, {"acne_needle"}}, {0.73f, 0.48f}, false),
-        anchored(M{M::EQUALS, {"steamer3_mask"}}, {0.5f, 0.15f}, false),
-        anchored(M{M::EQUALS, {"brush6"}}, {0.8f, 0.6f}, true, IconSetup::TURN_BY, 35, 0.3f),
-        anchored(M{M::CONTAINS, {"old_lipstick"}}, {0.5f, 0.2f}, true, IconSetup::TURN_TO, -45),
-        anchored(M{M::CONTAINS, {"new_lipstick_brush"}}, {0.5f, 0.15f}, true, IconSetup::TURN_TO, -45),
+        anchored(M{M::EQUALS, {"acne_needle"}}, {0.73f, 0.48f}),
+        anchored(M{M::EQUALS, {"steamer3_mask"}}, {0.5f, 0.15f}),
+        anchored(M{M::EQUALS, {"brush6"}}, {0.8f, 0.6f}, IconSetup::TURN_BY, 35, 0.3f),
+        anchored(M{M::CONTAINS, {"old_lipstick"}}, {0.5f, 0.2f}, IconSetup::TURN_TO, -45),
+        anchored(M{M::CONTAINS, {"new_lipstick_brush"}}, {0.5f, 0.15f}, IconSetup::TURN_TO, -45),
         anchored(M{M::EQUALS,
                    {"eyeshadow_brush1", "eyeshadow_brush2", "eyeshadow_brush3", "eyeshadow_brush4", "eyeshadow_brush5"}},
-                 {1.0f, 0.2f}, true, IconSetup::TURN_TO, -45),
+                 {1.0f, 0.2f}, IconSetup::TURN_TO, -45),
         anchored(M{M::EQUALS,
                    {"eyeshadow_brush6", "eyeshadow_brush7", "eyeshadow_brush8", "eyeshadow_brush9", "eyeshadow_brush10"}},
-                 {0.8f, 0.5f}, true, IconSetup::TURN_TO, 45),
-        anchored(M{M::EQUALS, {"brush3"}}, {0.8f, 0.6f}, true, IconSetup::TURN_BY, 30, 0.2f),
-        anchored(M{M::EQUALS, {"brush2"}}, {0.5f, 0.3f}, true, IconSetup::TURN_TO, -45),
-        anchored(M{M::EQUALS, {"brush1", "brush5"}}, {0.8f, 0.2f}, true, IconSetup::TURN_BY, 30, 0.2f),
+                 {0.8f, 0.5f}, IconSetup::TURN_TO, 45),
+        anchored(M{M::EQUALS, {"brush3"}}, {0.8f, 0.6f}, IconSetup::TURN_BY, 30, 0.2f),
+        anchored(M{M::EQUALS, {"brush2"}}, {0.5f, 0.3f}, IconSetup::TURN_TO, -45),
+        anchored(M{M::EQUALS, {"brush1", "brush5"}}, {0.8f, 0.2f}, IconSetup::TURN_BY, 30, 0.2f),
     };
     return rows;
 }
@@ -181,10 +177,7 @@ void GameDragMediator::onBegin(Touch* touch) {
 
 void GameDragMediator::onMove(Touch* touch) {
     if (!getDragTargetNode() || !touch) return;
-    if (Sprite* icon = getDragIcon()) {
-        icon->stopActionByTag(kIconGlideTag);
-        icon->setPosition(convertToNodeSpace(touch->getLocation()));
-    }
+    if (Sprite* icon = getDragIcon()) icon->setPosition(convertToNodeSpace(touch->getLocation()));
 }
 
 void GameDragMediator::onEnd(Touch*) {
@@ -213,7 +206,6 @@ void GameDragMediator::flyIconBack(void (GameDragMediator::*done)()) {
     if (!target || !icon) return;
     Vec2 home = target->getParent() ? target->getParent()->convertToWorldSpace(target->getPosition())
                                     : target->getPosition();
-    icon->stopActionByTag(kIconGlideTag);
     icon->runAction(engine::Sequence::create(
         {engine::MoveTo::create(0.3f, convertToNodeSpace(home)), engine::CallFunc::create([this, done] { (this->*done)(); })}));
 }
@@ -275,20 +267,17 @@ void GameDragMediator::addDragIcon(engine::Texture*, const Vec2& pos) {
         icon = cloneSprite(dynamic_cast<Sprite*>(target));
     }
 
-    const Vec2 local = convertToNodeSpace(pos);
     for (const IconSetup* row : {&firstMatch(iconStepTwo(), n), &firstMatch(iconStepThree(), n)}) {
         if (row->setsAnchor) icon->setAnchorPoint(row->anchor);
-        if (row->moved) {
-            auto glide = engine::MoveTo::create(0.6f, local);
-            glide->setTag(kIconGlideTag);
-            icon->runAction(glide);
-        }
         if (row->turn == IconSetup::TURN_TO) icon->runAction(engine::RotateTo::create(row->seconds, row->degrees));
         if (row->turn == IconSetup::TURN_BY) icon->runAction(engine::RotateBy::create(row->seconds, row->degrees));
     }
 
+    // The icon stands under the finger from its first frame. (A glide towards the finger would
+    // take its start from the icon's place at creation, the window's corner, and sweep the
+    // tool in from there.)
     addChild(icon, 1);
-    icon->setPosition(local);
+    icon->setPosition(convertToNodeSpace(pos));
     icon->setScale(GameOther::getWindowBigScale());
     icon->setName(n);
     setDragIcon(icon.get());
@@ -367,10 +356,10 @@ void GameDragMediator::initMianmo(const std::string& spriteName, const std::stri
 }
 
 void GameDragMediator::initTumo(Sprite* sprite, const std::string& baseFile, const std::string& colourFile,
-                                DRAWTYPE drawType, int radius, bool lineMode, Touch* touch) {
-    DrawImageManager* paint = DrawImageManager::getInstance();
-    paint->setDrawImage(sprite, baseFile, colourFile, drawType, radius, lineMode);
-    if (sprite && touch) paint->onBeganTouch(sprite->convertToNodeSpace(touch->getLocation()));
+                                DRAWTYPE drawType, int radius, bool lineMode, Touch*) {
+    // The stroke begins where the tool's tip first paints, at its first move: begun under the
+    // finger, line mode would join the pick-up point on the shelf to that tip across the face.
+    DrawImageManager::getInstance()->setDrawImage(sprite, baseFile, colourFile, drawType, radius, lineMode);
 }
 
 void GameDragMediator::yanhuaParticleEffect(Node* node, const Vec2& pos) {

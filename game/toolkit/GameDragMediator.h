@@ -83,7 +83,8 @@ public:
     // girl closes her eyes.
     void initMianmo(const std::string& spriteName, const std::string& baseFile, const std::string& colourFile,
                     DRAWTYPE drawType, int radius, bool lineMode, const char* loopSound, engine::Touch* touch);
-    // A painting on `sprite`, without sound or eyes.
+    // A painting on `sprite`, without sound or eyes. The stroke begins at the first point the
+    // tool paints (DrawImageManager::onMovedTouch), not under the finger that picked it up.
     void initTumo(engine::Sprite* sprite, const std::string& baseFile, const std::string& colourFile,
                   DRAWTYPE drawType, int radius, bool lineMode, engine::Touch* touch);
 

@@ -96,6 +96,31 @@ TEST_F(SpaDragToolsTest, EachToolGetsItsIconPictureAnchorAndTurn) {
     }
 }
 
+TEST_F(SpaDragToolsTest, APickedIconStandsUnderTheFingerFromItsFirstFrame) {
+    // Held still after the pick-up, each icon stays where the finger is: it never shows in the
+    // window's corner nor sweeps in from there.
+    startHouse(1);
+    const Vec2 finger(300, 300);
+    for (const char* name : {"brush1", "brush2", "brush3", "brush5", "brush6", "blush_brush3", "blush_brush7",
+                             "eyeshadow_brush4", "eyeshadow_brush8", "old_lipstick3", "new_lipstick_brush2",
+                             "eyelash_brush2"}) {
+        Sprite* tool = addTool(name);
+        touch = new Touch(0, finger);
+        page->setClickTargetNode(tool);
+        page->setDragTargetNode(tool);
+        page->onBegin(touch.get());
+        Sprite* icon = page->getDragIcon();
+        ASSERT_NE(icon, nullptr) << name;
+        for (float seconds : {0.0f, 0.3f, 0.4f}) {
+            wait(seconds);
+            frames(1);
+            EXPECT_LE(icon->getPosition().distance(page->convertToNodeSpace(finger)), 0.01f) << name;
+        }
+        page->onEndCallBackManural();
+        tool->removeFromParent();
+    }
+}
+
 TEST_F(SpaDragToolsTest, ADroppedToolFliesBackStaysWhereDroppedOrHides) {
     startHouse(1);
     enum Ending { FLIES_BACK, STAYS, ENDS_AT_ONCE };
@@ -173,7 +198,9 @@ TEST_F(SpaDragToolsTest, PaintingToolsPaintTheColourTheirNameNumbers) {
         ASSERT_GE(px, 0) << c.colour;
         paint->initDrawImage(c.blank);
         Sprite* tool = addTool(c.tool);
-        pickUp(tool, layer->convertToWorldSpace(Vec2(static_cast<float>(px), static_cast<float>(py))), {0, 0});
+        pickUp(tool, {0, 0}, {0, 0});
+        // The page's tool function paints at the tool's tip; the stroke begins there.
+        paint->onMovedTouch(Vec2(static_cast<float>(px), static_cast<float>(py)));
         const uint8_t* got = painted(*paint->getDrawImageIcon(c.blank), px, py);
         EXPECT_TRUE(std::equal(got, got + 4, painted(*colour, px, py))) << c.tool << " did not paint " << c.colour;
         paint->onEndTouch();

@@ -87,22 +87,20 @@ protected:
     RefPtr<Image> colour1, colour2;
 };
 
-TEST_F(SpaMaskTest, ABrushTouchWithoutMovePaintsExactlyOneDiscOfTheMaskColour) {
+TEST_F(SpaMaskTest, AStrokeBeginsWithOneDiscWhereTheBrushTipFirstTouches) {
+    // Picked up on the shelf, the brush paints nothing; its first move paints one disc at its
+    // tip, joined to nothing (no band from the shelf across the face).
     startSpa();
-    Node* brush = tool("brush1");
-    ASSERT_NE(brush, nullptr);
+    holdUp("brush1");
     ASSERT_TRUE(isBlank(*keptMask()));
-    const Vec2 p = coveredPoint(150, 150, 30);
-    page()->setClickTargetNode(brush);
-    page()->setDragTargetNode(brush);
-    RefPtr<Touch> touch(new Touch(0, toWorld(p)));
-    page()->onBegin(touch.get());
+    EXPECT_TRUE(eyesClosed());
+    const Vec2 tip = coveredPoint(150, 150, 30);
+    move(fingerFor(toWorld(tip), brushOffset()));
 
     const Image& kept = *keptMask();
-    const std::set<Pixel> expected = disc(p, 20);
+    const std::set<Pixel> expected = disc(tip, 20);
     EXPECT_EQ(paintedPixels(kept), expected);
     for (const Pixel& px : expected) ASSERT_TRUE(same(painted(kept, px.first, px.second), painted(*colour1, px.first, px.second)));
-    EXPECT_TRUE(eyesClosed());
 }
 
 TEST_F(SpaMaskTest, LineModeFillsTheGapBetweenTwoMovesWithBars) {

@@ -114,6 +114,25 @@ TEST_F(SpaPageTest, PullingUpPicksTheToolUpWhileASidewaysMoveSwipesTheStrip) {
     EXPECT_FLOAT_EQ(stripX(), 0);
 }
 
+TEST_F(SpaPageTest, AMouseDragStraightSidewaysFromAToolSwipesAndNeverPicksItUp) {
+    startSpa();
+    Node* brush = tool("brush1");
+    ASSERT_NE(brush, nullptr);
+    const Vec2 at = centre(brush);
+    down(at);
+    for (int i = 1; i <= 20; ++i) {
+        move(at + Vec2(-6.0f * i, 0));
+        frames(1);
+    }
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    EXPECT_EQ(page()->getDragIcon(), nullptr);
+    EXPECT_TRUE(brush->isVisible());
+    EXPECT_FLOAT_EQ(stripX(), -120);
+    up(at + Vec2(-120, 0));
+    wait(0.3f);
+    EXPECT_FLOAT_EQ(stripX(), -768) << "the swipe turns the page";
+}
+
 TEST_F(SpaPageTest, StripSnapsByTheDirectionOfThePull) {
     startSpa();
     struct Case {

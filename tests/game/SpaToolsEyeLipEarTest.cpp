@@ -3,6 +3,8 @@
 // three lotions, the cotton swab and its arrow, the ear spots and a jewel.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/Image.h"
 #include "game/SpaToolsSupport.h"
 #include "game/toolkit/DrawImageManager.h"
@@ -63,6 +65,7 @@ TEST_F(SpaToolsEyeLipEarTest, ASliceTakesTheEyesNumberAndSlidesOffWhenThePageCha
     EXPECT_LT(slice2->getPositionY(), home2.y);
     EXPECT_TRUE(tool("lemon_1")->isVisible());
     EXPECT_LT(tool("lemon_1")->getScaleX(), 0.1f);
+    EXPECT_LT(shadow("lemon_1")->getScaleX(), 0.1f) << "the shadow grows with its tool";
     wait(0.5f);
     EXPECT_TRUE(slice2->isVisible());
     EXPECT_TRUE(eyesClosed());
@@ -72,8 +75,42 @@ TEST_F(SpaToolsEyeLipEarTest, ASliceTakesTheEyesNumberAndSlidesOffWhenThePageCha
     EXPECT_FALSE(eyesClosed());
     EXPECT_FLOAT_EQ(tool("lemon_1")->getScaleX(), 1.0f);
     EXPECT_TRUE(shadow("lemon_1")->isVisible());
+    EXPECT_FLOAT_EQ(shadow("lemon_1")->getScaleX(), 1.0f);
     EXPECT_TRUE(tool("lemon_2")->isVisible());
     EXPECT_FLOAT_EQ(tool("lemon_2")->getScaleX(), 1.0f) << "a tool that was never laid is left alone";
+}
+
+TEST_F(SpaToolsEyeLipEarTest, ASliceLaidAgainWhileSlidingOffStaysAndItsToolComesBackLater) {
+    startSpa();
+    Node* slice = part("lemon_1");
+    ASSERT_NE(slice, nullptr);
+    const Vec2 home = slice->getPosition();
+    lay("lemon_1", 1);
+    // What a page change does to the slices, with the lemons' page still showing.
+    page()->checkLemonVisible();
+    wait(0.3f);
+    ASSERT_GT(slice->getNumberOfRunningActions(), 0u);
+    Node* lemon = tool("lemon_1");
+    ASSERT_TRUE(lemon->isVisible()) << "growing back";
+    // Pulled up from its page at once and laid on the same eye again.
+    down(centre(lemon));
+    move(centre(lemon) + Vec2(0, 60));
+    ASSERT_EQ(page()->getDragTargetNode(), lemon);
+    const Vec2 onEye = fingerOnEye(1);
+    move(onEye);
+    ASSERT_EQ(page()->getDragTargetNode(), nullptr);
+    up(onEye);
+    wait(1.0f);
+    EXPECT_TRUE(slice->isVisible());
+    EXPECT_EQ(slice->getPosition(), home);
+    EXPECT_TRUE(eyesClosed());
+    EXPECT_FALSE(lemon->isVisible());
+
+    swipe(-300);
+    wait(1.1f);
+    EXPECT_FALSE(slice->isVisible());
+    EXPECT_TRUE(lemon->isVisible()) << "the tool is not lost";
+    EXPECT_FLOAT_EQ(lemon->getScaleX(), 1.0f);
 }
 
 TEST_F(SpaToolsEyeLipEarTest, BothSlicesSlideOffWhenTheShowerIsLetGo) {
@@ -214,6 +251,83 @@ TEST_F(SpaToolsEyeLipEarTest, TheLotionToolsPaintTheirColourWhereTheirTipsGo) {
             EXPECT_TRUE(eyesClosed()) << "no drop reopens them";
         }
         DrawImageManager::getInstance()->initDrawImage(c.blank);
+    }
+}
+
+TEST_F(SpaToolsEyeLipEarTest, LotionsAreGoneAfterARefreshAndAfterComingBackToThePage) {
+    struct Lotion {
+        const char* tool;
+        const char* layer;
+        const char* blank;
+        float sinA, cosA;  // the tip's turn, as in the lotions' painting test
+    };
+    const Lotion lotions[] = {
+        {"yanbujinghuashuazi_JQ", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png", 0.70710677f, 0.70710677f},
+        {"runchungao_JQ", "runchungao_touming", "runchungao_touming.png", 0.5f, 0.8660254f},
+        {"haimian_JQ", "erduorunfulu_touming", "erduorunfulu_touming.png", 0.17364818f, 0.9848077f}};
+    auto blank = [](const char* file) {
+        RefPtr<Image> fresh = Image::createFromFile(file);
+        Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(file);
+        return fresh && kept && fresh->getDataLen() == kept->getDataLen() &&
+               std::equal(kept->getData(), kept->getData() + kept->getDataLen(), fresh->getData());
+    };
+    struct Way {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {{"refresh", [] { GameScene::setLoading(GameScene::gameScene, 0); }},
+                        {"back to the page", [] { director()->replaceScene(GameScene::createScene(0, false)); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        startSpa();
+        // Each lotion's tip drawn over its layer, row by row.
+        for (const Lotion& l : lotions) {
+            grab(l.tool);
+            auto* layer = dynamic_cast<Sprite*>(part(l.layer));
+            ASSERT_NE(layer, nullptr);
+            const Icon i = icon();
+            const Vec2 offset(-i.h * i.ax * l.sinA * i.sx, i.h * i.ay * l.cosA * i.sy);
+            const Size size = layer->getContentSize();
+            Vec2 finger;
+            for (float fy = 0.2f; fy < 0.9f; fy += 0.2f)
+                for (float fx = 0.1f; fx < 1; fx += 0.1f) {
+                    finger = fingerFor(layer->convertToWorldSpace(Vec2(size.width * fx, size.height * fy)), offset);
+                    moveTo(finger);
+                }
+            up(finger);
+            wait(0.4f);
+            ASSERT_FALSE(blank(l.blank)) << l.tool << " painted nothing";
+        }
+        // A pixel of the balm's stroke well away from the layer's lower-left corner.
+        RefPtr<Image> balmBlank = Image::createFromFile("runchungao_touming.png");
+        const Image& balm = *DrawImageManager::getInstance()->getDrawImageIcon("runchungao_touming.png");
+        int sx = -1, sy = -1;
+        for (int y = 1; y <= balm.getHeight() && sx < 0; ++y)
+            for (int x = 40; x < balm.getWidth() && sx < 0; ++x)
+                if (!std::equal(painted(balm, x, y), painted(balm, x, y) + 4, painted(*balmBlank, x, y))) sx = x, sy = y;
+        ASSERT_GE(sx, 0);
+        way.leave();
+        frames(1);
+        wait(1.3f);
+        ASSERT_NE(page(), nullptr);
+        for (const Lotion& l : lotions) {
+            EXPECT_TRUE(blank(l.blank)) << l.tool;
+            auto* layer = dynamic_cast<Sprite*>(part(l.layer));
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->getFileName(), l.blank);
+        }
+        // A new dab at the layer's corner brings none of the earlier stroke back.
+        grab("runchungao_JQ");
+        auto* lips = dynamic_cast<Sprite*>(part("runchungao_touming"));
+        const Icon i = icon();
+        const Vec2 finger = fingerFor(lips->convertToWorldSpace(Vec2(0, 1)),
+                                      Vec2(-i.h * i.ax * 0.5f * i.sx, i.h * i.ay * 0.8660254f * i.sy));
+        moveTo(finger);
+        const Image& after = *DrawImageManager::getInstance()->getDrawImageIcon("runchungao_touming.png");
+        EXPECT_TRUE(std::equal(painted(after, sx, sy), painted(after, sx, sy) + 4, painted(*balmBlank, sx, sy)))
+            << "the earlier stroke came back";
+        up(finger);
+        wait(0.4f);
     }
 }
 

@@ -151,6 +151,26 @@ TEST_F(SpaToolsFaceTest, OneNeedleMoveOverTwoPimplesPricksBothWithAPokeEach) {
     EXPECT_EQ(page()->getDragIcon()->getNumberOfRunningActions(), before + 2);
 }
 
+TEST_F(SpaToolsFaceTest, TheNeedlePokesWhereItPricksAndFollowsTheFingerThatMovesOn) {
+    startSpa();
+    ASSERT_NE(pimple(1), nullptr);
+    grab("acne_needle");
+    const Vec2 prick = fingerFor(centre(pimple(1)), needleOffset());
+    moveTo(prick);
+    ASSERT_LT(pimple(1)->getOpacity(), 255) << "pricked";
+    Sprite* needle = page()->getDragIcon();
+    ASSERT_NE(needle, nullptr);
+    wait(0.05f);
+    EXPECT_GT(needle->getPosition().distance(page()->convertToNodeSpace(prick)), 2.0f) << "the needle pokes";
+    // The finger moves on while the poke runs: the needle goes with it at once.
+    const Vec2 away = prick + Vec2(-250, -350);
+    moveTo(away);
+    EXPECT_LE(needle->getPosition().distance(page()->convertToNodeSpace(away)), 0.01f);
+    wait(0.3f);
+    EXPECT_LE(needle->getPosition().distance(page()->convertToNodeSpace(away)), 0.01f);
+    up(away);
+}
+
 TEST_F(SpaToolsFaceTest, TweezersPluckOneHairAMoveWithABurstAndAPinchUnlessStillPinching) {
     startSpa();
     Node* h1 = hair(1, 1);
@@ -290,6 +310,42 @@ TEST_F(SpaToolsFaceTest, TheTapeGivesADoubleEyelidThreeAndAHalfSecondsAfterItSti
     wait(0.5f);
     EXPECT_EQ(tape->getOpacity(), 0);
     EXPECT_TRUE(lid->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpaToolsFaceTest, ATapOnTheTapeOrTheNoseStripLeavesHerAsItFoundHer) {
+    struct Case {
+        const char* tool;
+        const char* outline;
+        bool eyesClosedBefore;
+    };
+    for (const Case& c : {Case{"shuangyanpi_1_JQ", "_shuangyanpitie_xuxian_sqj", false},
+                          Case{"shuangyanpi_2_JQ", "_shuangyanpitie_xuxian_sqj", true},
+                          Case{"bitiehe_JQ", "_bitie_xuxian_sqj", false}}) {
+        SCOPED_TRACE(c.tool);
+        startSpa();
+        Node* outline = part(c.outline);
+        ASSERT_NE(outline, nullptr);
+        showPageOf(c.tool);
+        if (c.eyesClosedBefore) GameMain::gameMainInstance->RenwuBiyan();
+        const bool shownBefore = outline->isVisible();
+        ASSERT_EQ(outline->getNumberOfRunningActions(), 0u);
+        const Vec2 at = centre(tool(c.tool));
+        down(at);
+        frames(3);
+        EXPECT_TRUE(outline->isVisible()) << "the touch shows where the tool goes";
+        up(at);
+        wait(0.7f);
+        EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+        EXPECT_EQ(outline->isVisible(), shownBefore);
+        EXPECT_EQ(outline->getNumberOfRunningActions(), 0u) << "no blink left running";
+        EXPECT_EQ(outline->getOpacity(), 255);
+        EXPECT_EQ(eyesClosed(), c.eyesClosedBefore);
+        EXPECT_TRUE(shadow(c.tool)->isVisible());
+    }
 }
 
 }  // namespace

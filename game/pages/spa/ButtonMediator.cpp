@@ -58,6 +58,8 @@ bool jumpsOnTap(const std::string& n) {
 
 }  // namespace
 
+bool ButtonMediator::isTape(const std::string& n) { return isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"}); }
+
 engine::RefPtr<ButtonMediator> ButtonMediator::create() { return engine::createNode<ButtonMediator>(); }
 
 ButtonMediator::~ButtonMediator() {
@@ -212,7 +214,10 @@ void ButtonMediator::initParticleEffect() {
     _steamParticle = nullptr;
 }
 
-void ButtonMediator::refreshClear() { clearMianMo(); }
+void ButtonMediator::refreshClear() {
+    clearMianMo();
+    clearLotions();
+}
 
 void ButtonMediator::onKeyReleased(engine::KeyCode key) {
     if (key == engine::KeyCode::BACK) ADManager::showAlert();
@@ -247,12 +252,16 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
         if (!n.empty() && n[0] == '_') return false;
         setClickTargetNode(tool);
         if (!isBottle(n)) {
-            if (isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"})) {
+            if (isTape(n)) {
+                _foundLook = lookOf(XUXIAN_SHUANGYANPI);
                 setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
                 closeEyes();
             }
             // The nose outline shows where the strip goes, as the tape's does.
-            if (n == "bitiehe_JQ") setBiziXuyingVisiable(XUXIAN_BITIE, true);
+            if (n == "bitiehe_JQ") {
+                _foundLook = lookOf(XUXIAN_BITIE);
+                setBiziXuyingVisiable(XUXIAN_BITIE, true);
+            }
             decodeTouch();
         }
         if (n == "mianbang_JQ") setZhiArrowPosition();
@@ -294,9 +303,14 @@ void ButtonMediator::pickUp(Touch* touch) {
 
 void ButtonMediator::onTouchMoved(Touch* touch) {
     const Vec2 p = touch->getLocation();
-    if (p.x != _beganPoint.x && p.y != _beganPoint.y) _isMoved = true;
+    // Any sideways move swipes the strip, so the hold may no longer pick the tool up; a move
+    // straight up or down keeps it (a pull upward picks up anyway).
+    if (p.x != _beganPoint.x) _isMoved = true;
     if (Node* dragged = getDragTargetNode()) {
         if (!isOneOf(dragged->getName(), {"honeyBottle_cold", "Solution_cold", "MilkCans_suckle"})) {
+            // A poke moves the icon from where it stands: the finger that moves on ends it, or
+            // it would hold the icon back where it pricked.
+            if (engine::Sprite* icon = getDragIcon()) icon->stopAllActionsByTag(kPokeTag);
             onMove(touch);
             decodeGameEffect(touch);
         }
@@ -378,7 +392,10 @@ void ButtonMediator::decodeClickToJump() {
             return;
         }
     }
-    if (Node* target = getClickTargetNode()) decodeYingZi(target, true);
+    if (Node* target = getClickTargetNode()) {
+        decodeYingZi(target, true);
+        restoreLook(target->getName());
+    }
     setClickTargetNode(nullptr);
 }
 
@@ -425,7 +442,7 @@ void ButtonMediator::decodeGameEffect(Touch* touch) {
     else if (n == "bitiehe_JQ") toolsFuncBitie(touch);
     else if (isOneOf(n, {"qubanpu", "brush5"})) toolsFuncQuebanFenpu(touch);
     else if (n == "yanbujinghuashuazi_JQ") toolsFuncYanbujinghua(touch);
-    else if (isOneOf(n, {"shuangyanpi_1_JQ", "shuangyanpi_2_JQ"})) toolsFuncShuangyanpi(touch);
+    else if (isTape(n)) toolsFuncShuangyanpi(touch);
     else if (n == "mianbang_JQ") toolsFuncZhi(touch);
     else if (n == "runchungao_JQ") toolsFuncRunchungao(touch);
     else if (n == "ear_mianqian_JQ") toolsFuncEarMianbang(touch);

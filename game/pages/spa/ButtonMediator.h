@@ -87,6 +87,8 @@ public:
     // Shows the dashed outline of a strip kind blinking, or hides it.
     void setBiziXuyingVisiable(int kind, bool visible);
     static void setNodeOpacity(engine::Node* node, int opacity);
+    // The double-eyelid tapes.
+    static bool isTape(const std::string& name);
 
     // --- lemon slices, eye patches, eye essence, lips, ears ---------------------------------
     // Lays a lemon slice or an eye patch on the eye the tool reaches.
@@ -112,6 +114,8 @@ public:
 
     // The action tag of a tool's jump.
     static constexpr int kJumpTag = 1222;
+    // The action tag of the needle's poke, which a move of the finger ends.
+    static constexpr int kPokeTag = 1223;
 
 protected:
     bool _isPageChanged = false;
@@ -166,9 +170,25 @@ private:
     // drag's first move; the drop ends it (endLotion).
     void paintLotion(engine::Touch* touch, const engine::Vec2& tip);
     void endLotion();
+    // The lotion layers and their kept pictures back to blank.
+    void clearLotions();
     // The tools on `page` of the strip, hidden there, grow back over 1 s.
     void growBack(const char* page, std::initializer_list<const char*> tools);
 
+    // How the girl looked when a touch on the tape or the nose-strip box began (her eyes, the
+    // tool's dashed outline): a tap on the tool puts her back so.
+    struct Look {
+        bool eyesClosed = false;
+        bool outlineShown = false;
+        bool outlineBlinking = false;
+    };
+    Look lookOf(int kind);
+    void restoreLook(const std::string& tool);
+    Look _foundLook;
+
     // The drag whose lotion painting runs, or null.
     engine::Node* _lotionTool = nullptr;
+    // Where the lemon slices of eye 1 and eye 2 lie; a slice sliding off runs this action tag.
+    engine::Vec2 _sliceHome[2];
+    static constexpr int kSlideOffTag = 1401;
 };

@@ -43,6 +43,12 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     closeEyes();
     _isEyeCovered = true;
     Node* laid = spaPart(_readerUINode, coverName(isPouch, eye));
+    if (laid && laid->getActionByTag(kSlideOffTag)) {
+        // Laid again while sliding off: it stays, or the slide's end would take it along with
+        // the tool that laid it.
+        laid->stopActionByTag(kSlideOffTag);
+        laid->setPosition(_sliceHome[eye - 1]);
+    }
     if (laid) laid->setVisible(true);
     _eyeCover1 = spaPart(_readerUINode, coverName(isPouch, 1));
     _eyeCover2 = spaPart(_readerUINode, coverName(isPouch, 2));
@@ -78,10 +84,14 @@ void ButtonMediator::growBack(const char* page, std::initializer_list<const char
         Node* tool = spaPart(holder, name);
         // A tool that is out (lifted, or never laid) stays as it is.
         if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
-        tool->setVisible(true);
-        tool->setScale(0);
-        tool->runAction(engine::ScaleTo::create(1.0f, 1.0f));
-        decodeYingZi(tool, true);
+        // The shadow grows with its tool: a full shadow under a tool still growing from nothing
+        // would sit there on its own.
+        for (Node* n : {tool, decodeYingZi(tool, true)}) {
+            if (!n) continue;
+            n->setVisible(true);
+            n->setScale(0);
+            n->runAction(engine::ScaleTo::create(1.0f, 1.0f));
+        }
     }
 }
 
@@ -91,14 +101,18 @@ void ButtonMediator::checkLemonVisible() {
         Node* slice = spaPart(_readerUINode, coverName(false, eye));
         if (!slice || !slice->isVisible() || slice->getNumberOfRunningActions() > 0) continue;
         anyLeft = true;
-        const Vec2 home = slice->getPosition();
-        slice->runAction(engine::Sequence::create(
+        const Vec2 home = _sliceHome[eye - 1] = slice->getPosition();
+        auto slide = engine::Sequence::create(
             {engine::MoveTo::create(1.0f, Vec2(home.x, -slice->getContentSize().height)),
              engine::CallFuncN::create([home](Node* n) {
                  n->setVisible(false);
                  n->setPosition(home);
-                 if (buttonMediatorInstance) buttonMediatorInstance->openEyes();
-             })}));
+                 // A slice laid on the other eye meanwhile keeps the eyes closed.
+                 if (buttonMediatorInstance && !buttonMediatorInstance->_isEyeCovered)
+                     buttonMediatorInstance->openEyes();
+             })});
+        slide->setTag(kSlideOffTag);
+        slice->runAction(slide);
     }
     // Either tool may have laid either slice (a slice takes the eye's number): every lemon tool
     // that was laid comes back.

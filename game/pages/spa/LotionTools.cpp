@@ -1,5 +1,6 @@
 // The eye-essence brush, the lip balm and the ear-lotion sponge paint their lotion onto a layer
 // of the face. Each drag is one stroke: it starts at the drag's first move and ends at the drop.
+#include "game/core/GameReaderManager.h"
 #include "game/pages/spa/ButtonMediator.h"
 #include "game/pages/spa/SpaToolSupport.h"
 #include "game/toolkit/DrawImageManager.h"
@@ -53,6 +54,18 @@ void ButtonMediator::paintLotion(Touch* touch, const Vec2& tip) {
     paint->setDrawImage(layer, lotion->blank, lotion->colour, DRAWTYPE_COPY, lotion->radius, true);
     paint->onBeganTouch(p);
     _lotionTool = tool;
+}
+
+void ButtonMediator::clearLotions() {
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    for (const Lotion& lotion : kLotions) {
+        // The kept picture goes back to its blank too: else the next dab would bring every
+        // earlier stroke back with it.
+        paint->initDrawImage(lotion.blank);
+        Node* group = *lotion.group ? GameReaderManager::getNodeFromParent(_readerUINode, lotion.group) : _readerUINode;
+        if (engine::Sprite* layer = GameReaderManager::getSpriteFromParent(group, lotion.sprite))
+            layer->setTexture(lotion.blank);
+    }
 }
 
 void ButtonMediator::endLotion() {

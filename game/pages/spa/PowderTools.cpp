@@ -73,7 +73,9 @@ void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
                 auto poke = engine::Sequence::create({engine::MoveBy::create(0.1f, Vec2(10, 10)),
                                                       engine::DelayTime::create(0.01f),
                                                       engine::MoveBy::create(0.1f, Vec2(-10, -10))});
-                needle->runAction(engine::Repeat::create(poke, 3));
+                auto pokes = engine::Repeat::create(poke, 3);
+                pokes->setTag(kPokeTag);
+                needle->runAction(pokes);
             }
             pimple->setOpacity(kRemoving);
             pimple->runAction(engine::FadeOut::create(1.0f));

@@ -50,6 +50,25 @@ void ButtonMediator::setBiziXuyingVisiable(int kind, bool visible) {
         engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::FadeTo::create(0.5f, 255)})));
 }
 
+ButtonMediator::Look ButtonMediator::lookOf(int kind) {
+    Node* eyes = GameOther::seekNodeByName(_readerUINode, "biyan");
+    Node* outline = GameOther::seekNodeByName(_readerUINode, outlineName(kind));
+    return {eyes && eyes->isVisible(), outline && outline->isVisible(),
+            outline && outline->getNumberOfRunningActions() > 0};
+}
+
+void ButtonMediator::restoreLook(const std::string& tool) {
+    const bool tape = isTape(tool);
+    if (!tape && tool != "bitiehe_JQ") return;
+    Node* outline = GameOther::seekNodeByName(_readerUINode, outlineName(tape ? XUXIAN_SHUANGYANPI : XUXIAN_BITIE));
+    if (outline && !_foundLook.outlineBlinking) {
+        outline->stopAllActions();
+        outline->setOpacity(255);
+        outline->setVisible(_foundLook.outlineShown);
+    }
+    if (tape && !_foundLook.eyesClosed) openEyes();
+}
+
 void ButtonMediator::endDragAtOnce(bool keepHidden) {
     Node* tool = getDragTargetNode();
     if (keepHidden) {
