@@ -8,7 +8,7 @@
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/ListMediator.h"
 
-void RewardUnlock::beginList() {
+void RewardUnlock::forgetList() {
     GameData* data = GameData::getInstance();
     data->_listIcons.clear();
     data->_listBadges.clear();

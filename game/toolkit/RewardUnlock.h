@@ -6,7 +6,7 @@
 // icons of the list shown live in GameData; a page supplies which positions are lockable and
 // which flags belong to them.
 //
-//   RewardUnlock::beginList();                          // a page builds a list
+//   RewardUnlock::forgetList();                         // a page builds a list
 //   std::string lock = RewardUnlock::lockImage(ready, i, lockable, flags);
 //   ... GameListIconMediator::initSprite(i, sprite, lock, "", "") ...
 //   if (RewardUnlock::isBadged(icon)) { RewardUnlock::takeListBadges(icon); /* set flag */ }
@@ -20,9 +20,9 @@ public:
     static constexpr const char* BADGE_PICTURE = "getfree.png";
 
     // --- lists ----------------------------------------------------------------------------
-    // Before a page builds a list: the icons of the last one are given up and its badges
-    // forgotten.
-    static void beginList();
+    // The icons of the list shown are given up and its badges forgotten: before a page builds
+    // a list, and when it goes.
+    static void forgetList();
     // The tool picture for item `position` of a list being built: the badge when a video is
     // ready, the position is lockable and its flag (flags[position + entryOffset]) is false;
     // otherwise none ("").

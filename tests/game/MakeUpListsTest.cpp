@@ -201,9 +201,10 @@ TEST_F(MakeUpListsTest, TheHostsReadyReportBadgesTheShownListAndTheLockableTools
     EXPECT_EQ(GameData::getInstance()->_listBadges.size(), 1u);
     EXPECT_EQ(GameData::getInstance()->_lockSprites.size(), 15u);
 
-    // A page that has gone keeps nothing to badge.
+    // A page that has gone leaves nothing to badge and holds no icons.
     page()->removeFromParent();
     EXPECT_TRUE(GameData::getInstance()->_lockedNodes.empty());
+    EXPECT_TRUE(GameData::getInstance()->_listIcons.empty());
     HostCallbacks::rewardCacheDone(true, 1);
     frames(1);
     EXPECT_TRUE(GameData::getInstance()->_lockSprites.empty());

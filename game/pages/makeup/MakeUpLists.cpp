@@ -58,7 +58,7 @@ void MakeUpMediator::initListContent(int kind) {
     // A list still sliding in stays, and so does what GameData knows of it.
     if (auto* shown = dynamic_cast<ListMediator*>(_listArea->getChildByTag(kListTag)))
         if (shown->getTableView() && shown->getTableView()->getContainer()->getNumberOfRunningActions() > 0) return;
-    RewardUnlock::beginList();
+    RewardUnlock::forgetList();
     const bool videoReady = ADManager::getCacheRewardState();
 
     GameSoundManager::getInstance()->playEffect("jump.mp3");

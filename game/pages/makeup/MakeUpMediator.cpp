@@ -42,6 +42,7 @@ void MakeUpMediator::onEnter() {
 
 void MakeUpMediator::onExit() {
     RewardUnlock::forgetTools();
+    RewardUnlock::forgetList();
     if (makeupMediatorInstance == this) makeupMediatorInstance = nullptr;
     if (_bottomNode && _node && _node->getParent() == _bottomNode) _node = nullptr;
     GameDragMediator::onExit();
