@@ -80,11 +80,17 @@ void BM_TouchThroughTwoHundredListeners(benchmark::State& state) {
         l->onTouchEnded = [&heard](Touch*) { ++heard; };
         dispatcher.addEventListenerWithSceneGraphPriority(l, n.get());
     }
-    // The counter's own check: dispatch does allocate (its ordered listener list, the touch).
-    const uint64_t before = benchsupport::allocationCount();
+    // The first touch lets the dispatcher's working lists grow; the ones after it should
+    // allocate nothing (began, a move and the end).
     dispatcher.dispatchTouchBegan(0, {100, 100});
     dispatcher.dispatchTouchEnded(0, {100, 100});
-    state.counters["allocs_per_touch"] = static_cast<double>(benchsupport::allocationCount() - before);
+    const uint64_t before = benchsupport::allocationCount();
+    for (int i = 0; i < 100; ++i) {
+        dispatcher.dispatchTouchBegan(0, {100, 100});
+        dispatcher.dispatchTouchMoved(0, {101, 100});
+        dispatcher.dispatchTouchEnded(0, {101, 100});
+    }
+    state.counters["allocs_per_touch"] = static_cast<double>(benchsupport::allocationCount() - before) / 100;
     heard = 0;
 
     for (auto _ : state) {

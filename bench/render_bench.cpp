@@ -6,10 +6,12 @@
 //   VisitAndBatch: the visit of the tree and the gathering of its quads into batches, the
 //     engine's own work per frame (the hand-over to GL is paused out).
 //   Frame: a whole drawFrame as the main thread sees it: clear, visit, batching and the GL
-//     calls, where Mesa's software driver also transforms and bins the vertices; the
-//     rasterising after it is paused out (glFinish).
+//     calls, where Mesa's software driver also transforms and bins the vertices, and the wait
+//     for the frame to be drawn (glFinish): the time column is the frame's wall time, the CPU
+//     column the main thread's share.
 // Counters: draw calls per frame and C++ heap allocations per timed part. The iteration count
-// is fixed because the paused rasterising would otherwise make each run take minutes.
+// is fixed because pausing the timer around each frame's moves would otherwise make each run
+// take minutes.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -108,8 +110,14 @@ void runSpriteFrames(benchmark::State& state, bool grouped, Measure measure) {
             world.scene->visit(&renderer, AffineTransform::identity());
         }
         allocations += benchsupport::allocationCount() - before;
+        if (measure == Measure::frame) {
+            // A frame costs what it takes to be drawn: the wait is timed (the CPU column stays
+            // the main thread's own).
+            glFinish();
+            continue;
+        }
         state.PauseTiming();
-        if (measure == Measure::visitAndBatch) renderer.flush();
+        renderer.flush();
         glFinish();
         state.ResumeTiming();
     }

@@ -37,6 +37,10 @@ public:
 protected:
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
+
+private:
+    friend class ActionManager;
+    bool _managed = false;  // running in the action manager
 };
 
 // An action with a known length in seconds (0 for instant ones).

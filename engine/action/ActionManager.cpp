@@ -12,35 +12,43 @@ void ActionManager::addAction(Action* action, Node* target) {
         log("runAction: %s", action ? "no target node" : "null action");
         return;
     }
-    for (const Entry& e : _entries)
-        if (!e.dead && e.action.get() == action) {
-            log("runAction: the action is already running");
-            return;
-        }
+    if (action->_managed) {
+        log("runAction: the action is already running");
+        return;
+    }
     _entries.push_back({RefPtr<Node>(target), RefPtr<Action>(action), false});
+    action->_managed = true;
+    ++target->_actionsHeld;
     action->startWithTarget(target);
 }
+
+bool ActionManager::holdsAny(const Node* target) { return target && target->_actionsHeld > 0; }
 
 void ActionManager::kill(Entry& e) {
     if (e.dead) return;
     e.dead = true;
     _hasDead = true;
+    e.action->_managed = false;
+    --e.target->_actionsHeld;
     e.action->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
+    if (!action || !action->_managed) return;
     for (Entry& e : _entries)
         if (e.action.get() == action) kill(e);
     if (!_updating) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    if (!holdsAny(target)) return;
     for (Entry& e : _entries)
         if (e.target.get() == target) kill(e);
     if (!_updating) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (!holdsAny(target)) return;
     for (Entry& e : _entries)
         if (!e.dead && e.target.get() == target && e.action->getTag() == tag) {
             kill(e);
@@ -50,6 +58,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
+    if (!holdsAny(target)) return;
     for (Entry& e : _entries)
         if (e.target.get() == target && e.action->getTag() == tag) kill(e);
     if (!_updating) compact();
@@ -61,12 +70,14 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!holdsAny(target)) return nullptr;
     for (const Entry& e : _entries)
         if (!e.dead && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    if (!holdsAny(target)) return 0;
     size_t n = 0;
     for (const Entry& e : _entries)
         if (!e.dead && e.target.get() == target) ++n;

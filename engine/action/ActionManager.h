@@ -28,6 +28,7 @@ private:
         RefPtr<Action> action;
         bool dead = false;
     };
+    static bool holdsAny(const Node* target);
     void kill(Entry& e);
     void compact();
 

@@ -1,26 +1,23 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
 
-namespace {
+EventDispatcher::ScratchLease::ScratchLease(EventDispatcher& d)
+    : _d(d), _s([&d]() -> Scratch& {
+          if (d._depth == d._scratch.size()) d._scratch.push_back(std::make_unique<Scratch>());
+          return *d._scratch[d._depth++];
+      }()) {}
 
-// Numbers every node of the running scene in drawing order (later = more in front).
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
-    const auto& children = node->getChildren();  // sorted
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberInDrawOrder(children[i].get(), order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i].get(), order, next);
+EventDispatcher::ActiveTouch* EventDispatcher::findTouch(int id) {
+    for (ActiveTouch& t : _touches)
+        if (t.down && t.id == id) return &t;
+    return nullptr;
 }
-
-}  // namespace
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
     if (!listener || !node) {
@@ -59,12 +56,13 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     listener->_registered = false;
     listener->_node = nullptr;
     // The listener hears nothing more of the touches it accepted.
-    for (auto t = _touches.begin(); t != _touches.end();) {
-        auto& owners = t->second.owners;
+    for (ActiveTouch& t : _touches) {
+        if (!t.down) continue;
+        auto& owners = t.owners;
         owners.erase(std::remove_if(owners.begin(), owners.end(),
                                     [&](const RefPtr<EventListenerTouchOneByOne>& o) { return o.get() == listener; }),
                      owners.end());
-        t = owners.empty() ? _touches.erase(t) : std::next(t);
+        if (owners.empty()) t.down = false;
     }
     _listeners.erase(it);
 }
@@ -86,6 +84,7 @@ void EventDispatcher::removeAllEventListeners() {
     }
     _listeners.clear();
     _touches.clear();
+    _drawOrder.clear();
 }
 
 size_t EventDispatcher::listenerCount() const { return _listeners.size(); }
@@ -95,50 +94,106 @@ bool EventDispatcher::isListening(const EventListener* l) const {
     return !l->_node || l->_node->isRunning();
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type) const {
-    std::vector<RefPtr<EventListener>> bound, fixed;
-    for (const auto& l : _listeners) {
-        if (l->getType() != type || !isListening(l.get())) continue;
-        (l->_node ? bound : fixed).push_back(l);
+void EventDispatcher::numberInDrawOrder(Node* node) {
+    // Only the nodes that listeners are bound to are in _drawOrder; every node takes a number.
+    const auto& children = node->getChildren();  // sorted
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i].get());
+    auto it = std::lower_bound(_drawOrder.begin(), _drawOrder.end(), std::make_pair(static_cast<const Node*>(node), -1));
+    const int rank = _nextRank++;
+    if (it != _drawOrder.end() && it->first == node) it->second = rank;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i].get());
+}
+
+int EventDispatcher::drawRank(const Node* node) const {
+    auto it = std::lower_bound(_drawOrder.begin(), _drawOrder.end(), std::make_pair(node, -1));
+    return it != _drawOrder.end() && it->first == node ? it->second : -1;
+}
+
+void EventDispatcher::orderListeners(EventListener::Type type, Scratch& scratch) {
+    auto& ranked = scratch.ranked;
+    ranked.clear();
+    _drawOrder.clear();
+    bool anyBound = false;
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+        EventListener* l = _listeners[i].get();
+        if (l->getType() != type || !isListening(l)) continue;
+        ranked.push_back({l, 0, static_cast<int>(i)});
+        if (l->_node) {
+            _drawOrder.emplace_back(l->_node, -1);
+            anyBound = true;
+        }
     }
-    if (!bound.empty()) {
-        std::unordered_map<const Node*, int> order;
-        int next = 0;
-        if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, order, next);
-        if (Node* overlay = Director::getInstance()->getOverlay()) numberInDrawOrder(overlay, order, next);
-        auto rank = [&](const RefPtr<EventListener>& l) {
-            auto it = order.find(l->_node);
-            return it == order.end() ? -1 : it->second;
-        };
-        // Front first; listeners of one node keep the order they were added in.
-        std::stable_sort(bound.begin(), bound.end(),
-                         [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) { return rank(a) > rank(b); });
+    if (anyBound) {
+        std::sort(_drawOrder.begin(), _drawOrder.end());
+        _drawOrder.erase(std::unique(_drawOrder.begin(), _drawOrder.end()), _drawOrder.end());
+        _nextRank = 0;
+        if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene);
+        if (Node* overlay = Director::getInstance()->getOverlay()) numberInDrawOrder(overlay);
+        for (Ranked& r : ranked)
+            if (r.listener->_node) r.rank = drawRank(r.listener->_node);
     }
-    std::stable_sort(fixed.begin(), fixed.end(), [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-        return a->_fixedPriority < b->_fixedPriority;
+    // Node-bound listeners front first, then fixed priorities low first; listeners that tie keep
+    // the order they were added in.
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        const bool aBound = a.listener->_node != nullptr, bBound = b.listener->_node != nullptr;
+        if (aBound != bBound) return aBound;
+        if (aBound && a.rank != b.rank) return a.rank > b.rank;
+        if (!aBound && a.listener->_fixedPriority != b.listener->_fixedPriority)
+            return a.listener->_fixedPriority < b.listener->_fixedPriority;
+        return a.added < b.added;
     });
-    bound.insert(bound.end(), fixed.begin(), fixed.end());
-    return bound;
+    scratch.listeners.clear();
+    for (const Ranked& r : ranked) scratch.listeners.emplace_back(r.listener);
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
-    if (_touches.count(id)) {
+    if (ActiveTouch* old = findTouch(id)) {
         // A began for a finger already down: end the old one first so its owner is not stuck.
         log("touch %d began twice; the first is cancelled", id);
-        dispatchTouchPhase(id, _touches[id].touch->getLocation(), Phase::CANCELLED);
+        dispatchTouchPhase(id, old->touch->getLocation(), Phase::CANCELLED);
     }
-    RefPtr<Touch> touch(new Touch(id, location));
-    ActiveTouch active{touch, {}};
-    for (const auto& l : orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE)) {
+    ScratchLease scratch(*this);
+    // A touch object no handler kept from an earlier finger is used again.
+    RefPtr<Touch> touch;
+    for (ActiveTouch& t : _touches)
+        if (!t.down && t.touch && t.touch->getReferenceCount() == 1) {
+            touch = t.touch;
+            *touch = Touch(id, location);
+            break;
+        }
+    if (!touch) touch = RefPtr<Touch>(new Touch(id, location));
+    auto& owners = scratch->owners;
+    owners.clear();
+    orderListeners(EventListener::Type::TOUCH_ONE_BY_ONE, *scratch);
+    for (const auto& l : scratch->listeners) {
         if (!isListening(l.get())) continue;  // removed or disabled by an earlier handler
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
         if (!t->onTouchBegan) continue;
         if (!t->onTouchBegan(touch.get())) continue;
         if (!t->isRegistered()) continue;  // it removed itself while accepting
-        active.owners.emplace_back(t);
+        owners.emplace_back(t);
         if (t->isSwallowTouches()) break;
     }
-    if (!active.owners.empty()) _touches[id] = std::move(active);
+    scratch->listeners.clear();
+    if (owners.empty()) return;
+    // A handler may have put this finger down again meanwhile; the later began wins, as before.
+    ActiveTouch* slot = findTouch(id);
+    if (!slot)
+        for (ActiveTouch& t : _touches)
+            if (!t.down && (!t.touch || t.touch == touch || t.touch->getReferenceCount() == 1)) {
+                slot = &t;
+                break;
+            }
+    if (!slot) {
+        _touches.emplace_back();
+        slot = &_touches.back();
+    }
+    slot->id = id;
+    slot->down = true;
+    slot->touch = touch;
+    slot->owners.assign(owners.begin(), owners.end());
+    owners.clear();
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) { dispatchTouchPhase(id, location, Phase::MOVED); }
@@ -148,45 +203,59 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchPhase(int id, const Vec2& location, Phase phase) {
-    auto it = _touches.find(id);
-    if (it == _touches.end()) return;
-    // Hold the touch and its owners: a handler may remove a listener or its node.
-    ActiveTouch active = it->second;
-    if (phase != Phase::MOVED) _touches.erase(it);
-    active.touch->moveTo(location);
-    for (const auto& l : active.owners) {
+    ActiveTouch* active = findTouch(id);
+    if (!active) return;
+    // Hold the touch and its owners: a handler may remove a listener or its node, or put the
+    // same finger down again.
+    ScratchLease scratch(*this);
+    auto& owners = scratch->owners;
+    owners.assign(active->owners.begin(), active->owners.end());
+    RefPtr<Touch> touch = active->touch;
+    if (phase != Phase::MOVED) {
+        active->down = false;
+        active->owners.clear();
+    }
+    touch->moveTo(location);
+    for (const auto& l : owners) {
         // An earlier handler may have removed this listener (or its node).
         if (!l->isRegistered()) continue;
         switch (phase) {
             case Phase::MOVED:
-                if (l->onTouchMoved) l->onTouchMoved(active.touch.get());
+                if (l->onTouchMoved) l->onTouchMoved(touch.get());
                 break;
             case Phase::ENDED:
-                if (l->onTouchEnded) l->onTouchEnded(active.touch.get());
+                if (l->onTouchEnded) l->onTouchEnded(touch.get());
                 break;
             case Phase::CANCELLED:
-                if (l->onTouchCancelled) l->onTouchCancelled(active.touch.get());
+                if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
                 break;
         }
     }
+    owners.clear();
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    for (const auto& l : orderedListeners(EventListener::Type::KEYBOARD)) {
+    ScratchLease scratch(*this);
+    orderListeners(EventListener::Type::KEYBOARD, *scratch);
+    for (const auto& l : scratch->listeners) {
         if (!isListening(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
         if (k->onKeyPressed) k->onKeyPressed(key);
         if (k->isSwallowKeys()) break;
     }
+    scratch->listeners.clear();
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    for (const auto& l : orderedListeners(EventListener::Type::KEYBOARD)) {
+    ScratchLease scratch(*this);
+    orderListeners(EventListener::Type::KEYBOARD, *scratch);
+    for (const auto& l : scratch->listeners) {
         if (!isListening(l.get())) continue;
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
         if (k->onKeyReleased) k->onKeyReleased(key);
         if (k->isSwallowKeys()) break;
     }
+    scratch->listeners.clear();
 }
 
 }  // namespace engine

@@ -100,8 +100,27 @@ struct Batch {
 
 }  // namespace
 
+// Vertex and index storage that lives across frames. Submits take the buffers in turn, so the
+// driver may still be reading the ones of the frames in flight while the next are filled.
+struct GeometryBuffers {
+    GLuint vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;  // storage allocated
+};
+constexpr size_t kGeometryBufferSets = 4;
+
+// Uploads `bytes` into the bound buffer, growing its storage only when it is too small.
+void uploadInto(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 struct Renderer::Impl {
-    GLuint program = 0, vbo = 0, ibo = 0, white = 0;
+    GLuint program = 0, white = 0;
+    GeometryBuffers buffers[kGeometryBufferSets];
+    size_t nextBuffers = 0;
     GLint projection = -1;
 
     // Everything gathered since the last flush, drawn in one go by submit().
@@ -139,8 +158,10 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     glUseProgram(m.program);
     glUniform1i(glGetUniformLocation(m.program, "u_texture"), 0);
 
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
+    for (GeometryBuffers& b : m.buffers) {
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+    }
 
     // Untextured geometry samples one white texel, so one shader serves everything.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -161,8 +182,10 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
 Renderer::~Renderer() {
     Impl& m = *_impl;
     glDeleteTextures(1, &m.white);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+    for (GeometryBuffers& b : m.buffers) {
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
     glDeleteProgram(m.program);
     if (g_current == this) g_current = nullptr;
     delete _impl;
@@ -234,12 +257,12 @@ void Renderer::submit() {
     Impl& m = *_impl;
     if (m.batches.empty()) return;
     glUseProgram(m.program);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint16_t)),
-                 m.indices.data(), GL_STREAM_DRAW);
+    GeometryBuffers& buffers = m.buffers[m.nextBuffers];
+    m.nextBuffers = (m.nextBuffers + 1) % kGeometryBufferSets;
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    uploadInto(GL_ARRAY_BUFFER, buffers.vboBytes, m.vertices.data(), m.vertices.size() * sizeof(Vertex));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    uploadInto(GL_ELEMENT_ARRAY_BUFFER, buffers.iboBytes, m.indices.data(), m.indices.size() * sizeof(uint16_t));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);

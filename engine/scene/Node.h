@@ -189,6 +189,9 @@ protected:
     void setScaleXY(float sx, float sy);
 
 private:
+    friend class ActionManager;
+    friend class Scheduler;
+
     void insertChild(const RefPtr<Node>& child, int z);
     void detachChild(size_t index, bool cleanup);
 
@@ -204,6 +207,9 @@ private:
     bool _ignoreAnchor = false;
     bool _visible = true;
     bool _running = false;
+    // This node's actions and timers that the Director's managers hold, so stopping or
+    // unscheduling a node that has none (most nodes, when a page goes) searches nothing.
+    int _actionsHeld = 0, _timersHeld = 0;
 
     uint8_t _opacity = 255, _displayedOpacity = 255;
     Color3B _color, _displayedColor;

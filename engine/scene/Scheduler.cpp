@@ -12,6 +12,7 @@ constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 Scheduler::Timer* Scheduler::find(const std::string& key, const Node* target, bool isUpdate) const {
+    if (target && target->_timersHeld == 0) return nullptr;
     for (const auto* list : {&_timers, &_added})
         for (const auto& t : *list)
             if (!t->dead && t->target == target && t->isUpdate == isUpdate && (isUpdate || t->key == key))
@@ -24,11 +25,11 @@ void Scheduler::scheduleUpdate(Node* target) {
     auto t = std::make_unique<Timer>();
     t->target = target;
     t->isUpdate = true;
-    (_updating ? _added : _timers).push_back(std::move(t));
+    add(std::move(t));
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    if (Timer* t = find("", target, true)) t->dead = true;
+    if (Timer* t = find("", target, true)) bury(*t);
 }
 
 void Scheduler::schedule(std::function<void(float)> fn, Node* target, const std::string& key, float interval,
@@ -46,23 +47,38 @@ void Scheduler::schedule(std::function<void(float)> fn, Node* target, const std:
     t->repeat = repeat;
     t->delay = std::max(0.0f, delay);
     t->useDelay = delay > 0;
-    (_updating ? _added : _timers).push_back(std::move(t));
+    add(std::move(t));
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
-    if (Timer* t = find(key, target, false)) t->dead = true;
+    if (Timer* t = find(key, target, false)) bury(*t);
+}
+
+void Scheduler::add(std::unique_ptr<Timer> t) {
+    if (t->target) ++t->target->_timersHeld;
+    (_updating ? _added : _timers).push_back(std::move(t));
+}
+
+void Scheduler::bury(Timer& t) {
+    if (t.dead) return;
+    t.dead = true;
+    ++_dead;
+    if (t.target) --t.target->_timersHeld;
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
+    if (target && target->_timersHeld == 0) return;
     for (auto* list : {&_timers, &_added})
         for (auto& t : *list)
-            if (t->target == target) t->dead = true;
-    if (!_updating) compact();
+            if (t->target == target) bury(*t);
+    // The dead are swept once they are many, or at the end of the next update: a page whose
+    // nodes go one by one sweeps a few times, not once a node.
+    if (!_updating && _dead * 2 > _timers.size()) compact();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_timers, &_added})
-        for (auto& t : *list) t->dead = true;
+        for (auto& t : *list) bury(*t);
     if (!_updating) compact();
 }
 
@@ -118,7 +134,7 @@ void Scheduler::update(float dt) {
             if (t.isUpdate) {
                 if (t.target) t.target->update(dt);
             } else if (!tick(t, dt)) {
-                t.dead = true;
+                bury(t);
             }
         }
     }
@@ -127,6 +143,7 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
+    _dead = 0;
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
                   _timers.end());
     for (auto& t : _added)

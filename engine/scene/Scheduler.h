@@ -44,11 +44,15 @@ private:
     Timer* find(const std::string& key, const Node* target, bool isUpdate) const;
     // Runs one timer's share of dt; returns false when the timer has finished.
     bool tick(Timer& t, float dt);
+    void add(std::unique_ptr<Timer> t);
+    // Marks the timer dead (it is swept out by compact).
+    void bury(Timer& t);
     void compact();
 
     std::vector<std::unique_ptr<Timer>> _timers;
     std::vector<std::unique_ptr<Timer>> _added;  // scheduled during update, joined afterwards
     bool _updating = false;
+    size_t _dead = 0;  // dead timers not yet swept
 };
 
 }  // namespace engine

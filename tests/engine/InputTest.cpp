@@ -202,3 +202,43 @@ TEST_F(InputTest, TheOverlayHearsBeforeTheSceneAndLeavesWithIt) {
 }
 
 }  // namespace
+
+// The dispatcher keeps its working lists and touch objects between touches: a touch a handler
+// holds on to keeps its own history when the next finger comes, and a handler that dispatches
+// another touch while one is being dispatched leaves both intact.
+TEST_F(InputTest, HeldTouchesAndNestedDispatchesKeepTheirOwnState) {
+    auto outer = child(scene.get(), 1, "outer");
+    auto inner = child(scene.get(), 0, "inner");
+    RefPtr<Touch> kept;
+    auto l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(false);
+    l->onTouchBegan = [&](Touch* t) {
+        record("outer began", t->getLocation());
+        if (t->getId() == 0) {
+            if (!kept) kept = t;
+            dispatcher().dispatchTouchBegan(1, {50, 60});
+            dispatcher().dispatchTouchEnded(1, {51, 61});
+        }
+        return true;
+    };
+    l->onTouchEnded = [&](Touch* t) { record("outer ended", t->getLocation()); };
+    dispatcher().addEventListenerWithSceneGraphPriority(l, outer.get());
+    listen(inner.get(), "inner", true, false);
+
+    dispatcher().dispatchTouchBegan(0, {5, 6});
+    dispatcher().dispatchTouchMoved(0, {7, 8});
+    dispatcher().dispatchTouchEnded(0, {9, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"outer began 5,6", "outer began 50,60", "inner began 50,60",
+                                                "outer ended 51,61", "inner ended 51,61", "inner began 5,6",
+                                                "inner moved 7,8", "outer ended 9,10", "inner ended 9,10"}));
+    events.clear();
+    tap(20, 30);
+    EXPECT_EQ(events, (std::vector<std::string>{"outer began 20,30", "outer began 50,60", "inner began 50,60",
+                                                "outer ended 51,61", "inner ended 51,61", "inner began 20,30",
+                                                "outer ended 20,30", "inner ended 20,30"}));
+    // The first finger's touch, held by the handler, was not handed to the later ones.
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->getStartLocation(), Vec2(5, 6));
+    EXPECT_EQ(kept->getPreviousLocation(), Vec2(7, 8));
+    EXPECT_EQ(kept->getLocation(), Vec2(9, 10));
+}
