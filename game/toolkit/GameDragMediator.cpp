@@ -1,7 +1,5 @@
 #include "game/toolkit/GameDragMediator.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/action/Actions.h"
@@ -13,6 +11,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
+#include "game/pages/makeup/MakeUpTools.h"
 #include "game/toolkit/GameOther.h"
 
 using engine::Node;
@@ -131,32 +130,7 @@ bool iconPicture(const std::string& n, IconPicture& out) {
     return true;
 }
 
-// The colour number at the end of a tool name: what follows the first `skip` characters, read
-// as a decimal number (0 when it does not start with a digit).
-int numberAfter(const std::string& name, size_t skip) {
-    return skip < name.size() ? std::atoi(name.c_str() + skip) : 0;
-}
-
-// The last one or two characters as a number: one when the name has `shortLength` characters.
-int lastNumber(const std::string& name, size_t shortLength) {
-    return numberAfter(name, name.size() - (name.size() == shortLength ? 1 : 2));
-}
-
-std::string numbered(const char* format, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}
-
 Node* girlLayout() { return GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr; }
-
-// A painted layer of the makeup face: a child of the girl layout's "face_kongbai".
-Sprite* faceChild(const std::string& name) {
-    Node* face = GameReaderManager::getNodeFromParent(girlLayout(), "face_kongbai");
-    Sprite* s = GameReaderManager::getSpriteFromParent(face, name);
-    if (!s) engine::log("GameDragMediator: no painted layer \"%s\" under face_kongbai", name.c_str());
-    return s;
-}
 
 }  // namespace
 
@@ -321,27 +295,9 @@ void GameDragMediator::onMakeBegin(Touch* touch) {
     } else if (isOneOf(n, {"shower1", "shower2"})) {
         initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false,
                    "penshui.mp3", touch);
-    } else if (n == "eyeliner_pencil1") {
-        initTumo(faceChild("chushiyanxian_makeup"), "chushiyanxian_makeup.png", numbered("eyeliner%d.png", 1),
-                 DRAWTYPE_COPY, 10, true, touch);
-    } else if (contains(n, "eyebrow_pencil")) {
-        initTumo(faceChild("chushieyebrows"), "chushieyebrows.png", numbered("eyebrows%d.png", numberAfter(n, 14)),
-                 DRAWTYPE_COPY, 10, true, touch);
-    } else if (contains(n, "eyelash_brush")) {
-        initTumo(faceChild("eyelash_kongbai"), "eyelash_kongbai.png", numbered("eyelash%d.png", numberAfter(n, 13)),
-                 DRAWTYPE_COPY, 10, true, touch);
-    } else if (contains(n, "eyeshadow_brush")) {
-        initTumo(faceChild("eyeshadow_kongbai"), "eyeshadow_kongbai.png",
-                 numbered("eyeshadow%d.png", lastNumber(n, 16)), DRAWTYPE_COPY, 20, true, touch);
-    } else if (contains(n, "blush_brush")) {
-        initTumo(faceChild("blush_kongbai"), "blush_kongbai.png", numbered("blush%d.png", lastNumber(n, 12)),
-                 DRAWTYPE_COPY, 30, true, touch);
-    } else if (contains(n, "old_lipstick")) {
-        initTumo(faceChild("mouth_kongbai"), "chushimouth.png", numbered("mouth%d.png", lastNumber(n, 13)),
-                 DRAWTYPE_COPY, 15, true, touch);
-    } else if (contains(n, "new_lipstick_brush")) {
-        initTumo(faceChild("mouth_kongbai"), "chushimouth.png", numbered("mouth%d.png", numberAfter(n, 18) + 6),
-                 DRAWTYPE_COPY, 15, true, touch);
+    } else if (const MakeUpTool* tool = makeUpToolOf(n)) {
+        initTumo(MakeUpFace::layer(girlLayout(), tool->layer), tool->blank, makeUpColourFile(*tool, n), DRAWTYPE_COPY,
+                 tool->radius, true, touch);
     }
 }
 
