@@ -1,11 +1,12 @@
-// One touch move of the face-mask brush: a 40-pixel line-mode move with radius 30 on the face's
-// mask picture, the pass and the texture update together, against a plain copy of the rows the
+// One touch move of a brush on the face: a 40-pixel line-mode move, the pass and the texture
+// update together, for the face-mask brush (radius 30), the blush brush (radius 30, over a
+// cheek) and a lipstick (radius 15, over the lips), against a plain copy of the rows the mask's
 // move changes and against uploading the whole picture once, measured in the same run on a
 // headless GL context. Each run finishes the GL work (glFinish) so the upload is counted whole,
-// not left queued in the driver.
+// not left queued in the driver. Then one capture of the made-up face into an off-screen picture.
 //
-// The pictures are the baked "mianmo_kongbai.png" and "mask1.png" when the resources are built,
-// otherwise generated pictures of 380 x 480.
+// The pictures are the baked ones when the resources are built, otherwise generated pictures of
+// 380 x 480.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/scene/Director.h"
+#include "game/core/GameReaderManager.h"
+#include "game/pages/makeup/MakeUpTools.h"
 #include "game/toolkit/DrawImageManager.h"
 
 using namespace engine;
@@ -27,14 +30,26 @@ namespace {
 constexpr int kRadius = 30;
 constexpr float kMoveX = 40, kMoveY = 10;
 
+struct Brush {
+    const char* base;
+    const char* colour;
+    int radius;
+    // Where the moves run, as fractions of the picture (the lips lie low on the face).
+    float atX, atY;
+};
+
+const Brush kMask = {"mianmo_kongbai.png", "mask1.png", kRadius, 0.5f, 0.5f};
+const Brush kBlush = {"blush_kongbai.png", "blush1.png", 30, 0.24f, 0.31f};
+const Brush kLipstick = {"chushimouth.png", "mouth7.png", 15, 0.5f, 0.2f};
+
 struct Pictures {
     std::string base, colour;
 };
 
-Pictures pictures() {
+Pictures pictures(const Brush& brush) {
     FileUtils& files = FileUtils::getInstance();
     files.setSearchPaths({GLIMMORA_RES_DIR});
-    if (files.isFileExist("mianmo_kongbai.png") && files.isFileExist("mask1.png")) return {"mianmo_kongbai.png", "mask1.png"};
+    if (files.isFileExist(brush.base) && files.isFileExist(brush.colour)) return {brush.base, brush.colour};
     const std::string dir = std::filesystem::temp_directory_path().string() + "/paint_bench_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     files.setSearchPaths({dir});
@@ -51,16 +66,17 @@ Pictures pictures() {
     return {dir + "/blank.png", dir + "/colour.png"};
 }
 
-// A painting started on the mask picture, as a brush pick-up leaves it.
+// A painting started on the brush's picture, as a brush pick-up leaves it.
 struct Painting {
     RefPtr<HeadlessContext> gl = HeadlessContext::create(64, 64);
     RefPtr<Sprite> sprite;
     Image* picture = nullptr;
 
-    explicit Painting(const Pictures& p) {
+    explicit Painting(const Brush& brush) {
+        const Pictures p = pictures(brush);
         sprite = Sprite::create(p.base);
         DrawImageManager* paint = DrawImageManager::getInstance();
-        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, kRadius, true);
+        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, brush.radius, true);
         picture = paint->getDrawImageIcon(p.base);
     }
     ~Painting() {
@@ -71,14 +87,14 @@ struct Painting {
     bool ready() const { return gl && picture && sprite->getTexture(); }
 };
 
-void BM_PaintMove(benchmark::State& state) {
-    Painting painting(pictures());
+void BM_PaintMove(benchmark::State& state, const Brush& brush) {
+    Painting painting(brush);
     if (!painting.ready()) {
         state.SkipWithError("no GL context or pictures");
         return;
     }
     DrawImageManager* paint = DrawImageManager::getInstance();
-    const float x0 = painting.picture->getWidth() * 0.5f - 20, y = painting.picture->getHeight() * 0.5f;
+    const float x0 = painting.picture->getWidth() * brush.atX - 20, y = painting.picture->getHeight() * brush.atY;
     paint->onBeganTouch({x0, y});
     bool right = true;
     const uint64_t before = paint->getUploadedBytes();
@@ -92,11 +108,14 @@ void BM_PaintMove(benchmark::State& state) {
         static_cast<double>(paint->getUploadedBytes() - before) / static_cast<double>(state.iterations());
     state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
 }
-BENCHMARK(BM_PaintMove)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, blush, kBlush)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, lipstick, kLipstick)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // What the move's rectangle costs to copy once, row by row: the floor a move's cost is held to.
 void BM_PaintMoveRowsCopy(benchmark::State& state) {
-    Painting painting(pictures());
+    Painting painting(kMask);
     if (!painting.ready()) {
         state.SkipWithError("no GL context or pictures");
         return;
@@ -118,8 +137,9 @@ void BM_PaintMoveRowsCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMoveRowsCopy)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// Every painted picture of the face has the face canvas's size: one upload stands for them all.
 void BM_PaintWholePictureUpload(benchmark::State& state) {
-    Painting painting(pictures());
+    Painting painting(kMask);
     if (!painting.ready()) {
         state.SkipWithError("no GL context or pictures");
         return;
@@ -132,5 +152,27 @@ void BM_PaintWholePictureUpload(benchmark::State& state) {
     state.counters["bytes_uploaded"] = static_cast<double>(painting.picture->getDataLen());
 }
 BENCHMARK(BM_PaintWholePictureUpload)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The made-up face drawn alone into a picture of its size, on a girl layout loaded afresh for
+// each capture (a capture leaves a copy of the face standing in for it).
+void BM_MakeUpFaceCapture(benchmark::State& state) {
+    RefPtr<HeadlessContext> gl = HeadlessContext::create(768, 1024);
+    FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+    Director::getInstance()->setWinSize({768, 1024});
+    if (!gl || !FileUtils::getInstance().isFileExist("makeup.csb")) {
+        state.SkipWithError("no GL context or girl layout");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        RefPtr<Node> girl = GameReaderManager::getNodeReaderFile("makeup.csb", "center", 0);
+        state.ResumeTiming();
+        RefPtr<RenderTarget> face = MakeUpFace::capture(girl.get());
+        glFinish();
+        benchmark::DoNotOptimize(face.get());
+    }
+    Director::getInstance()->reset();
+}
+BENCHMARK(BM_MakeUpFaceCapture)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

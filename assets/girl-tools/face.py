@@ -599,9 +599,13 @@ def lid_region(c, side):
 
 
 def lids_mask(mid):
+    """The lids, feathered towards the brow as a powder brush leaves them; the eyes cut out sharp."""
     eyes = "".join('<path d="%s" fill="#000" stroke="#000" stroke-width="5"/>' % eye_shape(c, s) for c, s in EYES)
     lids = "".join('<path d="%s" fill="#fff"/>' % lid_region(c, s) for c, s in EYES)
-    return '<mask id="%s"><rect x="-50" y="-50" width="500" height="600" fill="#000"/>%s%s</mask>' % (mid, lids, eyes)
+    return ('<filter id="%s_soft" x="-20%%" y="-20%%" width="140%%" height="140%%">'
+            '<feGaussianBlur stdDeviation="3.5"/></filter>'
+            '<mask id="%s"><rect x="-50" y="-50" width="500" height="600" fill="#000"/>'
+            '<g filter="url(#%s_soft)">%s</g>%s</mask>' % (mid, mid, mid, lids, eyes))
 
 
 EYESHADOWS = [  # (main, outer corner or None, sparkle colour or None)
@@ -714,7 +718,8 @@ BLUSHES = list(range(10))
 
 
 def blush(i):
-    out = []
+    """Powder on both cheeks, its edges feathered as a soft brush leaves them; sparkles stay crisp."""
+    out, crisp = [], []
     for (x, y), side in ((CHEEK_L, -1), (CHEEK_R, 1)):
         if i == 0:
             out.append('<circle cx="%d" cy="%d" r="27" fill="%s" opacity="0.75"/>' % (x, y, BLUSH))
@@ -743,16 +748,18 @@ def blush(i):
             out.append('<ellipse cx="%d" cy="%d" rx="40" ry="17" fill="%s" opacity="0.6"/>' % (x, y - 8, "#f7a98f"))
         elif i == 8:
             out.append('<circle cx="%d" cy="%d" r="24" fill="%s" opacity="0.6"/>' % (x, y, BLUSH))
-            out.append(star(x + 20 * side, y - 18, 9, "#ffffff"))
-            out.append(star(x - 14 * side, y + 14, 6, "#ffffff"))
+            crisp.append(star(x + 20 * side, y - 18, 9, "#ffffff"))
+            crisp.append(star(x - 14 * side, y + 14, 6, "#ffffff"))
         else:
             out.append('<ellipse cx="%d" cy="%d" rx="34" ry="20" fill="%s" opacity="0.7"/>' % (x, y, "#f59ab4"))
             for dx, dy in ((-18, -6), (-4, 8), (10, -10), (20, 6), (2, -2), (-10, 12)):
-                out.append('<circle cx="%d" cy="%d" r="2" fill="%s"/>' % (x + dx, y + dy, GOLD))
+                crisp.append('<circle cx="%d" cy="%d" r="2" fill="%s"/>' % (x + dx, y + dy, GOLD))
     if i == 7:
         out.append('<path d="M 150 322 Q 200 312 250 322" fill="none" stroke="#f7a98f" stroke-width="9" '
                    'stroke-linecap="round" opacity="0.55"/>')
-    return "\n".join(out)
+    soft = ('<filter id="blush_soft" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+            '<feGaussianBlur stdDeviation="%s"/></filter>' % ("1.5" if i in (3, 4) else "5"))
+    return "\n".join([soft, '<g filter="url(#blush_soft)">'] + out + ["</g>"] + crisp)
 
 
 MOUTHS = [  # base, upper shade, finish
