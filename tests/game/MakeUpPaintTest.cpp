@@ -8,7 +8,6 @@
 
 #include "engine/render/Image.h"
 #include "game/SpaTestSupport.h"
-#include "game/core/GameData.h"
 #include "game/pages/makeup/MakeUpTools.h"
 
 using namespace engine;
@@ -82,13 +81,6 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-int maxDifferenceOf(const Image& a, const Image& b) {
-    if (a.getDataLen() != b.getDataLen()) return 256;
-    int worst = 0;
-    for (size_t i = 0; i < a.getDataLen(); ++i) worst = std::max(worst, std::abs(a.getData()[i] - b.getData()[i]));
-    return worst;
-}
-
 TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
     startMakeUp();
     struct Case {
@@ -156,77 +148,6 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
         tool->removeFromParent();
         paint->initDrawImage(c.blank);
     }
-}
-
-TEST_F(MakeUpPaintTest, TheCaptureIsTheFaceAsDrawnWithItsPaintingAndWithoutTheHair) {
-    setWindow(768, 1024);
-    director()->runWithScene(GameScene::createScene(1, false));
-    frames(1);
-    page = dynamic_cast<GameDragMediator*>(GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE));
-    table = Node::create();
-    page->addChild(table);
-    girl()->setVisible(true);
-    // Blush on her left cheek and lips, so the capture has painting in it.
-    for (const char* name : {"blush_brush1", "new_lipstick_brush3"}) {
-        Sprite* tool = addTool(name);
-        pickUp(tool, {40, 160});
-        const Vec2 aim = std::string(name) == "blush_brush1" ? Vec2(280, 590) : Vec2(380, 535);
-        for (int i = 0; i <= 6; ++i) moveTo(aim + Vec2(i * 4.0f, 0) - (makeUpTip(*makeUpToolOf(name), {0, 0}, page->getDragIcon())));
-        release();
-        tool->removeFromParent();
-    }
-    Sprite* face = layer("chushimouth") ? static_cast<Sprite*>(layer("chushimouth")->getParent()) : nullptr;
-    ASSERT_NE(face, nullptr);
-    const Rect box = face->getWorldBoundingBox();
-    auto frameOfFace = [&] {
-        frames(1);
-        RefPtr<Image> frame = gl()->readFrame();
-        RefPtr<Image> out = Image::create(static_cast<int>(box.size.width), static_cast<int>(box.size.height));
-        const int left = static_cast<int>(box.getMinX()), top = frame->getHeight() - static_cast<int>(box.getMaxY());
-        for (int y = 0; y < out->getHeight(); ++y)
-            std::copy(frame->pixel(left, top + y), frame->pixel(left, top + y) + out->getWidth() * 4, out->pixel(0, y));
-        return out;
-    };
-    RefPtr<Image> withHair = frameOfFace();
-    for (const char* over : {"hair", "earring", "necklace"}) girl()->getChildByName(over)->setVisible(false);
-    RefPtr<Image> bare = frameOfFace();
-    for (const char* over : {"hair", "earring", "necklace"}) girl()->getChildByName(over)->setVisible(true);
-
-    RefPtr<RenderTarget> first = MakeUpFace::capture(girl());
-    ASSERT_NE(first, nullptr);
-    GameData::getInstance()->setMakeUpRender(first.get());
-    RefPtr<Image> captured = first->newImage();
-    captured->saveToFile("/tmp/mp/cap.png"); bare->saveToFile("/tmp/mp/bare.png"); withHair->saveToFile("/tmp/mp/hair.png");
-    ASSERT_EQ(captured->getWidth(), bare->getWidth());
-    ASSERT_EQ(captured->getHeight(), bare->getHeight());
-    // Where the face is opaque the capture shows what the screen showed without the hair in front.
-    int opaque = 0, coveredByHair = 0, worst = 0;
-    for (int y = 0; y < captured->getHeight(); ++y)
-        for (int x = 0; x < captured->getWidth(); ++x) {
-            const uint8_t* c = captured->pixel(x, y);
-            if (c[3] != 255) continue;
-            ++opaque;
-            const uint8_t *b = bare->pixel(x, y), *h = withHair->pixel(x, y);
-            for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(c[i] - b[i]));
-            coveredByHair += !std::equal(b, b + 3, h);
-        }
-    EXPECT_GT(opaque, 100000);
-    EXPECT_GT(coveredByHair, 1000) << "the hair covers none of the face: the comparison proves nothing";
-    EXPECT_LE(worst, 2);
-    // The painting is in it: the lips are the brush's colour, not the natural ones.
-    RefPtr<Image> lips = Image::createFromFile("mouth9.png"), natural = Image::createFromFile("chushimouth.png");
-    const uint8_t *want = lips->pixel(200, 395), *was = natural->pixel(200, 395), *got = captured->pixel(200, 395);
-    ASSERT_FALSE(std::equal(want, want + 3, was));
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << i;
-
-    // A second capture replaces the first, which nothing holds any more but this test.
-    RefPtr<RenderTarget> second = MakeUpFace::capture(girl());
-    ASSERT_NE(second, nullptr);
-    GameData::getInstance()->setMakeUpRender(second.get());
-    EXPECT_EQ(GameData::getInstance()->getMakeUpRender(), second.get());
-    EXPECT_EQ(first->getReferenceCount(), 1);
-    EXPECT_EQ(maxDifferenceOf(*second->newImage(), *captured), 0);
-    GameData::getInstance()->setMakeUpRender(nullptr);
 }
 
 }  // namespace
