@@ -11,6 +11,7 @@
 #include "game/app/StartScene.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSoundManager.h"
+#include "game/pages/makeup/MakeUpMediator.h"
 #include "game/toolkit/GameOther.h"
 
 using namespace engine;
@@ -200,6 +201,8 @@ void MenuLayer::backMenuFunc(Node* node) {
     const int i = GameScene::_houseIndex;
     if (i > 2 || !node) return;
     if (backMenuSprite) backMenuSprite->setVisible(false);
+    // The made-up face goes to the dress-up page, captured before the loading picture covers it.
+    if (i == 1 && MakeUpMediator::makeupMediatorInstance) MakeUpMediator::makeupMediatorInstance->decodePrintScreenFace();
     node->runAction(ScaleTo::create(0.2f, 0.9f * GameOther::getWindowSmallScale()));
     playButton();
     GameScene* scene = GameScene::gameScene;

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/SpaTestSupport.h"
+#include "game/app/MenuLayer.h"
+#include "game/core/GameData.h"
+#include "game/pages/makeup/MakeUpMediator.h"
 #include "game/pages/makeup/MakeUpTools.h"
 
 using namespace engine;
@@ -16,49 +20,43 @@ namespace {
 
 class MakeUpPaintTest : public spatest::SpaTest {
 protected:
-    // The makeup house at a window whose scale is 1.25, with a table of tools on its page.
-    void startMakeUp() {
-        setWindow(960, 1280);
+    // The makeup page, its girl home from her entrance and its strip slid in.
+    void startMakeUp(float w = 960, float h = 1280) {
+        setWindow(w, h);
         director()->runWithScene(GameScene::createScene(1, false));
         frames(1);
-        page = dynamic_cast<GameDragMediator*>(GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE));
-        ASSERT_NE(page, nullptr);
-        table = Node::create();
-        table->setPosition(100, 80);
-        page->addChild(table);
+        ASSERT_NE(page(), nullptr);
+        wait(3.1f);
     }
-    Sprite* addTool(const std::string& name) {
-        auto tool = Sprite::create("anniu1.png");
-        tool->setName(name);
-        tool->setPosition(200, 60);
-        table->addChild(tool);
-        return tool.get();
+    static MakeUpMediator* page() { return MakeUpMediator::makeupMediatorInstance; }
+    static Sprite* strip(const std::string& name) {
+        return dynamic_cast<Sprite*>(GameOther::seekNodeByName(MakeUpMediator::_node, name));
     }
-    // Picks the tool up where it lies and gives its drag icon a known size.
-    void pickUp(Sprite* tool, const Size& iconSize) {
-        touch = new Touch(0, tool->convertToWorldSpace({0, 0}));
-        page->setClickTargetNode(tool);
-        page->setDragTargetNode(tool);
-        page->onBegin(touch.get());
-        ASSERT_NE(page->getDragIcon(), nullptr);
-        page->getDragIcon()->setContentSize(iconSize);
+    // Picks the strip's tool up where it lies and gives its drag icon a known size.
+    void pickUp(const std::string& name, const Size& iconSize) {
+        Sprite* tool = strip(name);
+        ASSERT_NE(tool, nullptr) << name;
+        touch = new Touch(0, centre(tool));
+        page()->setClickTargetNode(tool);
+        page()->setDragTargetNode(tool);
+        page()->onBegin(touch.get());
+        ASSERT_NE(page()->getDragIcon(), nullptr);
+        page()->getDragIcon()->setContentSize(iconSize);
     }
     void moveTo(const Vec2& p) {
         touch->moveTo(p);
-        page->onMove(touch.get());
-        if (const MakeUpTool* tool = makeUpToolOf(page->getDragTargetNode()->getName()))
-            MakeUpFace::paintStep(girl(), *tool, p, page->getDragIcon());
+        page()->onMove(touch.get());
+        page()->decodeGameEffect(touch.get());
     }
     void release() {
         DrawImageManager::getInstance()->onEndTouch();
-        page->onEndCallBackManural();
+        page()->onEndCallBackManural();
+        page()->setClickTargetNode(nullptr);
     }
     static Sprite* layer(const char* name) {
         return GameReaderManager::getSpriteFromParent(GameReaderManager::getNodeFromParent(girl(), "face_kongbai"), name);
     }
 
-    GameDragMediator* page = nullptr;
-    RefPtr<Node> table;
     RefPtr<Touch> touch;
 };
 
@@ -79,6 +77,13 @@ protected:
         }
     if (wrong) return ::testing::AssertionFailure() << wrong << " pixels differ from one disc at (" << cx << ", " << cy << ")";
     return ::testing::AssertionSuccess();
+}
+
+int maxDifferenceOf(const Image& a, const Image& b) {
+    if (a.getDataLen() != b.getDataLen()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.getDataLen(); ++i) worst = std::max(worst, std::abs(a.getData()[i] - b.getData()[i]));
+    return worst;
 }
 
 TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
@@ -117,9 +122,8 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
         SCOPED_TRACE(c.tool);
         RefPtr<Image> blank = Image::createFromFile(c.blank), colour = Image::createFromFile(c.colour);
         ASSERT_TRUE(blank && colour);
-        Sprite* tool = addTool(c.tool);
-        pickUp(tool, c.icon);
-        Sprite* icon = page->getDragIcon();
+        pickUp(c.tool, c.icon);
+        Sprite* icon = page()->getDragIcon();
         EXPECT_NEAR(icon->getAnchorPoint().x, c.anchor.x, 1e-6);
         EXPECT_NEAR(icon->getAnchorPoint().y, c.anchor.y, 1e-6);
         const MakeUpTool* family = makeUpToolOf(c.tool);
@@ -145,9 +149,224 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
                 << c.other << " paints the same there";
         }
         release();
-        tool->removeFromParent();
         paint->initDrawImage(c.blank);
     }
+}
+
+TEST_F(MakeUpPaintTest, EveryBrushOnTheStripHasItsColourInItsLayersSize) {
+    startMakeUp(768, 1024);
+    bool families[MAKEUP_NEWCHUNCAI + 1] = {};
+    int brushes = 0;
+    for (const auto& p : MakeUpMediator::_node->getChildren())
+        for (const auto& t : p->getChildren()) {
+            // Shadows ("_" + the tool's name) never take a touch.
+            const MakeUpTool* tool = t->getName()[0] == '_' ? nullptr : makeUpToolOf(t->getName());
+            if (!tool) continue;
+            ++brushes;
+            families[tool->family] = true;
+            const std::string colourFile = makeUpColourFile(*tool, t->getName());
+            RefPtr<Image> blank = Image::createFromFile(tool->blank), colour = Image::createFromFile(colourFile);
+            ASSERT_TRUE(blank) << tool->blank;
+            ASSERT_TRUE(colour) << t->getName() << " paints " << colourFile << ", which is missing";
+            EXPECT_EQ(colour->getWidth(), blank->getWidth()) << colourFile;
+            EXPECT_EQ(colour->getHeight(), blank->getHeight()) << colourFile;
+            for (const char* shown : {tool->layer, tool->tipLayer}) {
+                Sprite* s = layer(shown);
+                ASSERT_NE(s, nullptr) << shown;
+                EXPECT_EQ(s->getContentSize(), Size(static_cast<float>(blank->getWidth()), static_cast<float>(blank->getHeight())))
+                    << shown;
+            }
+        }
+    EXPECT_EQ(brushes, 1 + 6 + 12 + 10 + 10 + 6 + 6);
+    for (bool present : families) EXPECT_TRUE(present);
+}
+
+TEST_F(MakeUpPaintTest, ThePencilsPaintUnderTheirDrawnPoints) {
+    startMakeUp();
+    // The eyeliner pen lies along x with its point at the left; a brow pencil stands up with its
+    // point at the top.
+    for (const char* name : {"eyeliner_pencil1", "eyebrow_pencil4"}) {
+        SCOPED_TRACE(name);
+        Sprite* tool = strip(name);
+        ASSERT_NE(tool, nullptr);
+        pickUp(name, tool->getContentSize());
+        wait(0.35f);
+        Sprite* icon = page()->getDragIcon();
+        RefPtr<Image> picture = Image::createFromFile(std::string(name) == "eyeliner_pencil1" ? "makeup_eyeliner_pen.png"
+                                                                                             : "makeup_eyebrow_pencil4.png");
+        ASSERT_TRUE(picture);
+        const bool alongX = picture->getWidth() > picture->getHeight();
+        // The outermost opaque pixels at the pointed end, and the middle of them.
+        int first = -1, from = -1, to = -1;
+        const int outer = alongX ? picture->getWidth() : picture->getHeight();
+        const int across = alongX ? picture->getHeight() : picture->getWidth();
+        for (int a = 0; a < outer && first < 0; ++a)
+            for (int b = 0; b < across; ++b) {
+                const uint8_t* px = alongX ? picture->pixel(a, b) : picture->pixel(b, a);
+                if (px[3] < 128) continue;
+                first = a;
+                if (from < 0) from = b;
+                to = b;
+            }
+        ASSERT_GE(first, 0);
+        const float mid = (from + to + 1) * 0.5f;
+        const Vec2 drawn = alongX ? Vec2(first + 0.5f, picture->getHeight() - mid) : Vec2(mid, picture->getHeight() - first - 0.5f);
+        const Vec2 point = icon->convertToWorldSpace(drawn);
+        const Vec2 tip = makeUpTip(*makeUpToolOf(name), touch->getLocation(), icon);
+        EXPECT_LT(point.distance(tip), 4.0f) << "tip at (" << tip.x << ", " << tip.y << "), point drawn at (" << point.x
+                                             << ", " << point.y << ")";
+        release();
+    }
+}
+
+TEST_F(MakeUpPaintTest, ANameOfNoFamilyPaintsNothing) {
+    startMakeUp();
+    const char* blanks[] = {"chushiyanxian_makeup.png", "chushieyebrows.png", "eyelash_kongbai.png",
+                            "eyeshadow_kongbai.png", "blush_kongbai.png", "chushimouth.png"};
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    for (const char* b : blanks) paint->initDrawImage(b);
+    for (const char* name : {"eyeliner_bottle1", "eyeshadow_box3", "new_lipstick_box2", "hairbox"}) {
+        EXPECT_EQ(makeUpToolOf(name), nullptr) << name;
+        pickUp(name, {40, 160});
+        for (int i = 0; i <= 10; ++i) moveTo({300.0f + 30 * i, 700.0f + 25 * i});
+        release();
+    }
+    for (const char* b : blanks) {
+        RefPtr<Image> file = Image::createFromFile(b);
+        const Image* kept = paint->getDrawImageIcon(b);
+        EXPECT_EQ(maxDifferenceOf(*kept, *file), 0) << b;
+    }
+}
+
+TEST_F(MakeUpPaintTest, RefreshPutsEveryPaintedLayerBackToItsBlankAndLeavesTheEyeColour) {
+    startMakeUp();
+    layer("chushieye")->setTexture("eye4.png");
+    const struct {
+        const char* tool;
+        Vec2 at;
+    } strokes[] = {{"eyeliner_pencil1", {446, 821}}, {"eyebrow_pencil2", {451, 877}}, {"eyelash_brush7", {456, 759}},
+                   {"eyeshadow_brush5", {496, 792}}, {"blush_brush3", {440, 680}}, {"new_lipstick_brush1", {600, 549}}};
+    for (const auto& s : strokes) {
+        pickUp(s.tool, {40, 160});
+        for (int i = 0; i <= 6; ++i) moveTo(s.at + Vec2(i * 5.0f, 0));
+        release();
+    }
+    const struct {
+        const char* layer;
+        const char* blank;  // what it shows again
+        const char* kept;   // the painting reset
+    } layers[] = {{"chushiyanxian_makeup", "chushiyanxian_makeup.png", "chushiyanxian_makeup.png"},
+                  {"chushieyebrows", "chushieyebrows.png", "chushieyebrows.png"},
+                  {"eyelash_kongbai", "eyelash_kongbai.png", "eyelash_kongbai.png"},
+                  {"eyeshadow_kongbai", "eyeshadow_kongbai.png", "eyeshadow_kongbai.png"},
+                  {"blush_kongbai", "blush_kongbai.png", "blush_kongbai.png"},
+                  {"mouth_kongbai", "mouth_kongbai.png", "chushimouth.png"},
+                  {"chushimouth", "chushimouth.png", "chushimouth.png"}};
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    TextureCache& textures = TextureCache::getInstance();
+    for (const auto& l : layers)
+        if (std::string(l.layer) != "chushimouth") {
+            EXPECT_NE(layer(l.layer)->getTexture(), textures.addImage(l.blank)) << l.layer << " was never painted";
+            EXPECT_NE(maxDifferenceOf(*paint->getDrawImageIcon(l.kept), *Image::createFromFile(l.kept)), 0) << l.kept;
+        }
+    page()->refresh();
+    for (const auto& l : layers) {
+        EXPECT_EQ(layer(l.layer)->getTexture(), textures.addImage(l.blank)) << l.layer;
+        EXPECT_EQ(maxDifferenceOf(*paint->getDrawImageIcon(l.kept), *Image::createFromFile(l.kept)), 0) << l.kept;
+    }
+    EXPECT_EQ(layer("chushieye")->getTexture(), textures.addImage("eye4.png"));
+}
+
+TEST_F(MakeUpPaintTest, TheCaptureIsTheFaceAsDrawnWithItsPaintingAndWithoutTheHair) {
+    startMakeUp(768, 1024);
+    // Blush on her left cheek and lips, so the capture has painting in it.
+    for (const char* name : {"blush_brush1", "new_lipstick_brush3"}) {
+        pickUp(name, {40, 160});
+        const Vec2 aim = std::string(name) == "blush_brush1" ? Vec2(280, 590) : Vec2(380, 535);
+        const Vec2 reach = makeUpTip(*makeUpToolOf(name), {0, 0}, page()->getDragIcon());
+        for (int i = 0; i <= 6; ++i) moveTo(aim + Vec2(i * 4.0f, 0) - reach);
+        release();
+    }
+    Sprite* face = static_cast<Sprite*>(layer("chushimouth")->getParent());
+    const Rect box = face->getWorldBoundingBox();
+    auto frameOfFace = [&] {
+        frames(1);
+        RefPtr<Image> frame = gl()->readFrame();
+        RefPtr<Image> out = Image::create(static_cast<int>(box.size.width), static_cast<int>(box.size.height));
+        const int left = static_cast<int>(box.getMinX()), top = frame->getHeight() - static_cast<int>(box.getMaxY());
+        for (int y = 0; y < out->getHeight(); ++y)
+            std::copy(frame->pixel(left, top + y), frame->pixel(left, top + y) + out->getWidth() * 4, out->pixel(0, y));
+        return out;
+    };
+    RefPtr<Image> withHair = frameOfFace();
+    for (const char* over : {"hair", "earring", "necklace"}) girl()->getChildByName(over)->setVisible(false);
+    RefPtr<Image> bare = frameOfFace();
+    for (const char* over : {"hair", "earring", "necklace"}) girl()->getChildByName(over)->setVisible(true);
+
+    page()->decodePrintScreenFace();
+    RefPtr<RenderTarget> first = GameData::getInstance()->getMakeUpRender();
+    ASSERT_NE(first, nullptr);
+    RefPtr<Image> captured = first->newImage();
+    ASSERT_EQ(captured->getWidth(), bare->getWidth());
+    ASSERT_EQ(captured->getHeight(), bare->getHeight());
+    // Where the face is opaque the capture shows what the screen showed without the hair in front.
+    int opaque = 0, coveredByHair = 0, worst = 0;
+    for (int y = 0; y < captured->getHeight(); ++y)
+        for (int x = 0; x < captured->getWidth(); ++x) {
+            const uint8_t* c = captured->pixel(x, y);
+            if (c[3] != 255) continue;
+            ++opaque;
+            const uint8_t *b = bare->pixel(x, y), *h = withHair->pixel(x, y);
+            for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(c[i] - b[i]));
+            coveredByHair += !std::equal(b, b + 3, h);
+        }
+    EXPECT_GT(opaque, 100000);
+    EXPECT_GT(coveredByHair, 1000) << "the hair covers none of the face: the comparison proves nothing";
+    EXPECT_LE(worst, 2);
+    // The painting is in it: the lips are the brush's colour, not the natural ones.
+    RefPtr<Image> lips = Image::createFromFile("mouth9.png"), natural = Image::createFromFile("chushimouth.png");
+    const uint8_t *want = lips->pixel(200, 395), *was = natural->pixel(200, 395), *got = captured->pixel(200, 395);
+    ASSERT_FALSE(std::equal(want, want + 3, was));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << i;
+    // On screen a copy of the face stands in for it, with its painting (the robe behind it moves).
+    for (const char* over : {"hair", "earring", "necklace"}) girl()->getChildByName(over)->setVisible(false);
+    RefPtr<Image> standIn = frameOfFace();
+    int moved = 0;
+    for (int y = 0; y < captured->getHeight(); ++y)
+        for (int x = 0; x < captured->getWidth(); ++x)
+            if (captured->pixel(x, y)[3] == 255 && !std::equal(standIn->pixel(x, y), standIn->pixel(x, y) + 3, bare->pixel(x, y)))
+                ++moved;
+    EXPECT_EQ(moved, 0);
+
+    // A second capture replaces the first, which nothing holds any more but this test.
+    page()->decodePrintScreenFace();
+    RenderTarget* second = GameData::getInstance()->getMakeUpRender();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.get());
+    EXPECT_EQ(first->getReferenceCount(), 1);
+    EXPECT_EQ(maxDifferenceOf(*second->newImage(), *captured), 0);
+    GameData::getInstance()->setMakeUpRender(nullptr);
+}
+
+TEST_F(MakeUpPaintTest, TheNextArrowCapturesTheFaceBeforeTheLoadingPicture) {
+    startMakeUp(768, 1024);
+    GameData::getInstance()->setMakeUpRender(nullptr);
+    Sprite* next = MenuLayer::backMenuSprite;
+    ASSERT_NE(next, nullptr);
+    tap(next->convertToWorldSpace({next->getContentSize().width / 2, next->getContentSize().height / 2}));
+    RenderTarget* face = GameData::getInstance()->getMakeUpRender();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getPixelsWide(), 400);
+    EXPECT_EQ(face->getPixelsHigh(), 492);
+    // The middle of the face is her skin, not the loading picture.
+    RefPtr<Image> skin = Image::createFromFile("face_skin.png");
+    RefPtr<Image> captured = face->newImage();
+    const uint8_t *want = skin->pixel(200, 300), *got = captured->pixel(200, 300);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 2) << i;
+    wait(0.3f);
+    EXPECT_EQ(GameScene::_houseIndex, 2);
+    EXPECT_EQ(GameData::getInstance()->getMakeUpRender(), face);
+    GameData::getInstance()->setMakeUpRender(nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ MakeUpMediator::~MakeUpMediator() {
 void MakeUpMediator::onEnter() {
     _isJiaziIn = _isTouchReady = _isPageChanged = _isDragByMove = false;
     onRun();
+    if (_isRefresh) refresh();
     GameDragMediator::onEnter();
 }
 
@@ -70,6 +71,7 @@ void MakeUpMediator::onRun() {
     if (!_listArea) engine::log("MakeUpMediator: makeup_ui2.csb has no list area \"quyu_zhuomian2\"");
 
     makeupMediatorInstance = this;
+    refresh();
     _hairLockIndexes = {4, 9};
     _eyeLockIndexes = {3, 7, 11};
     _jewelLockIndexes = {4, 8, 12};

@@ -95,6 +95,28 @@ public:
     void changeJiemao(engine::Node* box, int n);
     void changeChuncai(engine::Node* box, int n);
 
+    // --- painting the face ----------------------------------------------------------------
+    // One move of a picked brush: its tip, worked out from the finger and the drag icon, paints
+    // the brush's layer of the face (the pick-up started the stroke under the finger).
+    void toolsFuncYanxian(engine::Touch* touch);
+    void toolsFuncYanmei(engine::Touch* touch);
+    void toolsFuncJiemao(engine::Touch* touch);
+    void toolsFuncYanying(engine::Touch* touch);
+    void toolsFuncYanying2(engine::Touch* touch);
+    void toolsFuncSaihong(engine::Touch* touch);
+    void toolsFuncChuncai(engine::Touch* touch);
+    void toolsFuncNewChuncai(engine::Touch* touch);
+    // Every painted layer back to its blank: blush, eyes (liner, shadow, lashes), brows, lips.
+    // The eye colour stays.
+    void refresh();
+    void clearSaihong();
+    void clearEye();
+    void clearMeimao();
+    void cleaMouth();
+    // Captures the made-up face for the dress-up page (GameData's makeup render); the menu's
+    // next arrow calls it before the page goes.
+    void decodePrintScreenFace();
+
     // The list kind of each box: hair, earring, necklace, eye colour.
     enum listType { LIST_HAIR = 0, LIST_EARRING = 1, LIST_NECKLACE = 2, LIST_EYE = 3 };
 

@@ -98,6 +98,12 @@ const MakeUpTool* makeUpToolOf(const std::string& name) {
     return nullptr;
 }
 
+const MakeUpTool& makeUpTool(MakeUpFamily family) {
+    for (const MakeUpTool& tool : kMakeUpTools)
+        if (tool.family == family) return tool;
+    return kMakeUpTools[0];
+}
+
 std::string makeUpColourFile(const MakeUpTool& tool, const std::string& name) {
     char file[64];
     std::snprintf(file, sizeof file, tool.colourFormat, colourNumber(tool, name));

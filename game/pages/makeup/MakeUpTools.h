@@ -66,6 +66,8 @@ struct MakeUpTool {
 // The family of a tool name, the first that matches in the order of the table; null for a name
 // that paints nothing.
 const MakeUpTool* makeUpToolOf(const std::string& name);
+// The row of a family.
+const MakeUpTool& makeUpTool(MakeUpFamily family);
 // The colour picture the named tool of that family paints with ("blush3.png").
 std::string makeUpColourFile(const MakeUpTool& tool, const std::string& name);
 // The tool's tip, a world point, for a touch at `touch` (world) holding `dragIcon`.
