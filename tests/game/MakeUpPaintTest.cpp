@@ -8,7 +8,7 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "game/SpaTestSupport.h"
+#include "game/MakeUpTestSupport.h"
 #include "game/app/MenuLayer.h"
 #include "game/core/GameData.h"
 #include "game/pages/makeup/MakeUpMediator.h"
@@ -18,47 +18,7 @@ using namespace engine;
 
 namespace {
 
-class MakeUpPaintTest : public spatest::SpaTest {
-protected:
-    // The makeup page, its girl home from her entrance and its strip slid in.
-    void startMakeUp(float w = 960, float h = 1280) {
-        setWindow(w, h);
-        director()->runWithScene(GameScene::createScene(1, false));
-        frames(1);
-        ASSERT_NE(page(), nullptr);
-        wait(3.1f);
-    }
-    static MakeUpMediator* page() { return MakeUpMediator::makeupMediatorInstance; }
-    static Sprite* strip(const std::string& name) {
-        return dynamic_cast<Sprite*>(GameOther::seekNodeByName(MakeUpMediator::_node, name));
-    }
-    // Picks the strip's tool up where it lies and gives its drag icon a known size.
-    void pickUp(const std::string& name, const Size& iconSize) {
-        Sprite* tool = strip(name);
-        ASSERT_NE(tool, nullptr) << name;
-        touch = new Touch(0, centre(tool));
-        page()->setClickTargetNode(tool);
-        page()->setDragTargetNode(tool);
-        page()->onBegin(touch.get());
-        ASSERT_NE(page()->getDragIcon(), nullptr);
-        page()->getDragIcon()->setContentSize(iconSize);
-    }
-    void moveTo(const Vec2& p) {
-        touch->moveTo(p);
-        page()->onMove(touch.get());
-        page()->decodeGameEffect(touch.get());
-    }
-    void release() {
-        DrawImageManager::getInstance()->onEndTouch();
-        page()->onEndCallBackManural();
-        page()->setClickTargetNode(nullptr);
-    }
-    static Sprite* layer(const char* name) {
-        return GameReaderManager::getSpriteFromParent(GameReaderManager::getNodeFromParent(girl(), "face_kongbai"), name);
-    }
-
-    RefPtr<Touch> touch;
-};
+class MakeUpPaintTest : public makeuptest::MakeUpTest {};
 
 // Whether `kept` is `blank` everywhere but in the disc of radius r that a stamp at `p` (a point
 // of the layer) covers, where it is `colour`. Also says whether the disc showed any change.

@@ -12,6 +12,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
+#include "game/core/GameData.h"
 #include "game/SpaTestSupport.h"
 #include "support/GameFixture.h"
 
@@ -49,6 +50,8 @@ TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
     frames(1);
     // The photo snapshot is one picture kept for the whole process: count it from the start.
     PrintScreenManager::getInstance()->printScreen();
+    // So is the made-up face captured when the makeup page is left for the dress-up page.
+    GameData::getInstance()->setMakeUpRender(RenderTarget::create(400, 492).get());
     const size_t baseline = freshGameSceneNodes();
     director()->replaceScene(StartScene::createScene(false));
     frames(1);
