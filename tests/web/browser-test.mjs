@@ -3,7 +3,8 @@
 // keyboard, on the page served from build/web/page. Every shot of the script must match the
 // native one within a small tolerance; the start screen must come up, the start button must open
 // the spa page, the first mask brush must paint the face, the back key must show the quit
-// message, the music must play through Web Audio, and the console must stay free of errors.
+// message, a saved photo must come down as the same PNG the native program writes, the music
+// must play through Web Audio, and the console must stay free of errors.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -29,12 +30,13 @@ function parseScript(text) {
 }
 
 // The native shots of the same script, from the sanitized program the test build made.
+// Its photos go to a pictures folder of the test's own.
 function nativeShots() {
   const folder = path.join(out, "native");
   fs.rmSync(folder, { recursive: true, force: true });
   const run = spawnSync(path.join(root, "build/debug/glimmora"),
     ["--headless", "--seed", String(SEED), "--script", script, "--shots", folder],
-    { env: { ...process.env, LP_NUM_THREADS: "0" }, encoding: "utf8" });
+    { env: { ...process.env, LP_NUM_THREADS: "0", XDG_PICTURES_DIR: path.join(folder, "pictures") }, encoding: "utf8" });
   if (run.status !== 0) fail(`the native run failed (${run.status}):\n${run.stderr}`);
   return folder;
 }
@@ -100,7 +102,7 @@ async function main() {
   process.once("SIGINT", () => cleanup().then(() => process.exit(130)));
   process.once("SIGTERM", () => cleanup().then(() => process.exit(143)));
   try {
-    const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1 });
+    const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1, acceptDownloads: true });
     // The pictures are compared in a page of their own, opened first: the game's page is the one
     // in front (a page behind it counts as hidden and gets no frames).
     const judge = await context.newPage();
@@ -110,6 +112,8 @@ async function main() {
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
+    const downloads = [];
+    page.on("download", (d) => downloads.push(d));
 
     // The page on the virtual clock: frames are counted and held where the script says, so the
     // browser's frames are the same moments of the game as the native shots; with the adverts
@@ -157,6 +161,19 @@ async function main() {
         fail(`unknown script command ${command}`);
       }
     }
+    // The saved photo: one download, the same picture as the native program's file.
+    if (downloads.length !== 1) fail(`${downloads.length} downloads instead of the one photo`);
+    const photo = downloads[0];
+    if (!/^glimmora-\d{8}-\d{6}\.png$/.test(photo.suggestedFilename())) fail(`the photo is called ${photo.suggestedFilename()}`);
+    const photoPath = path.join(out, "browser", "photo-download.png");
+    await photo.saveAs(photoPath);
+    const nativePhotos = fs.readdirSync(path.join(native, "pictures", "Glimmora"));
+    if (nativePhotos.length !== 1) fail(`the native program wrote ${nativePhotos.length} photos`);
+    const photoMatch = await compare(judge, fs.readFileSync(photoPath).toString("base64"),
+      fs.readFileSync(path.join(native, "pictures", "Glimmora", nativePhotos[0])).toString("base64"));
+    if (photoMatch.size || photoMatch.share > SHARE_TOLERANCE) fail(`the downloaded photo differs from the native one: ${photoMatch.size || photoMatch.share}`);
+    console.log(`photo: downloaded as ${photo.suggestedFilename()}, ${(100 * photoMatch.share).toFixed(2)} % of pixels differ from the native file`);
+
     // Let the game run on: the music is heard in real time.
     await page.evaluate(() => { Module.holdAt = Infinity; });
     await page.waitForTimeout(500);
