@@ -1,13 +1,10 @@
 #include "game/pages/spa/ButtonMediator.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "game/app/GameMain.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
@@ -24,10 +21,6 @@ engine::Node* ButtonMediator::_node = nullptr;
 ButtonMediator* ButtonMediator::buttonMediatorInstance = nullptr;
 
 namespace {
-
-constexpr float kPageWidth = 768;
-constexpr float kHoldDelay = 0.2f;
-const char* const kHoldTimer = "decodeTouchTimer";
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -54,6 +47,17 @@ bool isFixed(const std::string& n) {
 bool jumpsOnTap(const std::string& n) {
     return isOneOf(n, {"shower1", "brush1", "brush2", "brush3", "brush5", "brush6", "puff3", "lemon_1", "lemon_2",
                        "pouch_1", "pouch_2", "browclipper1", "acne_needle"});
+}
+
+// The spa strip: five pages sliding in over 1 s, a 0.2 s hold, and the strip following the
+// finger from its first move.
+ToolStrip::Numbers spaStrip() {
+    ToolStrip::Numbers n;
+    n.pages = 5;
+    n.openingSeconds = 1.0f;
+    n.holdSeconds = 0.2f;
+    n.followAfter = 0;
+    return n;
 }
 
 }  // namespace
@@ -88,8 +92,7 @@ void ButtonMediator::update(float) {
 void ButtonMediator::onRun() {
     initParticleEffect();
     refreshClear();
-    _isEyeCovered = _isPageChanged = _isFenSpraying = _isShowerSpraying = _isSteaming = _isTouchReady =
-        _isPuffSpraying = false;
+    _isEyeCovered = _isFenSpraying = _isShowerSpraying = _isSteaming = _isPuffSpraying = false;
     buttonMediatorInstance = this;
     if (GameScene::_houseIndex == 0) {
         auto bottom = GameReaderManager::getNodeReaderFile("mask_ui.csb", "bottom", 2);
@@ -97,88 +100,29 @@ void ButtonMediator::onRun() {
         addChild(bottom);
         _node = _bottomNode->getChildByName("page");
         if (!_node) engine::log("ButtonMediator: mask_ui.csb has no strip \"page\"");
-        _pageIndex = 0;
-        _pageFlagNode = nullptr;
+        _strip = std::make_unique<ToolStrip>(*this, _node, spaStrip(), static_cast<ToolStripDataSource&>(*this),
+                                             static_cast<ToolStripDelegate&>(*this));
         onInitPage();
-        _pageCount = 5;
         initSkeleton();
     }
     ADManager::showBanner();
 }
 
 void ButtonMediator::onInitPage() {
-    setPageMaxNum(5);
-    if (getPageMaxNum() == 1) return;
-    if (!_node) {
-        // Nothing to slide in: the menu must still work.
-        _isTouchReady = true;
-    } else {
-        const float y = _node->getPositionY();
-        _node->setPosition((1 - getPageMaxNum()) * kPageWidth, y);
-        _node->runAction(engine::Sequence::create(
-            {engine::MoveTo::create(1.0f, Vec2(0, y)), engine::CallFunc::create([this] { _isTouchReady = true; })}));
-    }
-    _pageIndex = 0;
-    _pageFlagNode = nullptr;
-    decodePageFlag();
+    if (_strip) _strip->open();
 }
 
 void ButtonMediator::decodePageFlag() {
-    const int pages = getPageMaxNum();
-    if (pages == 1) return;
-    if (!_pageFlagNode) {
-        auto row = engine::Layer::create();
-        _pageFlagNode = row.get();
-        addChild(row);
-        const float k = GameOther::getWindowSmallScale();
-        const float s = 1 * 0.5f + k / 2.5f + k / 15;
-        float x = 0;
-        for (int i = 0; i < pages; ++i) {
-            auto dot = engine::Sprite::create("dotBlue.png");
-            row->addChild(dot);
-            dot->setAnchorPoint({0.5f, 0.5f});
-            dot->setScale(s);
-            dot->setPosition(x, dot->getContentSize().height * s * 0.5f);
-            x += dot->getContentSize().width * s;
-        }
-        row->setContentSize({x, 0});
-        row->setPosition((engine::Director::getInstance()->getWinSize().width - x) * 0.5f, 0);
-    }
-    const auto& dots = _pageFlagNode->getChildren();
-    for (size_t i = 0; i < dots.size(); ++i)
-        dots[i]->setColor(static_cast<int>(i) == -_pageIndex ? engine::Color3B(255, 255, 255)
-                                                               : engine::Color3B(166, 166, 166));
+    if (_strip) _strip->paintDots();
 }
 
 void ButtonMediator::decodePage(bool movedRight) {
-    int index = _pageIndex;
-    if (_node) {
-        const float x = _node->getPositionX(), y = _node->getPositionY();
-        const float last = -(_pageCount - 1) * kPageWidth;
-        Vec2 target;
-        if (x > 0) {
-            target = Vec2(0, y);
-        } else if (x < last) {
-            target = Vec2(last, y);
-        } else {
-            const int t = static_cast<int>(x);
-            const int r = (-t) % 768;
-            int q = t / 768;
-            if (r > (movedRight ? 653 : 109)) --q;
-            target = Vec2(q * kPageWidth, y);
-            index = q;
-        }
-        // A snap still running would pull against this one.
-        _node->stopAllActions();
-        _node->runAction(engine::MoveTo::create(0.2f, target));
-    }
-    _isPageChanged = index != _pageIndex;
-    if (_isPageChanged) {
-        pageChangeMianMoClear();
-        checkLemonVisible();
-    }
-    _pageIndex = index;
-    decodePageFlag();
+    if (_strip) _strip->snap(movedRight);
+}
+
+void ButtonMediator::stripPageChanged(ToolStrip*, int, int) {
+    pageChangeMianMoClear();
+    checkLemonVisible();
 }
 
 void ButtonMediator::initSkeleton() {
@@ -225,52 +169,51 @@ void ButtonMediator::onKeyReleased(engine::KeyCode key) {
 
 // --- touch routing ----------------------------------------------------------------------------
 
-Node* ButtonMediator::toolAt(const Vec2& point) {
-    if (!_node) return nullptr;
-    const auto& pages = _node->getChildren();
-    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        const auto& tools = (*page)->getChildren();
-        for (auto tool = tools.rbegin(); tool != tools.rend(); ++tool) {
-            if ((*tool)->getName() == "noclick") continue;
-            if (GameOther::getIsClickNode(tool->get(), point)) return tool->get();
-        }
-    }
-    return nullptr;
+unsigned ButtonMediator::stripToolTraits(ToolStrip*, const Node* tool) {
+    const std::string& n = tool->getName();
+    unsigned traits = 0;
+    if (isBottle(n) || n == "zhuomian1") traits |= ToolStrip::NO_HOLD;
+    if (isFixed(n)) traits |= ToolStrip::NO_PULL;
+    if (isJewel(n)) traits |= ToolStrip::PICK_ON_MOVE;
+    if (jumpsOnTap(n)) traits |= ToolStrip::JUMPS_ON_TAP;
+    if (n == "honeyBottle_cold") traits |= ToolStrip::LANDS_AT_ONCE;
+    if (isOneOf(n, {"honeyBottle_cold", "Solution_cold", "MilkCans_suckle"})) traits |= ToolStrip::STAYS_WHEN_DRAGGED;
+    if (isOneOf(n, {"ximiannai", "bottle5", "bottle6"})) traits |= ToolStrip::FIXED_SHADOW;
+    return traits;
 }
 
+float ButtonMediator::stripTravelScale(ToolStrip*) { return _readerUINode ? _readerUINode->getScaleX() : 1; }
+
 bool ButtonMediator::onTouchBegan(Touch* touch) {
-    _touch = touch;
-    if (getClickTargetNode() || getDragTargetNode() || !_isTouchReady) return false;
+    if (!_strip) return false;
+    if (getClickTargetNode() || getDragTargetNode() || !_strip->isReady()) return false;
     if (offerToMenu(touch)) return true;
-    const Vec2 p = touch->getLocation();
-    _beganPoint = _lastPoint = _movePoint = p;
+    _strip->touchBegan(touch);
     if (!_node) return false;
     MenuLayer* menu = GameScene::gameScene ? GameScene::gameScene->menuLayer : nullptr;
 
-    if (Node* tool = toolAt(p)) {
+    const Vec2 p = touch->getLocation();
+    if (Node* tool = _strip->toolAt(p)) {
         const std::string& n = tool->getName();
         if (!n.empty() && n[0] == '_') return false;
-        setClickTargetNode(tool);
-        if (!isBottle(n)) {
-            if (isTape(n)) {
-                _foundLook = lookOf(XUXIAN_SHUANGYANPI);
-                setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
-                closeEyes();
-            }
-            // The nose outline shows where the strip goes, as the tape's does.
-            if (n == "bitiehe_JQ") {
-                _foundLook = lookOf(XUXIAN_BITIE);
-                setBiziXuyingVisiable(XUXIAN_BITIE, true);
-            }
-            decodeTouch();
+        if (isTape(n)) {
+            _foundLook = lookOf(XUXIAN_SHUANGYANPI);
+            setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
+            closeEyes();
         }
+        // The nose outline shows where the strip goes, as the tape's does.
+        if (n == "bitiehe_JQ") {
+            _foundLook = lookOf(XUXIAN_BITIE);
+            setBiziXuyingVisiable(XUXIAN_BITIE, true);
+        }
+        _strip->select(tool);
         if (n == "mianbang_JQ") setZhiArrowPosition();
         setMenuLayerTouch(menu, touch);
         return true;
     }
     Node* table = GameReaderManager::getNodeFromParent(_bottomNode, "zhuomian1");
     if (GameOther::getIsClickNode(table, p)) {
-        setClickTargetNode(table);
+        _strip->select(table);
         return true;
     }
     setMenuLayerTouch(menu, touch);
@@ -278,66 +221,29 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
 }
 
 void ButtonMediator::decodeTouch() {
-    Node* target = getClickTargetNode();
-    if (!target || target->getName() == "zhuomian1") return;
-    _isMoved = false;
-    unschedule(kHoldTimer);
-    schedule([this](float dt) { decodeTouchTimer(dt); }, kHoldTimer, kHoldDelay);
+    if (_strip) _strip->startHold();
 }
 
 void ButtonMediator::decodeTouchTimer(float) {
-    unschedule(kHoldTimer);
-    Node* target = getClickTargetNode();
-    if (_isMoved || !target || target->getActionByTag(kJumpTag) || getDragTargetNode() || !_touch) return;
-    pickUp(_touch.get());
-    decodePage(_touch->getLocation().x > _beganPoint.x);
+    if (_strip) _strip->holdEnded();
 }
 
-void ButtonMediator::pickUp(Touch* touch) {
-    // One pick-up a touch: a pull or a jewel's move must not be picked up again by the timer.
-    unschedule(kHoldTimer);
-    setDragTargetNode(getClickTargetNode());
-    decodeYingZi(getClickTargetNode(), false);
-    onBegin(touch);
+void ButtonMediator::stripToolPicked(ToolStrip*, Node* tool, Touch*, Pick how) {
+    // A jewel is carried at half the girl's scale.
+    if (how != BY_FIRST_MOVE || !isJewel(tool->getName())) return;
+    if (engine::Sprite* icon = getDragIcon(); icon && _readerUINode)
+        icon->setScale(0.5f * _readerUINode->getScaleX(), 0.5f * _readerUINode->getScaleY());
 }
 
 void ButtonMediator::onTouchMoved(Touch* touch) {
-    const Vec2 p = touch->getLocation();
-    // Any sideways move swipes the strip, so the hold may no longer pick the tool up; a move
-    // straight up or down keeps it (a pull upward picks up anyway).
-    if (p.x != _beganPoint.x) _isMoved = true;
-    if (Node* dragged = getDragTargetNode()) {
-        if (!isOneOf(dragged->getName(), {"honeyBottle_cold", "Solution_cold", "MilkCans_suckle"})) {
-            // A poke moves the icon from where it stands: the finger that moves on ends it, or
-            // it would hold the icon back where it pricked.
-            if (engine::Sprite* icon = getDragIcon()) icon->stopAllActionsByTag(kPokeTag);
-            onMove(touch);
-            decodeGameEffect(touch);
-        }
-        return;
-    }
-    Node* target = getClickTargetNode();
-    if (!target) return;
-    const std::string& n = target->getName();
-    if (isJewel(n)) {
-        pickUp(touch);
-        if (engine::Sprite* icon = getDragIcon(); icon && _readerUINode)
-            icon->setScale(0.5f * _readerUINode->getScaleX(), 0.5f * _readerUINode->getScaleY());
-        return;
-    }
-    if (!isFixed(n) && std::fabs(p.x - _beganPoint.x) < 50 && p.y > _beganPoint.y + 50) {
-        pickUp(touch);
-        decodePage(p.x > _beganPoint.x);
-        return;
-    }
-    if (!_node) return;
-    // The finger takes the strip over from a snap still running.
-    _node->stopAllActions();
-    _movePoint = p;
-    const float scale = _readerUINode && _readerUINode->getScaleX() != 0 ? _readerUINode->getScaleX() : 1;
-    _node->setPositionX(_node->getPositionX() + (_movePoint.x - _lastPoint.x) / scale);
-    _lastPoint = p;
+    if (!_strip) return;
+    // A poke moves the icon from where it stands: the finger that moves on ends it, or it would
+    // hold the icon back where it pricked.
+    if (engine::Sprite* icon = getDragIcon()) icon->stopAllActionsByTag(kPokeTag);
+    _strip->touchMoved(touch);
 }
+
+void ButtonMediator::stripToolDragged(ToolStrip*, Node*, Touch* touch) { decodeGameEffect(touch); }
 
 void ButtonMediator::onTouchEnded(Touch* touch) { touchEnd(touch); }
 
@@ -347,16 +253,17 @@ void ButtonMediator::onTouchCancelled(Touch* touch) {
 }
 
 void ButtonMediator::touchEnd(Touch* touch) {
+    if (!_strip) return;
     const Vec2 p = touch->getLocation();
     // A gesture that picked its tool up is a drop, wherever it ends: its tool's end effects run.
     const bool dropped = getDragTargetNode() != nullptr;
     if (dropped) onDragEnd(touch);
-    _isMoved = true;
-    decodePage(p.x > _beganPoint.x);
+    _strip->setMoved(true);
+    decodePage(_strip->movedRight(p));
     Node* target = getClickTargetNode();
     if (!target) return;
     const std::string n = target->getName();
-    if (!dropped && std::fabs(_beganPoint.x - p.x) < 20 && std::fabs(_beganPoint.y - p.y) < 20) {
+    if (!dropped && _strip->isTap(p)) {
         const bool busy = target->getNumberOfRunningActions() > 0;
         if (n == "zhuomian1" || busy || jumpsOnTap(n)) {
             GameOther::arrowRemoveFunc();
@@ -371,16 +278,14 @@ void ButtonMediator::touchEnd(Touch* touch) {
     } else {
         touchEndFunc(n, -1);
     }
-    if (Node* shadow = decodeYingZi(target, false))
-        shadow->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.3f), engine::CallFuncN::create([this](Node* s) { onEndYingzi(s); })}));
+    _strip->shadowBackAfter(target, 0.3f);
     setClickTargetNode(nullptr);
 }
 
 void ButtonMediator::decodeClickToJump() {
     // A tap on a tool that does not jump selects nothing: a bottle flashes and makes the tool
     // beside it (tag + 2) jump; anything else is simply let go, its shadow back in place.
-    Node* tool = toolAt(_beganPoint);
+    Node* tool = _strip ? _strip->toolAt(_strip->beganPoint()) : nullptr;
     if (tool && isBottle(tool->getName())) {
         GameOther::changeGRAYNodeToWhite(tool);
         Node* partner = tool->getTag() != Node::INVALID_TAG && tool->getParent()
@@ -400,10 +305,8 @@ void ButtonMediator::decodeClickToJump() {
 }
 
 Node* ButtonMediator::decodeYingZi(Node* node, bool visible) {
-    if (!node || node->getName() == "zhuomian1" || !node->getParent()) return nullptr;
-    Node* shadow = node->getParent()->getChildByName("_" + node->getName());
-    if (shadow && !isOneOf(node->getName(), {"ximiannai", "bottle5", "bottle6"})) shadow->setVisible(visible);
-    return shadow;
+    if (!node || node->getName() == "zhuomian1" || !_strip) return nullptr;
+    return _strip->shadow(node, visible);
 }
 
 void ButtonMediator::onEndYingzi(Node* node) {
@@ -411,22 +314,11 @@ void ButtonMediator::onEndYingzi(Node* node) {
 }
 
 void ButtonMediator::onClickToJump(Node* node) {
-    if (!node) return;
-    decodeYingZi(node, false);
-    GameSoundManager::getInstance()->playEffect("jump.mp3");
-    if (node->getName() == "honeyBottle_cold") {
-        onClickToJumpCallBack(node);
-        return;
-    }
-    auto jump = engine::Sequence::create({engine::JumpTo::create(0.6f, node->getPosition(), 10, 1),
-                                          engine::CallFuncN::create([this](Node* n) { onClickToJumpCallBack(n); })});
-    jump->setTag(kJumpTag);
-    node->runAction(jump);
+    if (_strip) _strip->jump(node);
 }
 
 void ButtonMediator::onClickToJumpCallBack(Node* node) {
-    decodeYingZi(node, true);
-    setClickTargetNode(nullptr);
+    if (_strip) _strip->jumpLanded(node);
 }
 
 void ButtonMediator::decodeGameEffect(Touch* touch) {
@@ -486,7 +378,7 @@ void ButtonMediator::onVirtualDragEnd(Touch*) {
 }
 
 void ButtonMediator::touchEndFunc(const std::string& n, int) {
-    if (_isPageChanged) return;
+    if (isPageChanged()) return;
     DrawImageManager* paint = DrawImageManager::getInstance();
     if (isOneOf(n, {"brush1", "brush2", "puff3"})) {
         if (!_isEyeCovered) openEyes();

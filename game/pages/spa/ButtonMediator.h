@@ -6,19 +6,26 @@
 // lifting the finger drops the tool, which flies back to its place. Each tool may have a shadow
 // on the table, a sibling named "_" + its name, hidden while the tool is lifted.
 //
+// The strip's gestures, paging, dots, shadows and jumps are the toolkit's ToolStrip; this page
+// tells it what its tools are (bottles and the table are never held, fixed items never pulled,
+// jewels picked at the first move, ...) and does what a pick-up, a drag, a drop or a tap means
+// here. The strip's operations keep their names on the page as thin calls.
+//
 // The face-mask tools share the girl layout's painted sprite "mianmo_kongbai": two brushes and a
 // spray paint a mask on, the shower washes it off, the steamer covers the face with steam.
 //
 // The dress-up page derives from this class and runs its building with its own house index,
 // which skips the panel and the strip.
 #include <initializer_list>
+#include <memory>
 
 #include "engine/input/Touch.h"
 #include "engine/particle/ParticleSystem.h"
 #include "game/toolkit/GameDragMediator.h"
 #include "game/toolkit/SpineNode.h"
+#include "game/toolkit/ToolStrip.h"
 
-class ButtonMediator : public GameDragMediator {
+class ButtonMediator : public GameDragMediator, private ToolStripDataSource, private ToolStripDelegate {
 public:
     static engine::RefPtr<ButtonMediator> create();
     ~ButtonMediator() override;
@@ -113,40 +120,35 @@ public:
     static ButtonMediator* buttonMediatorInstance;
 
     // The action tag of a tool's jump.
-    static constexpr int kJumpTag = 1222;
+    static constexpr int kJumpTag = ToolStrip::kJumpTag;
     // The action tag of the needle's poke, which a move of the finger ends.
     static constexpr int kPokeTag = 1223;
 
 protected:
-    bool _isPageChanged = false;
-    bool _isTouchReady = false;
     engine::RefPtr<engine::ParticleSystem> _mianmoParticle;
     engine::RefPtr<engine::ParticleSystem> _fenParticle;
     engine::RefPtr<engine::ParticleSystem> _steamParticle;
     bool _isShowerSpraying = false;
     bool _isFenSpraying = false;
     bool _isSteaming = false;
-    int _pageCount = 0;
-    engine::Vec2 _beganPoint;
-    engine::Vec2 _lastPoint;
-    engine::Vec2 _movePoint;
-    int _pageIndex = 0;
     engine::RefPtr<SpineNode> _lowerSkeleton;
-    // The touch that began last, kept alive for the hold timer.
-    engine::RefPtr<engine::Touch> _touch;
-    bool _isMoved = false;
     engine::Node* _bottomNode = nullptr;
-    engine::Node* _pageFlagNode = nullptr;
+    // The tool strip with its pages, dots and gestures; only the spa's own house has one.
+    std::unique_ptr<ToolStrip> _strip;
     bool _isPuffSpraying = false;
     engine::Node* _eyeCover1 = nullptr;
     engine::Node* _eyeCover2 = nullptr;
     bool _isEyeCovered = false;
 
 private:
-    // The tool under `point`, searched from the topmost; null when none.
-    engine::Node* toolAt(const engine::Vec2& point);
-    // Makes the click target the drag target and starts the drag.
-    void pickUp(engine::Touch* touch);
+    // The strip asks what each tool is and tells what the finger did.
+    unsigned stripToolTraits(ToolStrip* strip, const engine::Node* tool) override;
+    float stripTravelScale(ToolStrip* strip) override;
+    void stripPageChanged(ToolStrip* strip, int from, int to) override;
+    void stripToolPicked(ToolStrip* strip, engine::Node* tool, engine::Touch* touch, Pick how) override;
+    void stripToolDragged(ToolStrip* strip, engine::Node* tool, engine::Touch* touch) override;
+    // The last snap of this gesture changed the page.
+    bool isPageChanged() const { return _strip && _strip->pageChanged(); }
     engine::Sprite* maskSprite();
     // A spray, steam or cloud from its named particle file, on the page, scaled to the window.
     engine::RefPtr<engine::ParticleSystem> addSpray(const char* name);

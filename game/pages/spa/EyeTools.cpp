@@ -84,14 +84,7 @@ void ButtonMediator::growBack(const char* page, std::initializer_list<const char
         Node* tool = spaPart(holder, name);
         // A tool that is out (lifted, or never laid) stays as it is.
         if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
-        // The shadow grows with its tool: a full shadow under a tool still growing from nothing
-        // would sit there on its own.
-        for (Node* n : {tool, decodeYingZi(tool, true)}) {
-            if (!n) continue;
-            n->setVisible(true);
-            n->setScale(0);
-            n->runAction(engine::ScaleTo::create(1.0f, 1.0f));
-        }
+        if (_strip) _strip->growBack(tool, 1.0f);
     }
 }
 
