@@ -1,8 +1,8 @@
 #pragma once
 // The makeup page through the real game scene: build it, wait for the girl's entrance and the
 // strip's opening slide, pick a brush of the strip up and move it, tip first, over her face.
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/SpaTestSupport.h"
 #include "game/pages/makeup/MakeUpMediator.h"
@@ -52,7 +52,7 @@ protected:
     }
     // A stroke of the strip's brush whose tip passes through `points`, in face-canvas pixels
     // (origin at the canvas's top-left, y down, as the face pictures are drawn), a frame a point.
-    void strokeThrough(const std::string& name, std::initializer_list<engine::Vec2> points) {
+    void strokeThrough(const std::string& name, const std::vector<engine::Vec2>& points) {
         engine::Sprite* tool = strip(name);
         ASSERT_NE(tool, nullptr) << name;
         pickUp(name, tool->getContentSize());
