@@ -24,16 +24,52 @@ bool& quietSlot() {
     static bool q = false;
     return q;
 }
-}  // namespace
 
-void log(const char* format, ...) {
+bool& debugPrintedSlot() {
+    static bool printed = false;
+    return printed;
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0.
+size_t utf8Length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+    if (n == 3 && ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && b(i + 1) < 0x90) || (c == 0xF4 && b(i + 1) >= 0x90))) return 0;
+    return n;
+}
+
+// Lines often quote data files; bytes of a broken one (control codes, invalid UTF-8) are written
+// as \xNN so every line stays one line of valid text.
+std::string printable(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        size_t n = utf8Length(line, i);
+        if (n == 0 || (n == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+            ++i;
+        } else {
+            out.append(line, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+void write(bool debug, const char* format, va_list args) {
     char stackBuf[512];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = format;
@@ -46,16 +82,37 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     while (!line.empty() && line.back() == '\n') line.pop_back();
+    line = printable(line);
 
     std::lock_guard<std::mutex> lock(logMutex());
-    if (!(hookSlot() && quietSlot())) {
+    if (!(hookSlot() && quietSlot()) && (!debug || debugPrintedSlot())) {
 #ifdef __ANDROID__
-        __android_log_print(ANDROID_LOG_DEBUG, "glimmora", "%s", line.c_str());
+        __android_log_print(debug ? ANDROID_LOG_DEBUG : ANDROID_LOG_INFO, "glimmora", "%s", line.c_str());
 #else
         std::fprintf(stderr, "%s\n", line.c_str());
 #endif
     }
     if (hookSlot()) hookSlot()(line);
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(false, format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(true, format, args);
+    va_end(args);
+}
+
+void setDebugLogPrinted(bool printed) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    debugPrintedSlot() = printed;
 }
 
 void setLogHook(LogHook hook, bool quiet) {

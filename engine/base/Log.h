@@ -1,5 +1,8 @@
 #pragma once
-// printf-style debug log. Lines go to stderr (logcat on Android); a hook lets tests read them.
+// printf-style log in two levels. `log` is for what a player or maintainer must see (bad data, a
+// missing device, where a file went) and always prints; `logDebug` is the program's running
+// commentary, printed only when asked for (`--verbose`). Lines go to stderr (logcat on Android);
+// a hook lets tests read every line of both levels, printed or not.
 #include <functional>
 #include <string>
 
@@ -12,9 +15,13 @@ namespace engine {
 #endif
 
 void log(const char* format, ...) ENGINE_PRINTF(1, 2);
+void logDebug(const char* format, ...) ENGINE_PRINTF(1, 2);
+
+// Whether debug lines are printed (off until set).
+void setDebugLogPrinted(bool printed);
 
 // The hook receives every line (without a trailing newline). While a hook is set, lines still
-// go to stderr unless `quiet` is true. Pass an empty function to remove it.
+// are printed as above unless `quiet` is true. Pass an empty function to remove it.
 using LogHook = std::function<void(const std::string&)>;
 void setLogHook(LogHook hook, bool quiet = false);
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Launcher.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,7 +21,7 @@ namespace engine {
 
 namespace {
 
-const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR]";
+const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]";
 constexpr float kHeadlessWidth = 768, kHeadlessHeight = 1024;
 constexpr int kLargestSide = 16384;
 
@@ -56,7 +57,8 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
-bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error,
+                        const std::vector<ProgramFlag>& flags) {
     out = LaunchOptions();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -88,6 +90,10 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
             if (!value(out.scriptPath)) return false;
         } else if (arg == "--shots") {
             if (!value(out.shotsFolder)) return false;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
+        } else if (std::any_of(flags.begin(), flags.end(), [&](const ProgramFlag& f) { return f.name == arg; })) {
+            out.flags.insert(arg);
         } else {
             error = "unknown argument \"" + arg + "\"";
             return false;
@@ -100,13 +106,18 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
     return true;
 }
 
-int runProgram(Application& app, int argc, char** argv) {
+int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setup) {
     LaunchOptions options;
     std::string error;
-    if (!parseLaunchOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "glimmora: %s\n%s\n", error.c_str(), kUsage);
+    if (!parseLaunchOptions(argc, argv, options, error, setup.flags)) {
+        std::string usage = kUsage;
+        for (const auto& f : setup.flags) usage += " [" + f.name + "]";
+        for (const auto& f : setup.flags) usage += "\n  " + f.name + ": " + f.help;
+        std::fprintf(stderr, "glimmora: %s\n%s\n", error.c_str(), usage.c_str());
         return 2;
     }
+    setDebugLogPrinted(options.verbose);
+    options.shotsFolder = absolute(options.shotsFolder);
     if (options.seedGiven)
         fixRandomSeed(options.seed);
     else
@@ -126,7 +137,7 @@ int runProgram(Application& app, int argc, char** argv) {
             log("glimmora: %s line %d: %s", path.c_str(), scriptError.line, scriptError.message.c_str());
             return 1;
         }
-        script = std::make_unique<ScriptRunner>(std::move(commands), absolute(options.shotsFolder),
+        script = std::make_unique<ScriptRunner>(std::move(commands), options.shotsFolder,
                                                 [&host] { return host->readFrame(); });
     }
     FileUtils::getInstance().addSearchPath(binaryFolder(argv[0]) + "/res");
@@ -135,15 +146,16 @@ int runProgram(Application& app, int argc, char** argv) {
         Size frame = options.size.width > 0 ? options.size : Size(kHeadlessWidth, kHeadlessHeight);
         host = std::make_unique<HeadlessHost>(frame);
     } else {
-        std::string reason;
-        if (!DesktopHost::isDisplayAvailable(reason)) {
-            log("glimmora: no display (%s); run with --headless and a --script to play without a window",
-                reason.c_str());
+        // The window is opened here, before the launch, as a phone's view exists before the game
+        // starts; SDL's video is started once, for this window.
+        host = std::make_unique<DesktopHost>(options.size);
+        if (!host->openView(kWindowTitle, app.getGLContextAttrs())) {
+            log("glimmora: no window could be opened; run with --headless and a --script to play without one");
             return 3;
         }
-        host = std::make_unique<DesktopHost>(options.size);
         AudioEngine::getInstance().openDevice();
     }
+    if (setup.beforeLaunch) setup.beforeLaunch(options);
 
     int code = app.run(*host, script.get(), options.headless);
     AudioEngine::getInstance().closeDevice();

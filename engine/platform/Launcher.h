@@ -5,8 +5,14 @@
 //
 //   int main(int argc, char** argv) { MyApp app; return engine::runProgram(app, argc, argv); }
 //
-//   glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR]
+//   glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]
+//
+// A program may add switches of its own (ProgramSetup::flags) and a step that runs once the
+// options are known, before the launch (ProgramSetup::beforeLaunch).
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -21,12 +27,29 @@ struct LaunchOptions {
     long seed = 0;
     std::string scriptPath;
     std::string shotsFolder = "shots";
+    bool verbose = false;  // print the debug log too
+    std::set<std::string> flags;  // the program's own switches that were given
+    bool has(const std::string& flag) const { return flags.count(flag) > 0; }
+};
+
+struct ProgramFlag {
+    std::string name;  // "--ads"
+    std::string help;  // one line for the usage text
+};
+
+struct ProgramSetup {
+    std::vector<ProgramFlag> flags;
+    std::function<void(const LaunchOptions&)> beforeLaunch;
 };
 
 // False with a message for the user when an argument is unknown or malformed.
-bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error,
+                        const std::vector<ProgramFlag>& flags = {});
 
 // Exit codes: 0 done, 1 a launch or script failure, 2 bad arguments, 3 no display or no GL.
-int runProgram(Application& app, int argc, char** argv);
+int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setup = {});
+
+// The title of the desktop window the launcher opens before the launch.
+constexpr const char* kWindowTitle = "Glimmora";
 
 }  // namespace engine

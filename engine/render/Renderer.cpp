@@ -194,11 +194,27 @@ Renderer::~Renderer() {
 Renderer* Renderer::current() { return g_current; }
 void Renderer::setCurrent(Renderer* r) { g_current = r; }
 
+bool Renderer::placed() const { return _placement.size.width > 0 && _placement.size.height > 0 && _impl->framebuffers.empty(); }
+
+void Renderer::setWindowPlacement(const Rect& pixels) {
+    submit();
+    _placement = pixels;
+    if (_impl->framebuffers.empty()) {
+        setViewport(_viewportW, _viewportH);
+        updateScissor();
+    }
+}
+
 void Renderer::setViewport(int width, int height) {
     submit();
     _viewportW = width;
     _viewportH = height;
-    glViewport(0, 0, width, height);
+    if (placed())
+        glViewport(static_cast<GLint>(std::lround(_placement.origin.x)), static_cast<GLint>(std::lround(_placement.origin.y)),
+                   static_cast<GLsizei>(std::lround(_placement.size.width)),
+                   static_cast<GLsizei>(std::lround(_placement.size.height)));
+    else
+        glViewport(0, 0, width, height);
     glUseProgram(_impl->program);
     glUniform4f(_impl->projection, 2.0f / static_cast<float>(std::max(width, 1)),
                 2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
@@ -306,8 +322,15 @@ void Renderer::updateScissor() {
         m.scissor = Scissor();
         return;
     }
-    const Rect& r = m.clips.back();
-    // World points are framebuffer pixels, so the scissor box is the rectangle rounded outwards.
+    Rect r = m.clips.back();
+    if (placed() && _viewportW > 0 && _viewportH > 0) {
+        const float sx = _placement.size.width / static_cast<float>(_viewportW);
+        const float sy = _placement.size.height / static_cast<float>(_viewportH);
+        r = Rect(_placement.origin.x + r.origin.x * sx, _placement.origin.y + r.origin.y * sy, r.size.width * sx,
+                 r.size.height * sy);
+    }
+    // World points are framebuffer pixels (scaled by the placement in the window), so the
+    // scissor box is the rectangle rounded outwards.
     const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
     const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
     m.scissor.on = true;

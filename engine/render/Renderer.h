@@ -60,6 +60,10 @@ public:
     void setViewport(int width, int height);
     int getViewportWidth() const { return _viewportW; }
     int getViewportHeight() const { return _viewportH; }
+    // Where the viewport lands in the window's own framebuffer, in its pixels: a window larger
+    // than the frame shows it scaled into this rectangle (render targets are not affected). An
+    // empty rectangle, the default, is the viewport itself at the origin.
+    void setWindowPlacement(const Rect& pixels);
 
     // Four corners: bottom-left, bottom-right, top-left, top-right. A quad wholly outside the
     // framebuffer is skipped.
@@ -112,9 +116,12 @@ private:
     // Hands everything gathered to GL: one buffer upload, one draw call per batch.
     void submit();
     void updateScissor();
+    // The placement in force: set, and drawing into the window's framebuffer.
+    bool placed() const;
 
     Impl* _impl;
     int _viewportW = 0, _viewportH = 0;
+    Rect _placement;
     int _drawCalls = 0, _lastFrameDrawCalls = 0;
     size_t _triangles = 0;
     int _lastFrameQuads = 0;

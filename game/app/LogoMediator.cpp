@@ -31,7 +31,7 @@ void LogoMediator::onRun() {
     addChild(logo);
     logo->setScale(std::max(win.width / 640.0f, win.height / 960.0f));
     runAction(Sequence::create({DelayTime::create(1.5f), CallFunc::create([this] { endCallBack(); })}));
-    log("Default.png");
+    logDebug("Default.png");
 }
 
 void LogoMediator::endCallBack() { Director::getInstance()->replaceScene(StartScene::createScene(false)); }

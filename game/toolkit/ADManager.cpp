@@ -10,14 +10,14 @@ bool ADManager::_isRewardCacheDone = false;
 void (*ADManager::refreshRewardBadges)() = nullptr;
 
 void ADManager::showBanner() {
-    engine::log("ADManager:showBanner");
-    engine::log("ADManager:showBanner 29");
+    engine::logDebug("ADManager:showBanner");
+    engine::logDebug("ADManager:showBanner 29");
     HostActivity::get()->showAdmobJNI();
-    engine::log("ADManager:showBanner 30");
+    engine::logDebug("ADManager:showBanner 30");
 }
 
 void ADManager::hideBanner() {
-    engine::log("ADManager:hideBanner");
+    engine::logDebug("ADManager:hideBanner");
     HostActivity::get()->hideAdmobJNI();
 }
 
@@ -27,7 +27,7 @@ void ADManager::showAlert() { HostActivity::get()->showMessage(); }
 void ADManager::showRewardInterstial() { HostActivity::get()->showCBRewardJNI(); }
 
 bool ADManager::getCacheRewardState() {
-    engine::log("###%d###", _isRewardCacheDone ? 1 : 0);
+    engine::logDebug("###%d###", _isRewardCacheDone ? 1 : 0);
     return _isRewardCacheDone;
 }
 
@@ -36,9 +36,9 @@ void ADManager::bannerCallBack() {
     engine::Node* menu = GameScene::gameScene ? GameScene::gameScene->getChildByTag(GameScene::TAG_MENU) : nullptr;
     if (menu) {
         menu->setPositionY(offY);
-        engine::log("callback if");
+        engine::logDebug("callback if");
     } else {
-        engine::log("callback else");
+        engine::logDebug("callback else");
     }
     GameScene::menuOffY = offY;
 }
@@ -47,9 +47,9 @@ void ADManager::cacheRewardDone(bool done, int count) {
     rewardCount = count;
     _isRewardCacheDone = done;
     if (done) {
-        engine::log("_isRewardCacheDone = true :%d", count);
+        engine::logDebug("_isRewardCacheDone = true :%d", count);
         if (refreshRewardBadges) refreshRewardBadges();
     } else {
-        engine::log("_isRewardCacheDone = false");
+        engine::logDebug("_isRewardCacheDone = false");
     }
 }

@@ -50,7 +50,7 @@ bool GameOther::getIsClickButtonMediatorNode(Node* node, const Vec2& point) {
 bool GameOther::getIsClickRectNode(Node* node, const Vec2& point, int a, bool skipChecks) {
     if (!passesChecks(node, skipChecks)) return false;
     bool hit = nodeBox(node).intersectsRect(touchBox(node->convertToNodeSpace(point), a));
-    engine::log("%d", hit ? 1 : 0);
+    engine::logDebug("%d", hit ? 1 : 0);
     return hit;
 }
 
@@ -58,7 +58,7 @@ bool GameOther::getIsClickRectNodeWider(Node* node, const Vec2& point, int a, bo
     if (!passesChecks(node, skipChecks)) return false;
     Vec2 p = node->convertToNodeSpace(point);
     bool hit = nodeBox(node).intersectsRect(Rect(p.x - a / 4 - 40, p.y - a / 4 + 40, a, a));
-    engine::log("%d", hit ? 1 : 0);
+    engine::logDebug("%d", hit ? 1 : 0);
     return hit;
 }
 

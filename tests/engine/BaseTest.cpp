@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -52,6 +57,52 @@ TEST(Log, HookReceivesFormattedLinesIncludingLongOnes) {
     ASSERT_EQ(rec.lines.size(), 2u);
     EXPECT_EQ(rec.lines[0], "value 42 of \"x\"");
     EXPECT_EQ(rec.lines[1], longText + "!");
+}
+
+// What the log prints on stderr while `fn` runs, the hook (not quiet) seeing every line.
+std::string printedBy(const std::function<void()>& fn, std::vector<std::string>& hooked) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+    setLogHook([&hooked](const std::string& l) { hooked.push_back(l); }, false);
+    fn();
+    setLogHook(nullptr);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::rewind(capture);
+    std::string out;
+    for (int c; (c = std::fgetc(capture)) != EOF;) out += static_cast<char>(c);
+    std::fclose(capture);
+    return out;
+}
+
+TEST(Log, DebugLinesPrintOnlyWhenAskedButTheHookSeesThemAll) {
+    std::vector<std::string> hooked;
+    std::string quiet = printedBy([] { log("bad data"); logDebug("commentary"); }, hooked);
+    setDebugLogPrinted(true);
+    std::string verbose = printedBy([] { log("bad data"); logDebug("commentary"); }, hooked);
+    setDebugLogPrinted(false);
+    EXPECT_EQ(quiet, "bad data\n");
+    EXPECT_EQ(verbose, "bad data\ncommentary\n");
+    EXPECT_EQ(hooked, (std::vector<std::string>{"bad data", "commentary", "bad data", "commentary"}));
+}
+
+TEST(Log, RawBytesOfBrokenFilesBecomeEscapesAndLinesStayValidText) {
+    testsupport::LogRecorder rec;
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"caf\xc3\xa9 \xe5\x9b\xbe", "caf\xc3\xa9 \xe5\x9b\xbe"},  // well-formed UTF-8 stays
+        {"PNG \x89PNG\r\n\x1a\n!", "PNG \\x89PNG\\x0D\\x0A\\x1A\\x0A!"},
+        {"cut \xe5\x9b", "cut \\xE5\\x9B"},                   // a sequence cut short
+        {"over \xc0\xaf \xed\xa0\x80", "over \\xC0\\xAF \\xED\\xA0\\x80"},  // overlong, surrogate
+        {"tab\tstays", "tab\tstays"},
+    };
+    for (const auto& c : cases) log("%s", c.in.c_str());
+    ASSERT_EQ(rec.lines.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(rec.lines[i], cases[i].out) << i;
 }
 
 class FileUtilsTest : public ::testing::Test {

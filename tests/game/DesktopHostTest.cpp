@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "game/app/GameScene.h"
 #include "game/host/desktop/DesktopHostActivity.h"
@@ -16,12 +22,47 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         director()->runWithScene(Scene::create());
+        desktop.setAds(withAds());
         desktop.attach();
         HostActivity::set(&desktop);
         ADManager::_isRewardCacheDone = false;
         ADManager::rewardCount = 0;
     }
+    virtual bool withAds() const { return true; }
     DesktopHostActivity desktop;
+};
+
+// The desktop as it is played: no adverts.
+class DesktopNoAdsTest : public DesktopHostTest {
+protected:
+    bool withAds() const override { return false; }
+};
+
+// A scratch folder with a bin/ of stand-in desktop commands, used as PATH and HOME.
+class ScratchHome {
+public:
+    ScratchHome() {
+        char tmpl[] = "/tmp/glimmora-home-XXXXXX";
+        dir = mkdtemp(tmpl);
+        ::mkdir((dir + "/bin").c_str(), 0755);
+        for (const char* v : {"PATH", "HOME", "XDG_PICTURES_DIR"})
+            if (const char* old = std::getenv(v)) saved.emplace_back(v, old);
+        setenv("PATH", (dir + "/bin").c_str(), 1);
+        setenv("HOME", dir.c_str(), 1);
+        unsetenv("XDG_PICTURES_DIR");
+    }
+    ~ScratchHome() {
+        unsetenv("XDG_PICTURES_DIR");
+        for (const auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+        std::system(("rm -rf " + dir).c_str());
+    }
+    void command(const std::string& name, const std::string& body) {
+        std::string path = dir + "/bin/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(path.c_str(), 0755);
+    }
+    std::string dir;
+    std::vector<std::pair<std::string, std::string>> saved;
 };
 
 TEST_F(DesktopHostTest, BannerIsAStripOverTheWindowThatReportsItself) {
@@ -64,6 +105,7 @@ TEST_F(DesktopHostTest, RewardedVideoIsReadyAfterLaunchAndAgainAfterEachView) {
 
 TEST_F(DesktopHostTest, WithoutAdsNothingShowsAndNoVideoIsEverReady) {
     DesktopHostActivity plain(false);
+    ADManager::_isRewardCacheDone = true;  // whatever was believed before, the host says no at launch
     plain.attach();
     HostActivity::set(&plain);
     GameScene::menuOffY = 0;
@@ -97,18 +139,57 @@ TEST_F(DesktopHostTest, BackKeyMessageStaysOrQuits) {
     EXPECT_TRUE(director()->isQuitRequested());
 }
 
-TEST_F(DesktopHostTest, PhotosGoToThePicturesFolderAndSaveLogsThePath) {
-    char tmpl[] = "/tmp/glimmora-pictures-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+TEST_F(DesktopHostTest, ThePicturesFolderIsWhatTheDesktopSaysThenTheEnvironmentThenHome) {
+    ScratchHome home;
+    const std::string localised = home.dir + "/Bilder";
+    home.command("xdg-user-dir", "echo " + localised);
+    setenv("XDG_PICTURES_DIR", (home.dir + "/env").c_str(), 1);
+    EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), localised);
+    // With no pictures folder set, xdg-user-dir answers with the home folder itself.
+    home.command("xdg-user-dir", "echo $HOME");
+    EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), home.dir + "/env");
+    ::unlink((home.dir + "/bin/xdg-user-dir").c_str());
+    EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), home.dir + "/env");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), home.dir + "/Pictures");
+
+    home.command("xdg-user-dir", "echo " + localised);
     std::string path = desktop.getSDPictures();
-    EXPECT_EQ(path.rfind(dir + "/Glimmora/glimmora-", 0), 0u) << path;
+    EXPECT_EQ(path.rfind(localised + "/Glimmora/glimmora-", 0), 0u) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".png");
+    struct stat st;
+    EXPECT_EQ(::stat((localised + "/Glimmora").c_str(), &st), 0) << "the folder is made";
     testsupport::LogRecorder rec;
     desktop.savePrintScreen();
     EXPECT_TRUE(rec.contains(path));
-    unsetenv("XDG_PICTURES_DIR");
-    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(DesktopHostTest, MailHandsThePhotoToTheDesktopButAHeadlessRunStartsNothing) {
+    ScratchHome home;
+    const std::string marker = home.dir + "/mailed";
+    home.command("xdg-email", "echo \"$@\" > " + marker);
+    auto mailed = [&] {
+        // The command runs on its own; give it a moment.
+        for (int i = 0; i < 100 && ::access(marker.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return ::access(marker.c_str(), F_OK) == 0;
+    };
+    std::string path = desktop.getSDPictures();
+    desktop.sendEmailPrintScreen();
+    ASSERT_TRUE(mailed());
+    std::ifstream in(marker);
+    std::string args;
+    std::getline(in, args);
+    EXPECT_EQ(args, "--attach " + path);
+    ::unlink(marker.c_str());
+
+    DesktopHostActivity headless;
+    headless.setHeadless(home.dir + "/shots/photos");
+    path = headless.getSDPictures();
+    EXPECT_EQ(path.rfind(home.dir + "/shots/photos/glimmora-", 0), 0u) << path;
+    headless.sendEmailPrintScreen();
+    headless.sharePrintScreen();
+    EXPECT_FALSE(mailed());
 }
 
 }  // namespace

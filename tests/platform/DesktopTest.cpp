@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/input/EventListener.h"
+#include "engine/platform/Launcher.h"
 #include "engine/platform/desktop/DesktopHost.h"
+#include "engine/scene/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "support/EngineFixture.h"
@@ -169,4 +171,114 @@ TEST_F(DesktopHostTest, FramesFollowTheDirectorsInterval) {
     for (int i = 0; i < 5; ++i) total += host->waitForNextFrame(interval);
     // Five frames take at least five intervals (the host sleeps until each is due).
     EXPECT_GE(total, 5 * interval * 0.9);
+}
+
+TEST(DesktopFit, TheFrameKeepsItsProportionsCentredBetweenBands) {
+    using engine::Rect;
+    using engine::Size;
+    const struct {
+        Size frame, window;
+        Rect placed;
+    } cases[] = {
+        {{768, 1024}, {768, 1024}, {0, 0, 768, 1024}},      // as opened
+        {{768, 1024}, {1536, 1024}, {384, 0, 768, 1024}},   // wider: bands left and right
+        {{768, 1024}, {768, 2048}, {0, 512, 768, 1024}},    // taller: bands above and below
+        {{768, 1024}, {1920, 1080}, {555, 0, 810, 1080}},   // a full-screen monitor
+        {{200, 300}, {100, 100}, {16, 0, 67, 100}},         // smaller than opened
+    };
+    for (const auto& c : cases) {
+        Rect r = engine::DesktopHost::fitFrame(c.frame, c.window);
+        EXPECT_EQ(r.origin, c.placed.origin) << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(r.size, c.placed.size) << c.window.width << "x" << c.window.height;
+    }
+}
+
+TEST_F(DesktopHostTest, AResizedWindowShowsTheSameFrameFittedAndMapsTheMouseThroughTheFit) {
+    std::vector<engine::Vec2> began;
+    auto touches = engine::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](engine::Touch* t) { return began.push_back(t->getLocation()), true; };
+    director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene.get());
+    RecordingApp app;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    std::string title = SDL_GetWindowTitle(window);
+    EXPECT_EQ(title, "smoke");
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+
+    // Twice as wide: the 200 x 300 frame keeps its size for the game and shows 1:1 in the middle.
+    SDL_SetWindowSize(window, 400, 300);
+    SDL_PumpEvents();
+    EXPECT_TRUE(host->processEvents(app));
+    EXPECT_EQ(director()->getWinSize(), engine::Size(200, 300));
+    EXPECT_EQ(host->getPlacement().origin, engine::Vec2(100, 0));
+    EXPECT_EQ(host->getPlacement().size, engine::Size(200, 300));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 50, 150);   // on the left band: no touch
+    pushMouse(SDL_MOUSEBUTTONUP, 50, 150);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 110, 20);  // 10 px into the frame, 20 px below its top
+    pushMouse(SDL_MOUSEBUTTONUP, 110, 20);
+    EXPECT_TRUE(host->processEvents(app));
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_EQ(began[0], engine::Vec2(10, 280));
+
+    // Half as large: the frame is drawn at half size and a window point counts double.
+    SDL_SetWindowSize(window, 100, 150);
+    SDL_PumpEvents();
+    EXPECT_TRUE(host->processEvents(app));
+    EXPECT_EQ(host->getPlacement().size, engine::Size(100, 150));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 25, 15);
+    pushMouse(SDL_MOUSEBUTTONUP, 25, 15);
+    EXPECT_TRUE(host->processEvents(app));
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(began[1], engine::Vec2(50, 270));
+    EXPECT_EQ(director()->getWinSize(), engine::Size(200, 300));
+
+    // The shot is the frame as it shows, without bands.
+    director()->step(1.0f / 60);
+    auto frame = host->readFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->getWidth(), 100);
+    EXPECT_EQ(frame->getHeight(), 150);
+}
+
+TEST_F(DesktopHostTest, F11TogglesFullScreen) {
+    RecordingApp app;
+    EXPECT_FALSE(host->isFullscreen());
+    pushKey(SDL_KEYDOWN, SDLK_F11);
+    EXPECT_TRUE(host->processEvents(app));
+    EXPECT_TRUE(host->isFullscreen());
+    pushKey(SDL_KEYDOWN, SDLK_F11);
+    EXPECT_TRUE(host->processEvents(app));
+    EXPECT_FALSE(host->isFullscreen());
+}
+
+namespace {
+// Opens its window by being launched, then asks to quit at once.
+class QuitApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::Director::getInstance()->requestQuit();
+        return true;
+    }
+};
+}  // namespace
+
+TEST(DesktopProgram, StartsSdlVideoOnceAndTitlesItsWindowGlimmora) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Director::getInstance()->reset();
+    const int before = engine::DesktopHost::getVideoStartCount();
+    std::string title;
+    engine::ProgramSetup setup;
+    setup.beforeLaunch = [&title](const engine::LaunchOptions&) {
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) title = SDL_GetWindowTitle(w);
+    };
+    QuitApp app;
+    const char* argv[] = {"glimmora", "--size", "120x160", "--seed", "1"};
+    IGNORE_DRIVER_ALLOCATIONS_BEGIN();
+    int code = engine::runProgram(app, 5, const_cast<char**>(argv), setup);
+    IGNORE_DRIVER_ALLOCATIONS_END();
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (code == 3) GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(engine::DesktopHost::getVideoStartCount() - before, 1);
+    EXPECT_EQ(title, "Glimmora");
 }

@@ -278,10 +278,12 @@ TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
 }
 
 TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
-    // The tour saves a photo: into the test's own folder, not the user's pictures.
-    Outcome o = runProgram("--headless --seed 3 --script " + std::string(GLIMMORA_SOURCE_DIR) +
+    // The tour plays with the phone's adverts as stand-ins (its touches are placed for the menu
+    // under the banner) and saves a photo: into its own shots folder, not the user's pictures.
+    const fs::path pictures = shots / "pictures";
+    Outcome o = runProgram("--headless --ads --seed 3 --script " + std::string(GLIMMORA_SOURCE_DIR) +
                                "/tools/tour/tour.txt --shots " + shots.string(),
-                           "XDG_PICTURES_DIR=" + shots.string());
+                           "XDG_PICTURES_DIR=" + pictures.string() + " HOME=" + pictures.string());
     ASSERT_EQ(o.code, 0) << o.output;
     for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "10-photo.png", "13-start-again.png",
                              "02-start.json", "08-show.json"})
@@ -292,9 +294,25 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     EXPECT_EQ(shot->getHeight(), 1024);
     // The photo the tour saved, with the logo in its corner.
     size_t photos = 0;
-    if (fs::exists(shots / "Glimmora"))
-        for (const auto& e : fs::directory_iterator(shots / "Glimmora")) photos += e.path().extension() == ".png";
+    if (fs::exists(shots / "photos"))
+        for (const auto& e : fs::directory_iterator(shots / "photos")) photos += e.path().extension() == ".png";
     EXPECT_EQ(photos, 1u) << o.output;
+    EXPECT_FALSE(fs::exists(pictures));
+    // The game's running commentary is debug lines, not printed without --verbose.
+    EXPECT_EQ(o.output.find("ADManager:"), std::string::npos) << o.output;
+}
+
+TEST_F(HeadlessRun, ProgramPrintsTheDebugLogOnlyWithVerbose) {
+    fs::create_directories(shots);
+    std::ofstream((shots / "logo.txt").string()) << "wait 2\n";
+    const std::string args = "--headless --script " + (shots / "logo.txt").string() + " --shots " + shots.string();
+    Outcome quiet = runProgram(args), verbose = runProgram(args + " --verbose");
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    ASSERT_EQ(verbose.code, 0) << verbose.output;
+    // The logo and the start screen hide the banner and say so in the debug log.
+    EXPECT_EQ(quiet.output.find("ADManager:hideBanner"), std::string::npos) << quiet.output;
+    EXPECT_NE(verbose.output.find("ADManager:hideBanner"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("Default.png"), std::string::npos) << verbose.output;
 }
 
 TEST_F(HeadlessRun, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {

@@ -9,5 +9,11 @@ int main(int argc, char** argv) {
     GameApplication app;
     DesktopHostActivity host;
     HostActivity::set(&host);
-    return engine::runProgram(app, argc, argv);
+    engine::ProgramSetup setup;
+    setup.flags = {{"--ads", "show stand-ins for the phone's adverts (banner, cards, rewarded videos)"}};
+    setup.beforeLaunch = [&host](const engine::LaunchOptions& options) {
+        host.setAds(options.has("--ads"));
+        if (options.headless) host.setHeadless(options.shotsFolder + "/photos");
+    };
+    return engine::runProgram(app, argc, argv, setup);
 }

@@ -23,6 +23,8 @@ constexpr double kLongestFrame = 0.25;
 
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
+int g_videoStarts = 0;
+
 // SDL keeps some process-wide state (its D-Bus connection) until no subsystem is left.
 void stopVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -32,6 +34,7 @@ void stopVideo() {
 // Starts SDL's video. SDL falls back to a driver that shows nothing ("offscreen", "dummy") when
 // it finds no display; that only counts when SDL_VIDEODRIVER asked for it by name.
 bool startVideo(std::string& reason) {
+    ++g_videoStarts;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;
@@ -64,10 +67,13 @@ DesktopHost::~DesktopHost() {
     if (_videoStarted) stopVideo();
 }
 
-bool DesktopHost::isDisplayAvailable(std::string& reason) {
-    if (!startVideo(reason)) return false;
-    stopVideo();
-    return true;
+int DesktopHost::getVideoStartCount() { return g_videoStarts; }
+
+Rect DesktopHost::fitFrame(const Size& frame, const Size& window) {
+    if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return {};
+    const float scale = std::min(window.width / frame.width, window.height / frame.height);
+    const float w = std::max(1.0f, std::round(frame.width * scale)), h = std::max(1.0f, std::round(frame.height * scale));
+    return {std::floor((window.width - w) / 2), std::floor((window.height - h) / 2), w, h};
 }
 
 Size DesktopHost::chooseWindowSize() const {
@@ -103,7 +109,7 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
     Size size = chooseWindowSize();
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(size.width), static_cast<int>(size.height),
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!_window) {
         log("desktop: cannot open a window (%s)", SDL_GetError());
         return false;
@@ -121,30 +127,51 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
 
     // Textures made before (without GL, or in another context) are no use in this one.
     TextureCache::getInstance().removeAllTextures();
-    Size frame = getFrameSize();
+    _frame = getWindowPixels();
     _renderer = std::make_unique<Renderer>();
-    _renderer->setViewport(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    _renderer->setViewport(static_cast<int>(_frame.width), static_cast<int>(_frame.height));
     Renderer::setCurrent(_renderer.get());
+    updatePlacement();
     auto* director = Director::getInstance();
-    director->setWinSize(frame);
+    director->setWinSize(_frame);
     director->setFrameDrawer(_renderer.get());
     return true;
 }
 
-Size DesktopHost::getFrameSize() const {
+Size DesktopHost::getWindowPixels() const {
     if (!_window) return {};
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Vec2 DesktopHost::toWorld(int windowX, int windowY) const {
+void DesktopHost::updatePlacement() {
+    _placement = fitFrame(_frame, getWindowPixels());
+    if (_renderer) _renderer->setWindowPlacement(_placement);
+}
+
+bool DesktopHost::isFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void DesktopHost::setFullscreen(bool on) {
+    if (!_window || on == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("desktop: cannot %s full screen (%s)", on ? "go" : "leave", SDL_GetError());
+    updatePlacement();
+}
+
+bool DesktopHost::toWorld(int windowX, int windowY, Vec2& world) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    Size frame = getFrameSize();
-    float sx = frame.width / static_cast<float>(std::max(ww, 1));
-    float sy = frame.height / static_cast<float>(std::max(wh, 1));
-    return {windowX * sx, frame.height - windowY * sy};
+    const Size pixels = getWindowPixels();
+    // Window points to drawable pixels (they differ on high-density screens), y up.
+    const float px = windowX * pixels.width / static_cast<float>(std::max(ww, 1));
+    const float py = pixels.height - windowY * pixels.height / static_cast<float>(std::max(wh, 1));
+    const Rect& r = _placement;
+    if (r.size.width <= 0 || r.size.height <= 0) return false;
+    world = {(px - r.origin.x) * _frame.width / r.size.width, (py - r.origin.y) * _frame.height / r.size.height};
+    return px >= r.getMinX() && px <= r.getMaxX() && py >= r.getMinY() && py <= r.getMaxY();
 }
 
 bool DesktopHost::processEvents(Application& app) {
@@ -159,23 +186,36 @@ bool DesktopHost::processEvents(Application& app) {
 void DesktopHost::handle(const SDL_Event& e, Application& app) {
     auto& events = Director::getInstance()->getEventDispatcher();
     switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !_fingerDown) {
+        // A press on a band beside the frame is no touch; a drag that started on the frame
+        // goes on past its edge, as a finger slides off a phone's screen.
+        case SDL_MOUSEBUTTONDOWN: {
+            Vec2 p;
+            if (e.button.button == SDL_BUTTON_LEFT && !_fingerDown && toWorld(e.button.x, e.button.y, p)) {
                 _fingerDown = true;
-                events.dispatchTouchBegan(kTouchId, toWorld(e.button.x, e.button.y));
+                events.dispatchTouchBegan(kTouchId, p);
             }
             break;
-        case SDL_MOUSEMOTION:
-            if (_fingerDown) events.dispatchTouchMoved(kTouchId, toWorld(e.motion.x, e.motion.y));
+        }
+        case SDL_MOUSEMOTION: {
+            Vec2 p;
+            if (_fingerDown) {
+                toWorld(e.motion.x, e.motion.y, p);
+                events.dispatchTouchMoved(kTouchId, p);
+            }
             break;
-        case SDL_MOUSEBUTTONUP:
+        }
+        case SDL_MOUSEBUTTONUP: {
+            Vec2 p;
             if (e.button.button == SDL_BUTTON_LEFT && _fingerDown) {
                 _fingerDown = false;
-                events.dispatchTouchEnded(kTouchId, toWorld(e.button.x, e.button.y));
+                toWorld(e.button.x, e.button.y, p);
+                events.dispatchTouchEnded(kTouchId, p);
             }
             break;
+        }
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) events.dispatchKeyPressed(KeyCode::BACK);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!isFullscreen());
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) events.dispatchKeyReleased(KeyCode::BACK);
@@ -183,6 +223,7 @@ void DesktopHost::handle(const SDL_Event& e, Application& app) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(app);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground(app);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updatePlacement();
             break;
         // What SDL sends where the platform itself moves the program out of sight (phones).
         case SDL_APP_DIDENTERBACKGROUND:
@@ -203,7 +244,9 @@ void DesktopHost::enterBackground(Application& app) {
         _fingerDown = false;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        Director::getInstance()->getEventDispatcher().dispatchTouchCancelled(kTouchId, toWorld(x, y));
+        Vec2 p;
+        toWorld(x, y, p);
+        Director::getInstance()->getEventDispatcher().dispatchTouchCancelled(kTouchId, p);
     }
     app.applicationDidEnterBackground();
 }
@@ -235,11 +278,13 @@ float DesktopHost::waitForNextFrame(double interval) {
     return static_cast<float>(dt);
 }
 
+// The frame as it shows in the window now: at the fitted size, without the bands.
 RefPtr<Image> DesktopHost::readFrame() {
     if (!_renderer) return nullptr;
-    Size frame = getFrameSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return _renderer->readPixels(0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    const Rect& r = _placement;
+    return _renderer->readPixels(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                                 static_cast<int>(r.size.height));
 }
 
 void DesktopHost::present() {

@@ -1,8 +1,11 @@
 #pragma once
 // The desktop platform: an SDL2 window with an OpenGL ES 2 context. The left mouse button is the
 // single finger; Escape and Backspace are the back key; minimising and restoring the window send
-// the application to the background and back. Mouse positions (top-down window points) become
-// world points (pixels, bottom-up). See docs/hosts.md.
+// the application to the background and back. The frame keeps the size the window opened with
+// (the game lays itself out once for it); a resized or full-screen window (F11, or the window
+// manager's own control) shows it scaled to fit, centred between bands of the clear colour, and
+// mouse positions go through the same fit to world points (pixels of the frame, bottom-up).
+// See docs/hosts.md.
 //
 //   DesktopHost host({0, 0});          // 768 x 1024, fitted to the screen
 //   app.run(host);
@@ -25,12 +28,21 @@ public:
     explicit DesktopHost(const Size& windowSize);
     ~DesktopHost() override;
 
-    // Whether SDL can reach a display; the reason when it cannot.
-    static bool isDisplayAvailable(std::string& reason);
+    // Where a frame of `frame` pixels shows in a window of `window` pixels: as large as fits with
+    // its proportions kept, centred, in whole pixels (origin bottom-left).
+    static Rect fitFrame(const Size& frame, const Size& window);
+    // How many times SDL's video has been started in this process.
+    static int getVideoStartCount();
 
     bool openView(const std::string& title, const GLContextAttrs& attrs) override;
     bool hasView() const override { return _context != nullptr; }
-    Size getFrameSize() const override;
+    // The frame's size: the window's drawable size when it opened.
+    Size getFrameSize() const override { return _frame; }
+    // The window's drawable size now, and where the frame shows in it.
+    Size getWindowPixels() const;
+    const Rect& getPlacement() const { return _placement; }
+    bool isFullscreen() const;
+    void setFullscreen(bool on);
     bool processEvents(Application& app) override;
     float waitForNextFrame(double interval) override;
     RefPtr<Image> readFrame() override;
@@ -41,10 +53,14 @@ private:
     // Each happens once however many events announce it.
     void enterBackground(Application& app);
     void enterForeground(Application& app);
-    Vec2 toWorld(int windowX, int windowY) const;
+    // False when the point lies on a band beside the frame.
+    bool toWorld(int windowX, int windowY, Vec2& world) const;
     Size chooseWindowSize() const;
+    void updatePlacement();
 
     Size _requested;
+    Size _frame;
+    Rect _placement;
     bool _videoStarted = false;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;

@@ -95,14 +95,43 @@ const Rgba kPlum{91, 58, 78, 255}, kLilac{205, 184, 239, 255}, kRose{232, 115, 1
 
 // --- files -----------------------------------------------------------------------------------
 
-std::string picturesFolder() {
-    const char* xdg = std::getenv("XDG_PICTURES_DIR");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/Pictures";
-    ::mkdir(base.c_str(), 0755);
-    std::string folder = base + "/Glimmora";
-    ::mkdir(folder.c_str(), 0755);
-    return folder;
+bool commandExists(const char* command);
+
+// What a command prints on its standard output, run without a shell; "" when it cannot run.
+std::string outputOf(const char* command, const char* argument) {
+    if (!commandExists(command)) return "";
+    int fds[2];
+    if (::pipe(fds) != 0) return "";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execlp(command, command, argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    if (pid > 0) {
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0 && out.size() < 4096) out.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
+    }
+    ::close(fds[0]);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// Makes the folder and its parents; false when it is not there afterwards.
+bool makeFolders(const std::string& path) {
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        ::mkdir(path.substr(0, at).c_str(), 0755);
+    ::mkdir(path.c_str(), 0755);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool commandExists(const char* command) {
@@ -121,11 +150,25 @@ bool commandExists(const char* command) {
 
 }  // namespace
 
+std::string DesktopHostActivity::userPicturesFolder() {
+    // xdg-user-dir answers with the home folder itself when no pictures folder is set.
+    const char* home = std::getenv("HOME");
+    std::string h = home && *home ? home : "/tmp";
+    std::string xdg = outputOf("xdg-user-dir", "PICTURES");
+    if (!xdg.empty() && xdg[0] == '/' && xdg != h && xdg != h + "/") return xdg;
+    const char* env = std::getenv("XDG_PICTURES_DIR");
+    if (env && *env == '/') return env;
+    return h + "/Pictures";
+}
+
 void DesktopHostActivity::attach() {
     _overlay = Node::create();
     _overlay->setName("host");
     Director::getInstance()->setOverlay(_overlay);
-    if (_ads) scheduleRewardReady();
+    if (_ads)
+        scheduleRewardReady();
+    else
+        HostCallbacks::rewardCacheDone(false, 0);
 }
 
 bool DesktopHostActivity::isShowing(const std::string& what) const {
@@ -248,7 +291,13 @@ std::string DesktopHostActivity::getSDPictures() {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    _lastPhoto = picturesFolder() + "/glimmora-" + stamp + ".png";
+    const std::string folder = _headless ? _photosFolder : userPicturesFolder() + "/Glimmora";
+    if (!makeFolders(folder)) {
+        log("photo: cannot make the folder %s", folder.c_str());
+        _lastPhoto.clear();
+        return _lastPhoto;
+    }
+    _lastPhoto = folder + "/glimmora-" + stamp + ".png";
     return _lastPhoto;
 }
 
@@ -263,6 +312,10 @@ void DesktopHostActivity::sendEmailPrintScreen() { handOver("xdg-email", _lastPh
 
 void DesktopHostActivity::handOver(const char* command, const std::string& file) {
     if (file.empty()) return;
+    if (_headless) {
+        log("photo kept at %s (a run without a desktop starts no %s)", file.c_str(), command);
+        return;
+    }
     if (!commandExists(command)) {
         log("photo kept at %s (no %s on this desktop)", file.c_str(), command);
         return;

@@ -1,10 +1,13 @@
 #pragma once
-// The host activity on the desktop: what the phone's activity does, shown with the engine's own
-// pictures in the Director's overlay (never inside the game's scene). The banner is a strip along
-// the top of the window; interstitials and the rewarded video are full-window overlays that
-// close by a click or after a few seconds; the rewarded video becomes ready some seconds after
-// launch and again after each view; the back-key message asks whether to quit. Photos go to
-// the user's pictures folder; share and mail hand the file to the desktop's own commands.
+// The host activity on the desktop: what the phone's activity does, shown in the Director's
+// overlay (never inside the game's scene). A desktop shows no adverts: no banner, no cards, and
+// no rewarded video is ever ready, so every item is free. With adverts on (`--ads`) it stands in
+// for a phone's: the banner is a strip along the top of the window; interstitials and the
+// rewarded video are full-window cards that close by a click or after a few seconds; the
+// rewarded video becomes ready some seconds after launch and again after each view. The back-key
+// message asks whether to quit. Photos go to the user's pictures folder and a sign says so;
+// share and mail hand the file to the desktop's own commands. A headless run keeps its photos
+// in its own folder and never starts a desktop program.
 #include <functional>
 #include <string>
 
@@ -20,9 +23,15 @@ public:
 
     // `ads`: whether the phone's adverts are acted out (banner, cards, rewarded videos). Without
     // them nothing of the kind shows and no rewarded video is ever ready.
-    explicit DesktopHostActivity(bool ads = true) : _ads(ads) {}
+    explicit DesktopHostActivity(bool ads = false) : _ads(ads) {}
+    void setAds(bool on) { _ads = on; }
+    // A run without a desktop: photos go into `photosFolder`, and no desktop program is started.
+    void setHeadless(const std::string& photosFolder) {
+        _headless = true;
+        _photosFolder = photosFolder;
+    }
 
-    // Installs the overlay and starts the first reward countdown.
+    // Installs the overlay; reports no rewarded video, or with adverts starts the first countdown.
     void attach() override;
 
     void showAdmobJNI() override;
@@ -39,6 +48,10 @@ public:
     // What is showing, for tests: "banner", "interstitial", "reward", "message".
     bool isShowing(const std::string& what) const;
 
+    // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $XDG_PICTURES_DIR,
+    // else ~/Pictures.
+    static std::string userPicturesFolder();
+
 private:
     void showInterstitial();
     // A full-window card that closes by a click or after `seconds` (0: only by a click).
@@ -47,7 +60,9 @@ private:
     // Runs a desktop command on the photo file, without a shell, when the command exists.
     void handOver(const char* command, const std::string& file);
 
-    bool _ads;
     engine::RefPtr<engine::Node> _overlay;
     std::string _lastPhoto;
+    bool _ads = false;
+    bool _headless = false;
+    std::string _photosFolder;
 };

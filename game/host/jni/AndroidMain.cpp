@@ -7,7 +7,7 @@
 #include "game/host/jni/JniHost.h"
 
 extern "C" JNIEXPORT void engine_android_app_init(JNIEnv* env) {
-    engine::log("glimmora: native start-up");
+    engine::logDebug("glimmora: native start-up");
     JavaVM* vm = nullptr;
     if (env && env->GetJavaVM(&vm) == JNI_OK) {
         static JniHost host(vm);
