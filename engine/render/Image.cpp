@@ -6,6 +6,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -18,6 +19,12 @@ RefPtr<Image> Image::create(int width, int height) {
         return nullptr;
     }
     return makeRef<Image>(width, height);
+}
+
+int Image::getLargestSide() {
+    constexpr int kWithoutContext = 8192;
+    const Renderer* r = Renderer::current();
+    return r && r->getMaxTextureSize() > 0 ? r->getMaxTextureSize() : kWithoutContext;
 }
 
 RefPtr<Image> Image::createFromFile(const std::string& name) {
@@ -41,9 +48,22 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
         return nullptr;
     }
     png.format = PNG_FORMAT_RGBA;
-    // Guard the allocation below against absurd sizes in a corrupt header.
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
-        log("picture \"%s\": unsupported size %u x %u", nameForLog.c_str(), png.width, png.height);
+    const int largest = getLargestSide();
+    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(largest) ||
+        png.height > static_cast<png_uint_32>(largest)) {
+        log("picture \"%s\": %u x %u is larger than the largest picture drawn here (%d x %d)", nameForLog.c_str(),
+            png.width, png.height, largest, largest);
+        png_image_free(&png);
+        return nullptr;
+    }
+    // Deflate packs at most about 1032 bytes into one, and no pixel takes less than one bit, so
+    // a header whose size the file's bytes cannot hold is refused before its pixels are
+    // allocated (a few hundred bytes may claim a gigabyte).
+    constexpr uint64_t kDeflateRatio = 1032;
+    const uint64_t leastPacked = (static_cast<uint64_t>(png.width) * png.height / 8) / kDeflateRatio;
+    if (leastPacked > length) {
+        log("picture \"%s\": its header claims %u x %u, more than its %zu bytes can hold", nameForLog.c_str(),
+            png.width, png.height, length);
         png_image_free(&png);
         return nullptr;
     }

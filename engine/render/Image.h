@@ -14,8 +14,14 @@ public:
     // Empty picture of the given size (transparent black).
     static RefPtr<Image> create(int width, int height);
     // Decodes a PNG found through FileUtils; null (and one log line with the name) on failure.
+    // A picture wider or taller than getLargestSide() is refused before it is decoded, and so is
+    // a header that claims more pixels than the file's bytes could hold.
     static RefPtr<Image> createFromFile(const std::string& name);
     static RefPtr<Image> createFromPNGData(const uint8_t* data, size_t length, const std::string& nameForLog);
+
+    // The largest side a picture may have: the current GL context's largest texture, or 8192
+    // (what phones commonly take) without a context.
+    static int getLargestSide();
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

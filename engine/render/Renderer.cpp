@@ -140,6 +140,9 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     Impl& m = *_impl;
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    _maxTextureSize = static_cast<int>(maxTexture);
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShader);
     m.program = glCreateProgram();

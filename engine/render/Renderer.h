@@ -103,6 +103,9 @@ public:
     // with rows from the top. Flushes first so the pixels hold everything drawn so far.
     RefPtr<Image> readPixels(int x, int y, int width, int height);
 
+    // The widest and tallest texture the context takes (GL_MAX_TEXTURE_SIZE).
+    int getMaxTextureSize() const { return _maxTextureSize; }
+
     // Identifies the GL context this renderer draws with; GL objects remember it so that they
     // are only deleted in the context that made them.
     unsigned long long getContextId() const { return _contextId; }
@@ -128,6 +131,7 @@ private:
     Color4F _clear{1, 1, 1, 1};
     unsigned long long _contextId = 0;
     std::function<void()> _frameEnd;
+    int _maxTextureSize = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // PNG decoding and encoding, and what a bad picture turns into.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -143,6 +144,53 @@ TEST_F(PlaceholderLook, IsAVisibleChecker) {
     const uint8_t* white = frame->pixel(60, 36);
     EXPECT_EQ(Color4B(magenta[0], magenta[1], magenta[2], magenta[3]), Color4B(255, 0, 255, 255));
     EXPECT_EQ(Color4B(white[0], white[1], white[2], white[3]), Color4B(255, 255, 255, 255));
+}
+
+class PictureLimits : public RenderTest {};
+
+// A valid 1 x 1 picture whose header is rewritten to claim another size (its checksum mended).
+std::vector<uint8_t> claiming(uint32_t width, uint32_t height) {
+    const uint8_t pixel[4] = {1, 2, 3, 255};
+    std::vector<uint8_t> file = encode(PNG_FORMAT_RGBA, 1, 1, pixel);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, static_cast<uint32_t>(crc32(0, file.data() + 12, 17)));  // "IHDR" and its 13 bytes
+    return file;
+}
+
+TEST_F(PictureLimits, PicturesLargerThanTheContextTakesOrThanTheirBytesHoldAreRefused) {
+    const int largest = Image::getLargestSide();
+    ASSERT_GE(largest, 2048);  // GL ES 2 contexts take at least this much in practice
+    const std::string dir = scratchDir();
+    FileUtils::getInstance().setSearchPaths({dir});
+    ASSERT_TRUE(makeSolid(largest, 1, 9, 9, 9)->saveToFile(dir + "/widest.png"));
+    ASSERT_TRUE(makeSolid(1, largest + 1, 9, 9, 9)->saveToFile(dir + "/too_tall.png"));
+    writeAll(dir + "/claims.png", claiming(16384, 16384));
+    EXPECT_LT(readAll(dir + "/claims.png").size(), 200u);
+
+    EXPECT_TRUE(Image::createFromFile("widest.png"));
+    for (const char* name : {"too_tall.png", "claims.png"}) {
+        LogCapture log;
+        RefPtr<Sprite> s = Sprite::create(name);
+        EXPECT_TRUE(s->getTexture()->isPlaceholder()) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_EQ(log.count(name), 1) << name;
+        EXPECT_EQ(log.count("corrupt"), 0) << name << ": refused before decoding: " << log.lines()[0];
+    }
+
+    // Without a context the limit is what phones commonly take.
+    Renderer* r = Renderer::current();
+    Renderer::setCurrent(nullptr);
+    EXPECT_EQ(Image::getLargestSide(), 8192);
+    ASSERT_TRUE(makeSolid(8193, 1, 9, 9, 9)->saveToFile(dir + "/phone_wide.png"));
+    LogCapture log;
+    EXPECT_FALSE(Image::createFromFile("phone_wide.png"));
+    Renderer::setCurrent(r);
+    EXPECT_EQ(log.count("8192"), 1);
+    TextureCache::getInstance().removeAllTextures();
 }
 
 }  // namespace
