@@ -55,14 +55,18 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 void MixerAudioBackend::playMusic(const std::string& file, bool loop) {
     stopMusic();
+    if (_unplayable.count(file)) return;
     if (!FileUtils::getInstance().readBytes(file, _musicBytes)) {
         log("audio: cannot read \"%s\"", file.c_str());
+        _unplayable.insert(file);
         return;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), static_cast<int>(_musicBytes.size()));
     _music = Mix_LoadMUS_RW(rw, 1);
     if (!_music) {
         log("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
+        _unplayable.insert(file);
+        _musicBytes.clear();
         return;
     }
     if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) log("audio: cannot play \"%s\": %s", file.c_str(), Mix_GetError());
@@ -83,14 +87,17 @@ void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolu
 MixerAudioBackend::Sound* MixerAudioBackend::loadEffect(const std::string& file) {
     auto it = _sounds.find(file);
     if (it != _sounds.end()) return it->second.get();
+    if (_unplayable.count(file)) return nullptr;
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance().readBytes(file, bytes)) {
         log("audio: cannot read \"%s\"", file.c_str());
+        _unplayable.insert(file);
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         log("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
+        _unplayable.insert(file);
         return nullptr;
     }
     auto sound = std::make_unique<Sound>();

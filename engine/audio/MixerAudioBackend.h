@@ -3,6 +3,7 @@
 // bytes read through FileUtils (mp3 and wav). The mixer cannot change pitch, so an effect played
 // at another pitch plays a resampled copy of its decoded samples, kept for later plays.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,8 @@ private:
     void applyChannelVolume(int channel);
 
     std::map<std::string, std::unique_ptr<Sound>> _sounds;
+    // Files that could not be read or decoded: reported once, not read again at every play.
+    std::set<std::string> _unplayable;
     std::map<std::pair<std::string, int>, std::unique_ptr<Sound>> _pitchedSounds;
     std::vector<Channel> _channels;
     unsigned _nextId = 1;

@@ -90,7 +90,28 @@ RefPtr<Atlas> Atlas::createFromText(const std::string& text, const std::string& 
     return atlas;
 }
 
+namespace {
+// What is wrong with one file, told in one line: the first fault, and how many more there were
+// (a file of another kind would otherwise give a line for each of its lines).
+class FaultReport {
+public:
+    explicit FaultReport(const std::string& file) : _file(file) {}
+    ~FaultReport() {
+        if (_count == 1) log("atlas %s: %s", _file.c_str(), _first.c_str());
+        if (_count > 1) log("atlas %s: %s (and %d more faults)", _file.c_str(), _first.c_str(), _count - 1);
+    }
+    void add(const std::string& fault) {
+        if (_count++ == 0) _first = fault;
+    }
+
+private:
+    std::string _file, _first;
+    int _count = 0;
+};
+}  // namespace
+
 bool Atlas::parse(const std::string& text) {
+    FaultReport faults(_name);
     const std::string folder = folderOf(_name);
     bool expectPage = true;
     AtlasRegion* region = nullptr;
@@ -119,7 +140,7 @@ bool Atlas::parse(const std::string& text) {
         }
         expectPage = false;
         if (_pages.empty()) {
-            log("atlas %s: line %zu: \"%s\" comes before any page", _name.c_str(), lineNo, line.c_str());
+            faults.add("line " + std::to_string(lineNo) + ": \"" + line + "\" comes before any page");
             return false;
         }
         if (colon == std::string::npos) {
@@ -184,11 +205,11 @@ bool Atlas::parse(const std::string& text) {
             }
         }
         if (!ok) {
-            log("atlas %s: line %zu: bad value \"%s\" for %s", _name.c_str(), lineNo, value.c_str(), key.c_str());
+            faults.add("line " + std::to_string(lineNo) + ": bad value \"" + value + "\" for " + key);
             if (region) badRegion[badRegion.size() - 1] = true;
         }
     }
-    if (!unknownKey.empty()) log("atlas %s: ignored unknown key \"%s\" (and any others)", _name.c_str(), unknownKey.c_str());
+    if (!unknownKey.empty()) faults.add("ignored unknown key \"" + unknownKey + "\" (and any others)");
 
     std::vector<AtlasRegion> kept;
     for (size_t i = 0; i < _regions.size(); ++i) {
@@ -196,12 +217,12 @@ bool Atlas::parse(const std::string& text) {
         const AtlasPage& page = _pages[r.page];
         if (badRegion[i]) continue;
         if (page.width <= 0 || page.height <= 0) {
-            log("atlas %s: region \"%s\": page \"%s\" has no size", _name.c_str(), r.name.c_str(), page.name.c_str());
+            faults.add("region \"" + r.name + "\": page \"" + page.name + "\" has no size");
             continue;
         }
         int pw = r.rotated ? r.height : r.width, ph = r.rotated ? r.width : r.height;
         if (r.x < 0 || r.y < 0 || r.x + pw > page.width || r.y + ph > page.height) {
-            log("atlas %s: region \"%s\" lies outside its page \"%s\"", _name.c_str(), r.name.c_str(), page.name.c_str());
+            faults.add("region \"" + r.name + "\" lies outside its page \"" + page.name + "\"");
             continue;
         }
         if (r.originalWidth == 0 && r.originalHeight == 0) r.originalWidth = r.width, r.originalHeight = r.height;
@@ -213,7 +234,7 @@ bool Atlas::parse(const std::string& text) {
     }
     _regions.swap(kept);
     if (_pages.empty()) {
-        log("atlas %s: no page", _name.c_str());
+        faults.add("no page");
         return false;
     }
     return true;

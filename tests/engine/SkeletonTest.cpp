@@ -439,4 +439,16 @@ TEST(SkeletonBadData, AtlasFaults) {
     EXPECT_TRUE(log.contains("no_such.atlas"));
 }
 
+TEST(SkeletonBadData, AFileOfAnotherKindGivesOneLineNotOneForEachOfItsLines) {
+    // A particle file where an atlas should be: every line a "region", none of them on a sized page.
+    std::string text = "<plist version=\"1.0\">\n<dict>\n";
+    for (int i = 0; i < 200; ++i) text += "<key>k" + std::to_string(i) + "</key><real>1.5</real>\n";
+    text += "</dict>\n</plist>\n";
+    LogRecorder log;
+    Atlas::createFromText(text, "json.atlas");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("json.atlas"));
+    EXPECT_TRUE(log.contains("more faults")) << log.lines[0];
+}
+
 }  // namespace

@@ -198,8 +198,9 @@ TEST_F(AudioTest, MixerPlaysWavFilesThroughFileUtils) {
     audio().stopBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
 
+    // An undecodable sound is reported once, however often it is played.
     LogRecorder log;
-    EXPECT_EQ(audio().playEffect("broken.wav"), 0u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(audio().playEffect("broken.wav"), 0u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("broken.wav"), std::string::npos);
     audio().stopAllEffects();
