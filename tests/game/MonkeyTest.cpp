@@ -1,8 +1,11 @@
 // Random touches and back-key presses over the start screen and the game scene's menu, and
 // random touches, swipes, holds and drags over the spa page, with random waits: nothing may
-// crash or leak, whatever order things happen in.
+// crash or leak, whatever order things happen in. GLIMMORA_MONKEY_EVENTS and GLIMMORA_MONKEY_SEED
+// set the number of events and the seed of a longer run (README, "Long runs").
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +23,20 @@ using namespace engine;
 
 namespace {
 
+// A whole number from the environment, or `otherwise` when unset; a malformed one fails the test.
+long fromEnvironment(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return otherwise;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    EXPECT_TRUE(*end == '\0' && v >= 0) << name << "=" << text << " is not a whole number";
+    return *end == '\0' && v >= 0 ? v : otherwise;
+}
+long monkeyEvents() { return fromEnvironment("GLIMMORA_MONKEY_EVENTS", 20000); }
+// The checks of what a run reached hold for the default run; another seed may wander elsewhere.
+bool defaultRun() { return !std::getenv("GLIMMORA_MONKEY_EVENTS") && !std::getenv("GLIMMORA_MONKEY_SEED"); }
+long monkeySeed(long otherwise) { return fromEnvironment("GLIMMORA_MONKEY_SEED", otherwise); }
+
 class MonkeyTest : public testsupport::GameTest {
 protected:
     // A point on a random menu button when one exists, so the menu is exercised; else anywhere.
@@ -27,8 +44,14 @@ protected:
         std::vector<Node*> buttons;
         for (Sprite* s : {MenuLayer::XMenuSprite, MenuLayer::_XMenuSprite, MenuLayer::backMenuSprite,
                           MenuLayer::_backMenuSprite, MenuLayer::homeMenuSprite, MenuLayer::soundMenuSprite,
-                          MenuLayer::refreshMenuSprite})
+                          MenuLayer::refreshMenuSprite, MenuLayer::photoMenuSprite})
             if (s && GameScene::gameScene) buttons.push_back(s);
+        // The photo page's own buttons while it is open.
+        if (Scene* running = director()->getRunningScene())
+            for (const auto& c : running->getChildren())
+                if (auto* photo = dynamic_cast<PrintScreen*>(c.get()))
+                    for (Sprite* s : {photo->_closeButton, photo->_saveButton, photo->_emailButton})
+                        if (s) buttons.push_back(s);
         if (!buttons.empty() && randomInt(0, 2) == 0) {
             Node* b = buttons[randomInt(0, static_cast<int>(buttons.size()) - 1)];
             return b->convertToWorldSpace({b->getContentSize().width / 2, b->getContentSize().height / 2});
@@ -42,10 +65,11 @@ protected:
     }
 };
 
-TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
+TEST_F(MonkeyTest, RandomEventsLeaveNoTrace) {
     // Pictures keep their sizes; frames are only visited, not drawn, to keep the run short.
     director()->setFrameDrawer(nullptr);
-    seedRandom(2026);
+    seedRandom(monkeySeed(2026));
+    const long events = monkeyEvents();
     director()->runWithScene(StartScene::createScene(false));
     frames(1);
     // The photo snapshot is one picture kept for the whole process: count it from the start.
@@ -58,7 +82,8 @@ TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
 
     auto& d = director()->getEventDispatcher();
     int starts = 0;
-    for (int event = 0; event < 20000; ++event) {
+    std::set<int> houses;  // the pages reached (3: show time)
+    for (long event = 0; event < events; ++event) {
         switch (randomInt(0, 9)) {
             case 0:
                 d.dispatchKeyReleased(KeyCode::BACK);
@@ -79,13 +104,19 @@ TEST_F(MonkeyTest, TwentyThousandRandomEventsLeaveNoTrace) {
         }
         // Mostly the next frame; now and then long enough for timed steps to finish.
         frames(randomInt(0, 9) == 0 ? randomInt(6, 40) : 1);
+        if (GameScene::gameScene) houses.insert(GameScene::_houseIndex);
         // Leave the start screen for the game now and then, as a player pressing start would.
         if (event % 1500 == 1499 && !GameScene::gameScene) {
             director()->replaceScene(GameScene::createScene(randomInt(0, 2), false));
             ++starts;
         }
     }
-    EXPECT_GT(starts, 0);
+    if (defaultRun()) EXPECT_GT(starts, 0);
+    std::string reached;
+    for (int h : houses) reached += " " + std::to_string(h);
+    std::printf("monkey: %ld events, %llu frames, %d game starts, houses reached:%s, %zu photos saved, %zu e-mailed\n",
+                events, director()->getFrameCount(), starts, reached.c_str(), host.count("savePrintScreen"),
+                host.count("sendEmailPrintScreen"));
     frames(120);
     EXPECT_EQ(freshGameSceneNodes(), baseline);
 }
@@ -121,15 +152,16 @@ protected:
     std::set<std::string> dragged;
 };
 
-TEST_F(SpaMonkeyTest, TwentyThousandRandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
+TEST_F(SpaMonkeyTest, RandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
     director()->setFrameDrawer(nullptr);
-    seedRandom(7);
+    seedRandom(monkeySeed(7));
+    const long events = monkeyEvents();
     startSpa();
     ASSERT_NE(strip(), nullptr);
     frames(150);
     const int baseline = Node::liveCount();
     // Sanitizer reports end the run (the debug build does not recover from them).
-    for (int event = 0; event < 20000; ++event) {
+    for (long event = 0; event < events; ++event) {
         const Vec2 from = target();
         switch (randomInt(0, 4)) {
             case 0:  // a tap
@@ -168,13 +200,16 @@ TEST_F(SpaMonkeyTest, TwentyThousandRandomTouchesSwipesHoldsAndDragsLeaveNoTrace
         frames(randomInt(0, 9) == 0 ? randomInt(6, 50) : randomInt(0, 2));
     }
     wait(2.0f);
+    std::printf("spa monkey: %ld events, %llu frames, tools dragged from %zu pages\n", events,
+                director()->getFrameCount(), dragged.size());
     EXPECT_EQ(page()->getClickTargetNode(), nullptr);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
     EXPECT_EQ(page()->getDragIcon(), nullptr);
     EXPECT_EQ(Node::liveCount(), baseline);
     EXPECT_EQ(emitting(director()->getRunningScene()), 0);
-    EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))
-        << "tools of every page are dragged";
+    if (defaultRun())
+        EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))
+            << "tools of every page are dragged";
 }
 
 }  // namespace
