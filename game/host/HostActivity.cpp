@@ -1,5 +1,10 @@
 #include "game/host/HostActivity.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/toolkit/ADManager.h"
 
@@ -32,12 +37,37 @@ void HostActivity::set(HostActivity* host) { g_host = host; }
 
 namespace HostCallbacks {
 
+namespace {
+std::atomic<int> g_waiting{0};
+std::atomic<bool> g_dropTold{false};
+
+// Held by a queued report until it has run or the queue was emptied without running it.
+struct Waiting {
+    ~Waiting() { --g_waiting; }
+};
+
+void queue(const char* what, std::function<void()> work) {
+    if (g_waiting.fetch_add(1) >= MOST_WAITING_REPORTS) {
+        --g_waiting;
+        if (!g_dropTold.exchange(true))
+            engine::log("host report \"%s\" dropped: %d reports already wait for the main thread (later drops are not logged "
+                        "until they are applied)", what, MOST_WAITING_REPORTS);
+        return;
+    }
+    auto token = std::make_shared<Waiting>();
+    engine::Director::getInstance()->runOnMainThread([token, work] {
+        work();
+        g_dropTold = false;
+    });
+}
+}  // namespace
+
 void bannerShown() {
-    engine::Director::getInstance()->runOnMainThread([] { ADManager::bannerCallBack(); });
+    queue("banner shown", [] { ADManager::bannerCallBack(); });
 }
 
 void rewardCacheDone(bool done, int count) {
-    engine::Director::getInstance()->runOnMainThread([done, count] { ADManager::cacheRewardDone(done, count); });
+    queue("reward ready", [done, count] { ADManager::cacheRewardDone(done, count); });
 }
 
 }  // namespace HostCallbacks

@@ -30,7 +30,10 @@ public:
 };
 
 // The two reports a host sends back, applied on the main thread whatever thread they come from.
+// At most MOST_WAITING_REPORTS wait for the main thread at once; past that a report is dropped
+// (with a log line) rather than let a host that reports in a loop fill the memory.
 namespace HostCallbacks {
+constexpr int MOST_WAITING_REPORTS = 64;
 // The banner has appeared.
 void bannerShown();
 // A rewarded video is (done = true) or is not ready.

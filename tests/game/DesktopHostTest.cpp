@@ -192,4 +192,21 @@ TEST_F(DesktopHostTest, MailHandsThePhotoToTheDesktopButAHeadlessRunStartsNothin
     EXPECT_FALSE(mailed());
 }
 
+TEST_F(DesktopNoAdsTest, ReportsPastTheLimitAreDroppedWithOneLineUntilTheMainThreadCatchesUp) {
+    frames(1);
+    testsupport::LogRecorder rec;
+    for (int i = 0; i < HostCallbacks::MOST_WAITING_REPORTS + 50; ++i) HostCallbacks::rewardCacheDone(i % 2 == 0, i);
+    size_t dropLines = 0;
+    for (const auto& l : rec.lines) dropLines += l.find("dropped") != std::string::npos;
+    EXPECT_EQ(dropLines, 1u);
+    frames(1);
+    size_t applied = 0;
+    for (const auto& l : rec.lines) applied += l.find("_isRewardCacheDone") != std::string::npos;
+    EXPECT_EQ(applied, static_cast<size_t>(HostCallbacks::MOST_WAITING_REPORTS));
+    // Room again once they are applied.
+    HostCallbacks::rewardCacheDone(true, 7);
+    frames(1);
+    EXPECT_EQ(ADManager::rewardCount, 7);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "game/app/GameScene.h"
 #include "game/host/jni/JniHost.h"
@@ -108,6 +109,26 @@ TEST_F(JniHostTest, ManyCallsReleaseTheirClassReferences) {
     EXPECT_EQ(g_jvmMessages.find("local refs"), std::string::npos) << g_jvmMessages;
     std::string calls = takeCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), ','), 1999);
+}
+
+TEST_F(JniHostTest, ANativeThreadTheHostAttachedIsDetachedWhenItEnds) {
+    JniHost host(g_vm);
+    jclass threadClass = env->FindClass("java/lang/Thread");
+    jclass mapClass = env->FindClass("java/util/Map");
+    jmethodID all = env->GetStaticMethodID(threadClass, "getAllStackTraces", "()Ljava/util/Map;");
+    jmethodID size = env->GetMethodID(mapClass, "size", "()I");
+    auto javaThreads = [&] {
+        jobject map = env->CallStaticObjectMethod(threadClass, all);
+        int n = env->CallIntMethod(map, size);
+        env->DeleteLocalRef(map);
+        return n;
+    };
+    const int before = javaThreads();
+    for (int i = 0; i < 5; ++i) std::thread([&host] { host.showMessage(); }).join();
+    EXPECT_EQ(javaThreads(), before);
+    EXPECT_NE(takeCalls().find("showMessage"), std::string::npos);
+    env->DeleteLocalRef(mapClass);
+    env->DeleteLocalRef(threadClass);
 }
 
 TEST_F(JniHostTest, ReportsFromAJavaThreadApplyOnTheNextFrame) {

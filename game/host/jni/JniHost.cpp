@@ -1,8 +1,22 @@
 #include "game/host/jni/JniHost.h"
 
+#include <pthread.h>
+
 #include "engine/base/Log.h"
 
 namespace {
+
+// A thread the host attached is detached when it ends: an attached thread that ends without
+// detaching stays in the VM for good.
+pthread_key_t g_attachedKey;
+pthread_once_t g_attachedKeyOnce = PTHREAD_ONCE_INIT;
+
+void detachEndingThread(void* vm) { static_cast<JavaVM*>(vm)->DetachCurrentThread(); }
+
+void detachAtThreadEnd(JavaVM* vm) {
+    pthread_once(&g_attachedKeyOnce, [] { pthread_key_create(&g_attachedKey, detachEndingThread); });
+    pthread_setspecific(g_attachedKey, vm);
+}
 
 const char* const kActivityClass = GLIMMORA_JAVA_PACKAGE "/AppActivity";
 const char* const kBannerClass = GLIMMORA_JAVA_PACKAGE "/ADBannerManager";
@@ -46,6 +60,7 @@ JNIEnv* JniHost::env() {
     JNIEnv* e = nullptr;
     if (_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) return e;
     if (_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
+    detachAtThreadEnd(_vm);
     return e;
 }
 
