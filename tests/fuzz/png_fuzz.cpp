@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,14 +19,35 @@
 
 using namespace engine;
 
+namespace {
+// With GLIMMORA_FUZZ_STATS set, how far the inputs got is printed at exit: refused before the
+// decoder (not a PNG, a bad header or checksum), refused for their size, stopped in the pixel
+// data, or decoded.
+struct Outcomes {
+    long notPng = 0, size = 0, corrupt = 0, decoded = 0;
+    ~Outcomes() {
+        if (std::getenv("GLIMMORA_FUZZ_STATS"))
+            std::fprintf(stderr, "png outcomes: %ld not read, %ld refused for size, %ld corrupt pixel data, %ld decoded\n",
+                         notPng, size, corrupt, decoded);
+    }
+} g_outcomes;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
-        setLogHook([](const std::string&) {}, true);
+        setLogHook(
+            [](const std::string& line) {
+                if (line.find("not a readable PNG") != std::string::npos) ++g_outcomes.notPng;
+                else if (line.find("corrupt PNG data") != std::string::npos) ++g_outcomes.corrupt;
+                else ++g_outcomes.size;
+            },
+            true);
         return true;
     }();
     (void)quiet;
     RefPtr<Image> img = Image::createFromPNGData(data, size, "fuzz.png");
     if (!img) return 0;
+    ++g_outcomes.decoded;
     if (img->getWidth() <= 0 || img->getHeight() <= 0 ||
         img->getDataLen() != static_cast<size_t>(img->getWidth()) * img->getHeight() * 4)
         __builtin_trap();
@@ -56,9 +79,11 @@ bool parse(const uint8_t* data, size_t size, std::vector<Chunk>& chunks) {
     size_t at = 8;
     while (at + 12 <= size) {
         const uint32_t length = readBE(data + at);
-        if (length > size - at - 12) return false;
-        chunks.push_back({std::string(reinterpret_cast<const char*>(data + at + 4), 4),
-                          std::vector<uint8_t>(data + at + 8, data + at + 8 + length)});
+        if (length > size - at - 12) break;  // a cut chunk and what follows are dropped
+        std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        for (char c : type)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return !chunks.empty();  // so is a bad type
+        chunks.push_back({type, std::vector<uint8_t>(data + at + 8, data + at + 8 + length)});
         at += 12 + length;
     }
     return !chunks.empty();
@@ -87,12 +112,12 @@ void mutate(std::vector<uint8_t>& bytes, size_t room) {
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
     std::vector<Chunk> chunks;
-    if (!parse(data, size, chunks) || seed % 16 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    if (!parse(data, size, chunks) || seed % 32 == 0) return LLVMFuzzerMutate(data, size, maxSize);
 
     std::vector<size_t> idat;
     for (size_t i = 0; i < chunks.size(); ++i)
         if (chunks[i].type == "IDAT") idat.push_back(i);
-    if (!idat.empty() && seed % 2 == 0) {
+    if (!idat.empty() && seed % 4 != 0) {
         // The rows: inflate every IDAT, mutate the filtered rows, deflate into one IDAT.
         std::vector<uint8_t> packed;
         for (size_t i : idat) packed.insert(packed.end(), chunks[i].data.begin(), chunks[i].data.end());
@@ -110,9 +135,12 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
         chunks[idat[0]].data = repacked;
         for (size_t k = idat.size(); k-- > 1;) chunks.erase(chunks.begin() + static_cast<long>(idat[k]));
     } else {
-        // Another chunk's data (the header, the palette, transparency, gamma, ...).
-        Chunk& c = chunks[(seed / 2) % chunks.size()];
-        mutate(c.data, c.data.size() + 16);
+        // Another chunk's data (the header, the palette, transparency, gamma, ...); the header
+        // keeps its 13 bytes, so its fields are what changes.
+        Chunk& c = chunks[(seed / 4) % chunks.size()];
+        const size_t length = c.data.size();
+        mutate(c.data, length + 16);
+        if (c.type == "IHDR") c.data.resize(length);
     }
     std::vector<uint8_t> out = assemble(chunks);
     if (out.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
