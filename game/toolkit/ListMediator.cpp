@@ -25,7 +25,7 @@ bool containsAny(const std::string& s, std::initializer_list<const char*> parts)
 
 // --- icons ------------------------------------------------------------------------------------
 
-void ListIconMediator::onBeginTouch(engine::Touch*) { engine::log("list touch"); }
+void ListIconMediator::onBeginTouch(engine::Touch*) { engine::logDebug("list touch"); }
 
 void ListIconMediator::addFileName(engine::Sprite* sprite, const std::string& toolFile, const std::string& topFile,
                                    const std::string& baseFile) {

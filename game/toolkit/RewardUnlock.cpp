@@ -62,7 +62,7 @@ void RewardUnlock::refreshListBadges(const std::vector<int>& lockable, const std
             icon->addChild(badge, 4, ListIconMediator::TAG_TOOL);
             data->_listBadges.push_back(badge);
         }
-        engine::log("_isRewardCacheDone :1394");
+        engine::logDebug("_isRewardCacheDone :1394");
     }
 }
 

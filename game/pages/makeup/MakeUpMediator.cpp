@@ -221,7 +221,7 @@ void MakeUpMediator::brighten(int kind) {
 }
 
 void MakeUpMediator::update(float) {
-    engine::log("update");
+    engine::logDebug("update");
     for (size_t i = _fadeQueue.size(); i-- > 0;) {
         bool bright = true;
         for (engine::Slot* slot : fadeSlots(_fadeQueue[i])) {
@@ -244,7 +244,7 @@ void MakeUpMediator::update(float) {
 
 bool MakeUpMediator::onTouchBegan(Touch* touch) {
     _touch = touch;
-    engine::log("quyu touch");
+    engine::logDebug("quyu touch");
     if (getClickTargetNode() || getDragTargetNode()) return false;
     if (!GameScene::gameScene || !GameScene::gameScene->isRoomReady) return false;
     _beganPoint = _lastPoint = _movePoint = touch->getLocation();
