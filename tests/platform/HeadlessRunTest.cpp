@@ -320,3 +320,12 @@ TEST_F(HeadlessRun, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
     EXPECT_EQ(o.code, 3) << o.output;
     EXPECT_NE(o.output.find("no display"), std::string::npos) << o.output;
 }
+
+TEST_F(HeadlessRun, TheDesktopProgramQuitsCleanlyWithNothingOfItsOwnLeaked) {
+    // SDL turns the terminate signal into the window's close; SDL's offscreen driver stands in
+    // for a display. A sanitized build reports leaks at exit and then exits with 1.
+    Outcome o = runProgram("--seed 1 --size 300x400", "SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 6");
+    if (o.code == 3) GTEST_SKIP() << "SDL's offscreen video driver cannot open a window here: " << o.output;
+    EXPECT_EQ(o.code, 0) << o.output;
+    EXPECT_EQ(o.output.find("LeakSanitizer"), std::string::npos) << o.output;
+}

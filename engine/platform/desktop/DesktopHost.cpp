@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -20,6 +25,21 @@ constexpr float kDefaultWidth = 768, kDefaultHeight = 1024;
 constexpr int kDecorationAllowance = 64;
 // A frame longer than this (after a debugger stop or a stall) is cut so actions do not leap.
 constexpr double kLongestFrame = 0.25;
+
+// SDL's video, its D-Bus connection and the GL driver keep some memory for the whole process,
+// and the driver would be unloaded before a sanitized build's leak checker looks, leaving
+// allocations it cannot name. Kept loaded, they carry their libraries' names, which the leak
+// checker's suppressions (engine/base/SanitizerDefaults.h) match; the program's own stay checked.
+void keepLibrariesLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
@@ -124,6 +144,7 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
     SDL_GL_MakeCurrent(_window, _context);
     // Frames are paced by the Director's interval, not by the display's refresh.
     SDL_GL_SetSwapInterval(0);
+    keepLibrariesLoaded();
 
     // Textures made before (without GL, or in another context) are no use in this one.
     TextureCache::getInstance().removeAllTextures();
