@@ -6,8 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/GameScene.h"
 #include "game/host/desktop/DesktopHostActivity.h"
 #include "game/toolkit/ADManager.h"
@@ -123,20 +127,73 @@ TEST_F(DesktopHostTest, WithoutAdsNothingShowsAndNoVideoIsEverReady) {
     HostActivity::set(&desktop);
 }
 
-TEST_F(DesktopHostTest, BackKeyMessageStaysOrQuits) {
+Vec2 centreOf(Node* n) { return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2}); }
+
+TEST_F(DesktopNoAdsTest, TheQuitMessageAsksInWordsAndClosesByStayByAClickOutsideOrByTheBackKey) {
+    auto& events = director()->getEventDispatcher();
+    auto panel = [&] { return director()->getOverlay()->getChildByName("message")->getChildByName("panel"); };
+    const struct {
+        const char* how;
+        std::function<void()> act;
+        bool closes;
+    } cases[] = {
+        {"stay", [&] { tap(centreOf(panel()->getChildByName("stay"))); }, true},
+        {"outside", [&] { tap({5, 5}); }, true},
+        {"back key", [&] { events.dispatchKeyPressed(KeyCode::BACK), events.dispatchKeyReleased(KeyCode::BACK); }, true},
+        {"on the panel between the buttons", [&] { tap(panel()->convertToWorldSpace({panel()->getContentSize().width / 2, 160})); }, false},
+        {"pressed on leave, let go outside", [&] {
+             events.dispatchTouchBegan(0, centreOf(panel()->getChildByName("quit")));
+             events.dispatchTouchEnded(0, {5, 5});
+         }, false},
+    };
+    for (const auto& c : cases) {
+        ADManager::showAlert();
+        ASSERT_TRUE(desktop.isShowing("message")) << c.how;
+        // The message is drawn in the game's pictures: the question and two labelled buttons.
+        EXPECT_EQ(static_cast<Sprite*>(panel())->getTexture(),
+                  TextureCache::getInstance().addImage("desktop_quit_panel.png"));
+        EXPECT_FALSE(static_cast<Sprite*>(panel())->getTexture()->isPlaceholder());
+        c.act();
+        EXPECT_EQ(desktop.isShowing("message"), !c.closes) << c.how;
+        EXPECT_FALSE(director()->isQuitRequested()) << c.how;
+        if (Node* m = director()->getOverlay()->getChildByName("message")) m->removeFromParent();
+    }
     ADManager::showAlert();
-    ASSERT_TRUE(desktop.isShowing("message"));
-    Node* panel = director()->getOverlay()->getChildByName("message")->getChildByName("panel");
-    Node* quit = panel->getChildByName("quit");
-    Node* stay = panel->getChildByName("stay");
-    tap(stay->convertToWorldSpace({stay->getContentSize().width / 2, stay->getContentSize().height / 2}));
-    EXPECT_FALSE(desktop.isShowing("message"));
-    EXPECT_FALSE(director()->isQuitRequested());
-    ADManager::showAlert();
-    panel = director()->getOverlay()->getChildByName("message")->getChildByName("panel");
-    quit = panel->getChildByName("quit");
-    tap(quit->convertToWorldSpace({quit->getContentSize().width / 2, quit->getContentSize().height / 2}));
+    tap(centreOf(panel()->getChildByName("quit")));
     EXPECT_TRUE(director()->isQuitRequested());
+}
+
+TEST_F(DesktopNoAdsTest, EscapeOnAPageOpensTheQuitMessageAndTheNextEscapeClosesIt) {
+    director()->replaceScene(GameScene::createScene(1, false));
+    frames(2);
+    auto& events = director()->getEventDispatcher();
+    auto escape = [&] {
+        events.dispatchKeyPressed(KeyCode::BACK);
+        events.dispatchKeyReleased(KeyCode::BACK);
+        frames(1);
+    };
+    escape();
+    EXPECT_TRUE(desktop.isShowing("message"));
+    escape();
+    EXPECT_FALSE(desktop.isShowing("message")) << "the page heard the key that closed the message and asked again";
+    escape();
+    EXPECT_TRUE(desktop.isShowing("message"));
+}
+
+TEST_F(DesktopNoAdsTest, ASavedPhotoShowsASignWithItsFolderForAFewSeconds) {
+    ScratchHome home;
+    home.command("xdg-user-dir", "echo " + home.dir + "/Bilder");
+    const std::string path = desktop.getSDPictures();
+    desktop.savePrintScreen();
+    ASSERT_TRUE(desktop.isShowing("saved"));
+    Node* where = director()->getOverlay()->getChildByName("saved")->getChildByName("where");
+    ASSERT_NE(where, nullptr);
+    // "~/Bilder/Glimmora", a glyph a character.
+    EXPECT_EQ(where->getChildrenCount(), std::string("~/Bilder/Glimmora").size());
+    wait(DesktopHostActivity::SAVED_SIGN_SECONDS - 0.1f);
+    EXPECT_TRUE(desktop.isShowing("saved"));
+    wait(0.6f);
+    EXPECT_FALSE(desktop.isShowing("saved"));
 }
 
 TEST_F(DesktopHostTest, ThePicturesFolderIsWhatTheDesktopSaysThenTheEnvironmentThenHome) {

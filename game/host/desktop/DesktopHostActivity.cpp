@@ -18,6 +18,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
@@ -88,6 +89,68 @@ RefPtr<Image> iconDisc(int size, const Rgba& disc, const std::vector<std::array<
 RefPtr<Sprite> spriteOf(const RefPtr<Image>& img) {
     auto tex = img ? Texture::create(*img) : nullptr;
     return tex ? Sprite::createWithTexture(tex.get()) : Sprite::create();
+}
+
+// --- the host's text: one line in the glyph sheet "desktop_font.png" ------------------------
+// (assets/svg/desktop/desktop.py: cells of 20 x 34 pixels, 16 to a row, printable ASCII from
+// U+0020, then Latin-1 from U+00A0; anything else shows as "?").
+
+constexpr int kCellW = 20, kCellH = 34, kColumns = 16;
+
+std::vector<uint32_t> codePoints(const std::string& utf8) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = i + k < utf8.size() ? (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F) : '?';
+        out.push_back(n == 1 && c >= 0x80 ? '?' : cp);
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+int glyphIndex(uint32_t cp) {
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp - 0x20);
+    if (cp >= 0xA0 && cp <= 0xFF) return 96 + static_cast<int>(cp - 0xA0);
+    return '?' - 0x20;
+}
+
+// A line of text as a node whose content size is the line's; `height` is the line's height.
+RefPtr<Node> textLine(const std::string& utf8, float height, const Color3B& colour) {
+    auto line = Node::create();
+    Texture* font = TextureCache::getInstance().addImage("desktop_font.png");
+    const float scale = height / kCellH, advance = kCellW * scale;
+    float x = 0;
+    for (uint32_t cp : codePoints(utf8)) {
+        const int i = glyphIndex(cp);
+        auto glyph = font ? Sprite::createWithTexture(
+                                font, Rect(static_cast<float>(i % kColumns * kCellW), static_cast<float>(i / kColumns * kCellH),
+                                           kCellW, kCellH))
+                          : Sprite::create();
+        glyph->setAnchorPoint({0, 0});
+        glyph->setScale(scale);
+        glyph->setPosition(x, 0);
+        glyph->setColor(colour);
+        line->addChild(glyph);
+        x += advance;
+    }
+    line->setContentSize({x, height});
+    return line;
+}
+
+// The user's home folder written as "~".
+std::string shortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    const std::string h = home && *home ? home : "";
+    if (!h.empty() && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+    return path;
+}
+
+bool contains(Node* n, const Vec2& world) {
+    const Vec2 local = n->convertToNodeSpace(world);
+    const Size& s = n->getContentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height;
 }
 
 const Rgba kPlum{91, 58, 78, 255}, kLilac{205, 184, 239, 255}, kRose{232, 115, 143, 255}, kMint{121, 196, 168, 255},
@@ -262,29 +325,88 @@ void DesktopHostActivity::scheduleRewardReady() {
 }
 
 void DesktopHostActivity::showMessage() {
-    Node* card = showCard("message", 0, nullptr);
-    if (!card) return;
-    Node* panel = card->getChildByName("panel");
+    if (!_overlay) return;
+    if (Node* old = _overlay->getChildByName("message")) old->removeFromParent();
+    const Size& win = Director::getInstance()->getWinSize();
+    // Sized for the 768 x 1024 frame the art is drawn for, and fitted to any other.
+    const float scale = std::min(win.width / 768, win.height / 1024);
+    auto card = Node::create();
+    card->setName("message");
+    card->setContentSize(win);
+    auto veil = spriteOf(roundedCard(8, 8, 0.1f, {40, 24, 36, 170}, {40, 24, 36, 170}));
+    veil->setScale(win.width / 8 + 1, win.height / 8 + 1);
+    veil->setPosition(win.width / 2, win.height / 2);
+    card->addChild(veil);
+    auto panel = Sprite::create("desktop_quit_panel.png");
+    panel->setName("panel");
+    panel->setScale(scale);
+    panel->setPosition(win.width / 2, win.height / 2);
+    card->addChild(panel);
     const Size& p = panel->getContentSize();
-    // Stay (a cross that closes the message) or quit (a check mark).
-    auto stay = spriteOf(iconDisc(140, kRose, {{0.32f, 0.32f, 0.68f, 0.68f}, {0.32f, 0.68f, 0.68f, 0.32f}}));
+    // Staying is the first choice, on the left; leaving on the right, as the question reads.
+    auto stay = Sprite::create("desktop_stay.png");
     stay->setName("stay");
-    stay->setPosition(p.width * 0.3f, p.height / 2);
+    stay->setPosition(p.width * 0.27f, p.height * 0.30f);
     panel->addChild(stay);
-    auto quit = spriteOf(iconDisc(140, kMint, {{0.28f, 0.50f, 0.44f, 0.66f}, {0.44f, 0.66f, 0.74f, 0.32f}}));
-    quit->setName("quit");
-    quit->setPosition(p.width * 0.7f, p.height / 2);
-    panel->addChild(quit);
-    // The card's own listener closes it on any click; a click on the check mark also quits.
-    auto choose = EventListenerTouchOneByOne::create();
-    Node* quitButton = quit.get();
-    choose->onTouchBegan = [quitButton](Touch* t) {
-        Vec2 local = quitButton->convertToNodeSpace(t->getLocation());
-        const Size& s = quitButton->getContentSize();
-        if (local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height) Director::getInstance()->requestQuit();
-        return false;
+    auto leave = Sprite::create("desktop_leave.png");
+    leave->setName("quit");
+    leave->setPosition(p.width * 0.73f, p.height * 0.30f);
+    panel->addChild(leave);
+    _overlay->addChild(card);
+
+    // A click outside the panel or on "Stay" closes the message, one on "Leave" quits; the back
+    // key closes it too. Nothing under it hears either.
+    Node* raw = card.get();
+    Node* panelNode = panel.get();
+    Node* stayButton = stay.get();
+    Node* quitButton = leave.get();
+    auto close = [raw] {
+        if (raw->getParent()) raw->removeFromParent();
     };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(choose, quitButton);
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [raw](Touch*) { return raw->isVisible(); };
+    touch->onTouchEnded = [close, panelNode, stayButton, quitButton](Touch* t) {
+        const Vec2 at = t->getLocation(), from = t->getStartLocation();
+        if (contains(quitButton, at) && contains(quitButton, from))
+            Director::getInstance()->requestQuit();
+        else if ((contains(stayButton, at) && contains(stayButton, from)) || (!contains(panelNode, at) && !contains(panelNode, from)))
+            close();
+    };
+    auto& events = Director::getInstance()->getEventDispatcher();
+    events.addEventListenerWithSceneGraphPriority(touch, raw);
+    auto keys = EventListenerKeyboard::create();
+    keys->setSwallowKeys(true);
+    keys->onKeyReleased = [close](KeyCode k) {
+        if (k == KeyCode::BACK) close();
+    };
+    events.addEventListenerWithSceneGraphPriority(keys, raw);
+}
+
+void DesktopHostActivity::showSavedSign(const std::string& file) {
+    if (!_overlay || file.empty()) return;
+    if (Node* old = _overlay->getChildByName("saved")) old->removeFromParent();
+    const Size& win = Director::getInstance()->getWinSize();
+    const float scale = std::min(win.width / 768, win.height / 1024);
+    auto sign = Sprite::create("desktop_saved_sign.png");
+    sign->setName("saved");
+    sign->setScale(scale);
+    // Low in the window, over the photo page's white margin, clear of its buttons.
+    sign->setPosition(win.width / 2, 150 * win.height / 1024);
+    const Size& s = sign->getContentSize();
+    std::string folder = shortPath(file.substr(0, file.find_last_of('/')));
+    // The sign holds 24 characters of the folder: a longer one keeps its end.
+    constexpr size_t kRoom = 24;
+    size_t cut = folder.size(), kept = 0;
+    while (cut > 0 && kept < kRoom - 3)
+        if ((static_cast<unsigned char>(folder[--cut]) & 0xC0) != 0x80) ++kept;
+    if (codePoints(folder).size() > kRoom) folder = "..." + folder.substr(cut);
+    auto where = textLine(folder, 30, {255, 246, 236});
+    where->setName("where");
+    where->setPosition(104, 16);
+    sign->addChild(where);
+    sign->runAction(Sequence::create({DelayTime::create(SAVED_SIGN_SECONDS), FadeOut::create(0.4f), RemoveSelf::create(true)}));
+    _overlay->addChild(sign);
 }
 
 std::string DesktopHostActivity::getSDPictures() {
@@ -304,6 +426,7 @@ std::string DesktopHostActivity::getSDPictures() {
 void DesktopHostActivity::savePrintScreen() {
     if (_lastPhoto.empty()) return;
     log("photo saved: %s", _lastPhoto.c_str());
+    showSavedSign(_lastPhoto);
 }
 
 void DesktopHostActivity::sharePrintScreen() { handOver("xdg-open", _lastPhoto); }
@@ -318,6 +441,7 @@ void DesktopHostActivity::handOver(const char* command, const std::string& file)
     }
     if (!commandExists(command)) {
         log("photo kept at %s (no %s on this desktop)", file.c_str(), command);
+        showSavedSign(file);
         return;
     }
     // The file name goes as one argument, never through a shell. The command runs in a

@@ -20,6 +20,8 @@ public:
     static constexpr float REWARD_READY_DELAY = 6.0f;
     static constexpr float INTERSTITIAL_SECONDS = 3.0f;
     static constexpr float REWARD_VIDEO_SECONDS = 5.0f;
+    // How long the sign that says where a photo went stays before it fades.
+    static constexpr float SAVED_SIGN_SECONDS = 3.0f;
 
     // `ads`: whether the phone's adverts are acted out (banner, cards, rewarded videos). Without
     // them nothing of the kind shows and no rewarded video is ever ready.
@@ -45,7 +47,7 @@ public:
     void sharePrintScreen() override;
     void sendEmailPrintScreen() override;
 
-    // What is showing, for tests: "banner", "interstitial", "reward", "message".
+    // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved".
     bool isShowing(const std::string& what) const;
 
     // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $XDG_PICTURES_DIR,
@@ -57,6 +59,8 @@ private:
     // A full-window card that closes by a click or after `seconds` (0: only by a click).
     engine::Node* showCard(const std::string& name, float seconds, std::function<void()> onClose);
     void scheduleRewardReady();
+    // The sign that says the photo is kept and in which folder.
+    void showSavedSign(const std::string& file);
     // Runs a desktop command on the photo file, without a shell, when the command exists.
     void handOver(const char* command, const std::string& file);
 
