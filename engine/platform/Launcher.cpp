@@ -92,6 +92,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
             if (!value(out.shotsFolder)) return false;
         } else if (arg == "--verbose") {
             out.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
         } else if (std::any_of(flags.begin(), flags.end(), [&](const ProgramFlag& f) { return f.name == arg; })) {
             out.flags.insert(arg);
         } else {
@@ -99,6 +101,7 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
             return false;
         }
     }
+    if (out.help) return true;
     if (out.headless && out.scriptPath.empty()) {
         error = "--headless needs --script: without a window only a script can drive the program";
         return false;
@@ -109,12 +112,22 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
 int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setup) {
     LaunchOptions options;
     std::string error;
+    std::string usage = kUsage;
+    for (const auto& f : setup.flags) usage += " [" + f.name + "]";
+    usage += "\n  --size WxH: the window's or frame's size at the start (default 768x1024)"
+             "\n  --headless: no window; needs --script"
+             "\n  --seed N: fixes the random numbers"
+             "\n  --script FILE: plays an input script"
+             "\n  --shots DIR: where the script's shots go (default shots/)"
+             "\n  --verbose: prints the debug log too";
+    for (const auto& f : setup.flags) usage += "\n  " + f.name + ": " + f.help;
     if (!parseLaunchOptions(argc, argv, options, error, setup.flags)) {
-        std::string usage = kUsage;
-        for (const auto& f : setup.flags) usage += " [" + f.name + "]";
-        for (const auto& f : setup.flags) usage += "\n  " + f.name + ": " + f.help;
         std::fprintf(stderr, "glimmora: %s\n%s\n", error.c_str(), usage.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n", usage.c_str());
+        return 0;
     }
     setDebugLogPrinted(options.verbose);
     options.shotsFolder = absolute(options.shotsFolder);

@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string scriptPath;
     std::string shotsFolder = "shots";
     bool verbose = false;  // print the debug log too
+    bool help = false;     // print the usage and stop
     std::set<std::string> flags;  // the program's own switches that were given
     bool has(const std::string& flag) const { return flags.count(flag) > 0; }
 };

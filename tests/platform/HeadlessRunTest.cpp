@@ -275,6 +275,9 @@ TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
         EXPECT_EQ(o.code, 2) << args << ": " << o.output;
         EXPECT_NE(o.output.find("usage: glimmora"), std::string::npos) << args;
     }
+    Outcome help = runProgram("--help");
+    EXPECT_EQ(help.code, 0) << help.output;
+    EXPECT_NE(help.output.find("--ads:"), std::string::npos) << help.output;
 }
 
 TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
