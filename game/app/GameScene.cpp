@@ -129,6 +129,7 @@ void GameScene::showTime() {
 
     auto show = GameReaderManager::getNodeReaderFile("bg_show.csb", "center", 1);
     addChild(show, 0);
+    GameOther::setPageColour(0x3a, 0x2a, 0x55);
     Node* stars = show->getChildByName("star_node");
     runAction(CallFunc::create([stars] { starEffect(stars, 0.8f); }));
 

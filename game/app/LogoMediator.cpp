@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/StartScene.h"
+#include "game/toolkit/GameOther.h"
 #include "game/toolkit/ADManager.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ void LogoMediator::onEnter() {
 void LogoMediator::onRun() {
     ADManager::hideBanner();
     const Size& win = Director::getInstance()->getWinSize();
+    GameOther::setPageColour(0xff, 0xf6, 0xec);
     auto logo = Sprite::create("Default.png");
     logo->setPosition(win.width / 2, win.height / 2);
     addChild(logo);

@@ -40,6 +40,7 @@ bool StartScene::init() {
     dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
 
     TextureCache::getInstance().preload("getfree.png");
+    GameOther::setPageColour(0xbf, 0xe0, 0xf7);
     auto center = GameReaderManager::getNodeReaderFile("bg_start.csb", "center", 1);
     _centerNode = center.get();
     addChild(center);

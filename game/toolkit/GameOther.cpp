@@ -4,6 +4,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 using engine::Node;
@@ -29,6 +30,10 @@ bool passesChecks(Node* node, bool skipChecks) {
 Rect touchBox(const Vec2& p, int a) { return Rect(p.x - a / 2, p.y - a / 2, a, a); }
 
 }  // namespace
+
+void GameOther::setPageColour(uint8_t r, uint8_t g, uint8_t b) {
+    if (engine::Renderer* renderer = engine::Renderer::current()) renderer->setClearColor({r / 255.0f, g / 255.0f, b / 255.0f, 1});
+}
 
 float GameOther::getWindowBigScale() { return std::max(win().width / 768.0f, win().height / 1024.0f); }
 

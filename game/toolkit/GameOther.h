@@ -9,6 +9,9 @@
 class GameOther {
 public:
     static float getWindowBigScale();
+    // The colour of the page shown now, for what lies beside the frame when the window is of
+    // another shape (the bands of a desktop window); a phone's page covers its whole window.
+    static void setPageColour(uint8_t r, uint8_t g, uint8_t b);
     static float getWindowSmallScale();
     static float getWindwoWidthScale();
 
