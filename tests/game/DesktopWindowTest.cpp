@@ -1,0 +1,111 @@
+// The game in a real desktop window (SDL's offscreen video driver, so no display is needed),
+// resized to another shape: the frame is fitted between bands and the mouse reaches the game
+// through the same fit.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/scene/Director.h"
+#include "game/app/GameScene.h"
+#include "game/app/StartScene.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace engine;
+
+namespace {
+
+class IdleApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+};
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        director()->reset();
+        FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+        AudioEngine::getInstance().useSilentBackend();
+        host = std::make_unique<DesktopHost>(Size(768, 1024));
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // the GL driver SDL loads keeps allocations the checker cannot name
+#endif
+        bool opened = host->openView("game", GLContextAttrs());
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        if (!opened) GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here";
+    }
+    void TearDown() override {
+        director()->reset();
+        host.reset();
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    static Director* director() { return Director::getInstance(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            host->processEvents(app);
+            director()->step(1.0f / 60);
+        }
+    }
+    // A click at a world point of the frame, sent as the window's mouse at the fitted place.
+    void clickWindow(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+    void clickWorld(const Vec2& world) {
+        const Rect& r = host->getPlacement();
+        const float s = r.size.width / director()->getWinSize().width;
+        const float wx = r.origin.x + world.x * s, wy = r.origin.y + world.y * s;
+        clickWindow(static_cast<int>(wx), static_cast<int>(host->getWindowPixels().height - wy));
+    }
+    std::unique_ptr<DesktopHost> host;
+    IdleApp app;
+};
+
+TEST_F(DesktopWindowTest, AClickOnABandReachesNothingAndOneOnTheFittedStartButtonStarts) {
+    director()->runWithScene(StartScene::createScene(false));
+    frames(1);
+    StartScene* start = nullptr;
+    for (const auto& c : director()->getRunningScene()->getChildren())
+        if (auto* s = dynamic_cast<StartScene*>(c.get())) start = s;
+    ASSERT_NE(start, nullptr);
+    frames(4.8 * 60);  // the start button shows after 4.5 s
+    ASSERT_TRUE(start->_startButton1->isVisible());
+
+    // Wider than the frame: 1000 x 600 shows it at 600/1024 of its size between two bands.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 600);
+    frames(1);
+    EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
+    ASSERT_LT(host->getPlacement().origin.x, 400);
+    ASSERT_GT(host->getPlacement().origin.x, 200);
+
+    clickWindow(40, 300);   // the left band, at the height of the button
+    clickWindow(980, 300);  // the right band
+    frames(60);
+    EXPECT_FALSE(start->_isStarted);
+
+    const Node* b = start->_startButton1;
+    clickWorld(b->convertToWorldSpace({b->getContentSize().width / 2, b->getContentSize().height / 2}));
+    EXPECT_TRUE(start->_isStarted);
+    frames(60);
+    EXPECT_NE(GameScene::gameScene, nullptr);
+}
+
+}  // namespace
