@@ -173,10 +173,10 @@ void MakeUpMediator::initRewardNode() {
 }
 
 void MakeUpMediator::addRewardIcon() {
-    engine::log("addRewardIcon 192");
+    engine::logDebug("addRewardIcon 192");
     if (!makeupMediatorInstance) return;
     RewardUnlock::badgeTools();
-    engine::log("addRewardIcon 207");
+    engine::logDebug("addRewardIcon 207");
 }
 
 void MakeUpMediator::listRewardIconRefresh() {
