@@ -52,10 +52,14 @@ void main() {
 const char* fragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
+uniform vec3 u_dark;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 t = texture2D(u_texture, v_texCoord);
+    gl_FragColor = t * v_color;
+    // Two-colour tint: the picture's dark parts take u_dark (black, adding nothing, elsewhere).
+    gl_FragColor.rgb += (t.a - t.rgb) * u_dark * v_color.a;
 }
 )";
 
@@ -94,6 +98,7 @@ struct Scissor {
 struct Batch {
     GLuint texture;
     BlendFunc blend;
+    Color3B dark;
     Scissor scissor;
     size_t firstVertex, firstIndex, indexCount;
 };
@@ -121,7 +126,7 @@ struct Renderer::Impl {
     GLuint program = 0, white = 0;
     GeometryBuffers buffers[kGeometryBufferSets];
     size_t nextBuffers = 0;
-    GLint projection = -1;
+    GLint projection = -1, dark = -1;
 
     // Everything gathered since the last flush, drawn in one go by submit().
     std::vector<Vertex> vertices;
@@ -158,6 +163,7 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     glGetProgramiv(m.program, GL_LINK_STATUS, &linked);
     if (!linked) log("Renderer: shader program does not link");
     m.projection = glGetUniformLocation(m.program, "u_projection");
+    m.dark = glGetUniformLocation(m.program, "u_dark");
     glUseProgram(m.program);
     glUniform1i(glGetUniformLocation(m.program, "u_texture"), 0);
 
@@ -242,7 +248,7 @@ void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend)
 }
 
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                             size_t indexCount, BlendFunc blend) {
+                             size_t indexCount, BlendFunc blend, const Color3B& dark) {
     if (vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > maxBatchVertices) {
         log("Renderer::drawTriangles: %zu vertices are more than one draw can hold", vertexCount);
@@ -261,9 +267,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         name = texture->getName();
     }
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
-    if (!b || b->texture != name || b->blend != blend || b->scissor != m.scissor ||
+    if (!b || b->texture != name || b->blend != blend || b->dark != dark || b->scissor != m.scissor ||
         m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices) {
-        m.batches.push_back({name, blend, m.scissor, m.vertices.size(), m.indices.size(), 0});
+        m.batches.push_back({name, blend, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
         b = &m.batches.back();
     }
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
@@ -300,6 +306,7 @@ void Renderer::submit() {
         }
         if (!prev || b.texture != prev->texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         if (!prev || b.blend != prev->blend) glBlendFunc(b.blend.src, b.blend.dst);
+        if (!prev || b.dark != prev->dark) glUniform3f(m.dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
         if (!prev || b.firstVertex != prev->firstVertex) {
             const size_t at = b.firstVertex * sizeof(Vertex);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),

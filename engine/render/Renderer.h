@@ -68,8 +68,10 @@ public:
     // Four corners: bottom-left, bottom-right, top-left, top-right. A quad wholly outside the
     // framebuffer is skipped.
     void drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend);
+    // `dark` is a two-colour tint's second colour: what the picture's dark parts become
+    // (black, the default, leaves the picture as it is).
     void drawTriangles(Texture* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                       size_t indexCount, BlendFunc blend);
+                       size_t indexCount, BlendFunc blend, const Color3B& dark = Color3B(0, 0, 0));
     // Clips what follows to a world rectangle (intersected with the current clip).
     void pushClip(const Rect& worldRect);
     void popClip();

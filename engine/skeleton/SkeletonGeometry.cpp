@@ -81,11 +81,17 @@ void SkeletonGeometry::addSlot(Skeleton& skeleton, const Slot& slot, const Affin
     }
     Color4B color(toByte(sc.r * ac.r * tr * a), toByte(sc.g * ac.g * tg * a), toByte(sc.b * ac.b * tb * a), toByte(a));
     BlendFunc blend = blendFunc(slot.getData().blend);
+    Color3B dark(0, 0, 0);
+    if (slot.getData().hasDark) {
+        const Color4F& d = slot.getDarkColor();
+        dark = Color3B(toByte(d.r * tr), toByte(d.g * tg), toByte(d.b * tb));
+    }
     if (_batches.empty() || _batches.back().page != att->region->page || _batches.back().blend != blend ||
-        _batches.back().vertexCount + n > 65535) {
+        _batches.back().dark != dark || _batches.back().vertexCount + n > 65535) {
         SkeletonBatch b;
         b.page = att->region->page;
         b.blend = blend;
+        b.dark = dark;
         b.firstVertex = _vertices.size();
         b.firstIndex = _indices.size();
         _batches.push_back(b);

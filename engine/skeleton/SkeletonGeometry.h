@@ -1,7 +1,7 @@
 #pragma once
 // Turns a posed skeleton into textured triangles: world-space vertices with premultiplied
-// colours, in draw order, cut to clipping attachments, and split into batches wherever the atlas page or the blend mode changes
-// (or a batch would outgrow 16-bit indices). Kept apart from the node so the vertex work can
+// colours, in draw order, cut to clipping attachments, and split into batches wherever the atlas
+// page, the blend mode or the two-colour tint changes (or a batch would outgrow 16-bit indices). Kept apart from the node so the vertex work can
 // be measured and tested without a GL context.
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,7 @@ namespace engine {
 struct SkeletonBatch {
     int page = 0;  // atlas page index
     BlendFunc blend{1, 0x0303};
+    Color3B dark{0, 0, 0};  // the slots' two-colour tint (black: none)
     size_t firstVertex = 0, vertexCount = 0;
     // Indices count from the batch's first vertex.
     size_t firstIndex = 0, indexCount = 0;

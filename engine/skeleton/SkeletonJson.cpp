@@ -173,8 +173,6 @@ private:
                 d.dark.a = 1;
                 if (!d.hasDark)
                     log("skeleton %s: slot \"%s\": bad dark colour \"%s\"", _name.c_str(), d.name.c_str(), dark.c_str());
-                else
-                    unsupported("slot \"" + d.name + "\" has a two-colour tint: drawn with its light colour only");
             }
             d.attachmentName = str(s, "attachment");
             std::string blend = str(s, "blend", "normal");

@@ -121,7 +121,7 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& worldTransfor
         Texture* texture = atlas->getTexture(b.page);
         if (!texture) continue;
         renderer.drawTriangles(texture, &vertices[b.firstVertex], b.vertexCount, &indices[b.firstIndex], b.indexCount,
-                               b.blend);
+                               b.blend, b.dark);
     }
 }
 

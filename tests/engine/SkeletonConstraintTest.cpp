@@ -387,7 +387,6 @@ TEST(SkeletonExamples, ThePublicCoinKeepsItsHeaderBoundsAndItsShineInside) {
         EXPECT_GE(r.getMinX(), -152.5f - 8.3f - kEps);
     }
     EXPECT_GT(widest, 250);
-    // What stays unsupported is named once.
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.contains("slot \"coin-front-shine\" has a two-colour tint")) << log.lines[0];
+    // Everything in it is read: nothing to report.
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
