@@ -18,12 +18,7 @@ namespace {
 
 constexpr float kEps = 1e-2f;
 
-#define EXPECT_VEC(actual, ex, ey)     \
-    do {                               \
-        Vec2 v_ = (actual);            \
-        EXPECT_NEAR(v_.x, (ex), kEps); \
-        EXPECT_NEAR(v_.y, (ey), kEps); \
-    } while (0)
+#define EXPECT_VEC(actual, ex, ey) EXPECT_VEC_NEAR(actual, ex, ey, kEps)
 
 const char* kAtlas = "\nfix.png\nsize: 64,64\nr\n  xy: 0, 0\n  size: 32, 32\nq\n  xy: 32, 0\n  size: 32, 32\n";
 

@@ -17,12 +17,7 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-#define EXPECT_VEC(actual, ex, ey)          \
-    do {                                    \
-        Vec2 v_ = (actual);                 \
-        EXPECT_NEAR(v_.x, (ex), kEps);      \
-        EXPECT_NEAR(v_.y, (ey), kEps);      \
-    } while (0)
+#define EXPECT_VEC(actual, ex, ey) EXPECT_VEC_NEAR(actual, ex, ey, kEps)
 
 class SkeletonTest : public ::testing::Test {
 protected:

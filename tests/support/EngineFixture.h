@@ -8,6 +8,14 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
+// Both coordinates of a point within `eps` of (ex, ey).
+#define EXPECT_VEC_NEAR(actual, ex, ey, eps) \
+    do {                                     \
+        engine::Vec2 v_ = (actual);          \
+        EXPECT_NEAR(v_.x, (ex), (eps));      \
+        EXPECT_NEAR(v_.y, (ey), (eps));      \
+    } while (0)
+
 namespace testsupport {
 
 class LogRecorder {
