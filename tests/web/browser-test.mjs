@@ -3,8 +3,9 @@
 // keyboard, on the page served from build/web/page. Every shot of the script must match the
 // native one within a small tolerance; the start screen must come up, the start button must open
 // the spa page, the first mask brush must paint the face, the back key must show the quit
-// message, a saved photo must come down as the same PNG the native program writes, the music
-// must play through Web Audio, and the console must stay free of errors.
+// message, a saved photo must come down as the same PNG the native program writes, the music and
+// the brush's looping effect must play through Web Audio (the loop ending with the stroke, the
+// music pausing while the page is hidden), and the console must stay free of errors.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -128,6 +129,9 @@ async function main() {
 
     fs.mkdirSync(path.join(out, "browser"), { recursive: true });
     let previous = null;
+    // The effects that loop and sound now; a brush's loop plays while it is held and stops after.
+    const loops = () => page.evaluate(() => Object.values(Module.webAudio.effects).filter((v) => v.loop && v.source).map((v) => v.name));
+    let loopHeard = null;
     for (const [command, ...args] of parseScript(fs.readFileSync(script, "utf8"))) {
       if (command === "wait") {
         frame += Math.round(Number(args[0]) * 60);
@@ -140,6 +144,7 @@ async function main() {
         await page.mouse.move(...at(args[0], args[1]));
       } else if (command === "up") {
         await page.mouse.move(...at(args[0], args[1]));
+        if (!loopHeard && (loopHeard = (await loops())[0])) console.log(`a looping effect while the brush is held: ${loopHeard}`);
         await page.mouse.up();
       } else if (command === "key") {
         await page.keyboard.press("Escape");
@@ -161,6 +166,9 @@ async function main() {
         fail(`unknown script command ${command}`);
       }
     }
+    if (!loopHeard) fail("no looping effect sounded while the mask brush painted");
+    if ((await loops()).includes(loopHeard)) fail(`${loopHeard} still sounds after the brush was let go`);
+
     // The saved photo: one download, the same picture as the native program's file.
     if (downloads.length !== 1) fail(`${downloads.length} downloads instead of the one photo`);
     const photo = downloads[0];
@@ -186,6 +194,21 @@ async function main() {
     if (!music || !music.decoded || !music.playing || !music.loop || music.state !== "running")
       fail(`the music does not play: ${JSON.stringify(music)}`);
     console.log(`music: ${music.name} plays and loops`);
+
+    // The page hidden (headless Chromium hides no tab, so the page is told as a browser tells it):
+    // the game goes to the background and its music pauses; shown again, the music goes on.
+    const showPage = (hidden) => page.evaluate((hidden) => {
+      for (const [key, value] of [["hidden", hidden], ["visibilityState", hidden ? "hidden" : "visible"]])
+        Object.defineProperty(document, key, { value, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await showPage(true);
+    await page.waitForFunction(() => Module.webAudio.music.paused && !Module.webAudio.music.source, null, { timeout: 10000 })
+      .catch(() => fail("the music plays on while the page is hidden"));
+    await showPage(false);
+    await page.waitForFunction(() => !Module.webAudio.music.paused && !!Module.webAudio.music.source, null, { timeout: 10000 })
+      .catch(() => fail("the music does not come back with the page"));
+    console.log("music: paused while the page was hidden, back with it");
     if (errors.length) fail(`the console reported errors:\n${errors.join("\n")}`);
     console.log("browser test passed");
   } finally {
