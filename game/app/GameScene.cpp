@@ -71,6 +71,7 @@ void GameScene::initRoomContent() {
     RefPtr<GameDragMediator> page = createPage(_houseIndex);
     page->setReaderUINode(GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr);
     page->setRefresh(isrefresh);
+    page->setStage(this);
     addChild(page, info.pageZOrder, TAG_PAGE);
 
     createMenuLayer(info.prev, info.next);
@@ -80,6 +81,24 @@ void GameScene::initRoomContent() {
     GameEffectLayer::getInstance();
     addChild(GameEffectLayer::takePending(), 0, TAG_EFFECT);
     isRoomReady = true;
+}
+
+void GameScene::closeEyes() {
+    if (GameMain::gameMainInstance) GameMain::gameMainInstance->RenwuBiyan();
+}
+
+void GameScene::openEyes() {
+    if (GameMain::gameMainInstance) GameMain::gameMainInstance->Renwuzhengyan();
+}
+
+bool GameScene::eyesClosed() {
+    engine::Node* eyes =
+        GameMain::gameMainInstance ? GameOther::seekNodeByName(GameMain::gameMainInstance->readerUINode, "biyan") : nullptr;
+    return eyes && eyes->isVisible();
+}
+
+bool GameScene::offerToMenu(engine::Touch* touch) {
+    return menuLayer && menuLayer->menuButton(touch, false, hasPrevButton, hasNextButton);
 }
 
 void GameScene::replaceLayer() {

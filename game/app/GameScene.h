@@ -3,10 +3,11 @@
 // background, the girl stage, the menu, the effect layer), rebuilds them when the page changes
 // behind a short loading picture, and turns the stage into the final show.
 #include "engine/scene/Layer.h"
+#include "game/toolkit/PageStage.h"
 
 class MenuLayer;
 
-class GameScene : public engine::Layer {
+class GameScene : public engine::Layer, public PageStage {
 public:
     enum ChildTag { TAG_BG = 1111, TAG_MAIN = 1112, TAG_PAGE = 1113, TAG_MENU = 1114, TAG_EFFECT = 1115 };
 
@@ -32,6 +33,15 @@ public:
     bool hasPrevButton = false;
     bool hasNextButton = false;
     MenuLayer* menuLayer = nullptr;
+
+    // The stage of the page it hosts.
+    void closeEyes() override;
+    void openEyes() override;
+    bool eyesClosed() override;
+    MenuLayer* menu() override { return menuLayer; }
+    bool offerToMenu(engine::Touch* touch) override;
+    int houseIndex() override { return _houseIndex; }
+    bool roomReady() override { return isRoomReady; }
 
     ~GameScene() override;
 };

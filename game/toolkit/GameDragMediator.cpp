@@ -6,8 +6,6 @@
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
-#include "game/app/GameMain.h"
-#include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
@@ -130,15 +128,10 @@ bool iconPicture(const std::string& n, IconPicture& out) {
     return true;
 }
 
-Node* girlLayout() { return GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr; }
 
 }  // namespace
 
-bool GameDragMediator::offerToMenu(Touch* touch) {
-    GameScene* scene = GameScene::gameScene;
-    if (!scene || !scene->menuLayer) return false;
-    return scene->menuLayer->menuButton(touch, false, scene->hasPrevButton, scene->hasNextButton);
-}
+bool GameDragMediator::offerToMenu(Touch* touch) { return _stage && _stage->offerToMenu(touch); }
 
 void GameDragMediator::onBegin(Touch* touch) {
     Node* target = getDragTargetNode();
@@ -296,7 +289,7 @@ void GameDragMediator::onMakeBegin(Touch* touch) {
         initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false,
                    "penshui.mp3", touch);
     } else if (const MakeUpTool* tool = makeUpToolOf(n)) {
-        initTumo(MakeUpFace::layer(girlLayout(), tool->layer), tool->blank, makeUpColourFile(*tool, n), DRAWTYPE_COPY,
+        initTumo(MakeUpFace::layer(getReaderUINode(), tool->layer), tool->blank, makeUpColourFile(*tool, n), DRAWTYPE_COPY,
                  tool->radius, true, touch);
     }
 }
@@ -304,11 +297,11 @@ void GameDragMediator::onMakeBegin(Touch* touch) {
 void GameDragMediator::initMianmo(const std::string& spriteName, const std::string& baseFile,
                                   const std::string& colourFile, DRAWTYPE drawType, int radius, bool lineMode,
                                   const char* loopSound, Touch* touch) {
-    Sprite* sprite = GameReaderManager::getSpriteFromParent(girlLayout(), spriteName);
+    Sprite* sprite = GameReaderManager::getSpriteFromParent(getReaderUINode(), spriteName);
     if (!sprite) engine::log("GameDragMediator: no painted sprite \"%s\" in the girl layout", spriteName.c_str());
     initTumo(sprite, baseFile, colourFile, drawType, radius, lineMode, touch);
     GameSoundManager::getInstance()->playLoopEffect(loopSound, true);
-    if (GameMain::gameMainInstance) GameMain::gameMainInstance->RenwuBiyan();
+    if (_stage) _stage->closeEyes();
 }
 
 void GameDragMediator::initTumo(Sprite* sprite, const std::string& baseFile, const std::string& colourFile,

@@ -10,8 +10,8 @@
 //   onMove(touch);                                     // every move, then the page's tool function
 //   onEnd(touch) or onDragEnd(touch);                  // release: the icon flies back in 0.3 s
 //
-// It also carries what the game scene needs of any page: the girl layout to work on, the
-// refresh flag, and the rule that every touch that begins goes to the menu first.
+// It also carries what the game scene hands any page: the girl layout to work on, the refresh
+// flag, and the stage (PageStage: her eyes, the menu that sees every touch that begins first).
 //
 // The click target, drag target and drag icon are plain pointers into the scene graph: the
 // targets are tools of the page's own layout, the icon is a child of the page.
@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/core/GameMediator.h"
 #include "game/toolkit/DrawImageManager.h"
+#include "game/toolkit/PageStage.h"
 
 class MenuLayer;
 
@@ -31,7 +32,10 @@ public:
     virtual void setReaderUINode(engine::Node* n) { _readerUINode = n; }
     void setRefresh(bool r) { _isRefresh = r; }
     bool isRefresh() const { return _isRefresh; }
-    // Hands the touch to the game scene's menu; true when a menu button used it.
+    // The stage the page stands on, handed over by the game scene; null for a page on its own.
+    void setStage(PageStage* stage) { _stage = stage; }
+    PageStage* stage() const { return _stage; }
+    // Hands the touch to the stage's menu; true when a menu button used it.
     bool offerToMenu(engine::Touch* touch);
 
     virtual engine::Node* getClickTargetNode() { return _clickTargetNode; }
@@ -105,6 +109,7 @@ public:
 
 protected:
     MenuLayer* _menuLayer = nullptr;
+    PageStage* _stage = nullptr;
     engine::Node* _readerUINode = nullptr;
     bool _isRefresh = false;
 

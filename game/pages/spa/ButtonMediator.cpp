@@ -5,9 +5,6 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
-#include "game/app/GameMain.h"
-#include "game/app/GameScene.h"
-#include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
 #include "game/toolkit/ADManager.h"
@@ -94,7 +91,7 @@ void ButtonMediator::onRun() {
     refreshClear();
     _isEyeCovered = _isFenSpraying = _isShowerSpraying = _isSteaming = _isPuffSpraying = false;
     buttonMediatorInstance = this;
-    if (GameScene::_houseIndex == 0) {
+    if (stage() && stage()->houseIndex() == 0) {
         auto bottom = GameReaderManager::getNodeReaderFile("mask_ui.csb", "bottom", 2);
         _bottomNode = bottom.get();
         addChild(bottom);
@@ -190,7 +187,7 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
     if (offerToMenu(touch)) return true;
     _strip->touchBegan(touch);
     if (!_node) return false;
-    MenuLayer* menu = GameScene::gameScene ? GameScene::gameScene->menuLayer : nullptr;
+    MenuLayer* menu = stage() ? stage()->menu() : nullptr;
 
     const Vec2 p = touch->getLocation();
     if (Node* tool = _strip->toolAt(p)) {
@@ -424,9 +421,9 @@ void ButtonMediator::touchEndFunc(const std::string& n, int) {
 }
 
 void ButtonMediator::openEyes() {
-    if (GameMain::gameMainInstance) GameMain::gameMainInstance->Renwuzhengyan();
+    if (stage()) stage()->openEyes();
 }
 
 void ButtonMediator::closeEyes() {
-    if (GameMain::gameMainInstance) GameMain::gameMainInstance->RenwuBiyan();
+    if (stage()) stage()->closeEyes();
 }

@@ -3,7 +3,6 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
-#include "game/app/GameMain.h"
 #include "game/core/GameReaderManager.h"
 #include "game/pages/spa/ButtonMediator.h"
 #include "game/pages/spa/SpaToolSupport.h"

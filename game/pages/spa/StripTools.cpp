@@ -51,9 +51,8 @@ void ButtonMediator::setBiziXuyingVisiable(int kind, bool visible) {
 }
 
 ButtonMediator::Look ButtonMediator::lookOf(int kind) {
-    Node* eyes = GameOther::seekNodeByName(_readerUINode, "biyan");
     Node* outline = GameOther::seekNodeByName(_readerUINode, outlineName(kind));
-    return {eyes && eyes->isVisible(), outline && outline->isVisible(),
+    return {stage() && stage()->eyesClosed(), outline && outline->isVisible(),
             outline && outline->getNumberOfRunningActions() > 0};
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// What a page is handed of the stage it stands on: the girl's eyes, the menu that sees every
+// touch first, which house is shown and whether the room is built. The game scene implements it
+// and hands it to each page it builds (GameDragMediator::setStage), as the game is handed its
+// HostActivity: the toolkit and the pages ask their stage instead of reaching up into the scene.
+// (The girl layout itself comes with the page: GameDragMediator::getReaderUINode.)
+//
+//   if (PageStage* s = stage(); s && s->offerToMenu(touch)) return true;   // a menu button took it
+//   if (PageStage* s = stage()) s->closeEyes();
+#include "engine/input/Touch.h"
+
+class MenuLayer;
+
+class PageStage {
+public:
+    virtual ~PageStage() = default;
+    // The girl closes or opens her eyes; whether they are closed.
+    virtual void closeEyes() = 0;
+    virtual void openEyes() = 0;
+    virtual bool eyesClosed() = 0;
+    // The menu layer, for the touches a page takes (GameDragMediator::setMenuLayerTouch); null
+    // while there is none.
+    virtual MenuLayer* menu() = 0;
+    // The menu's first look at a touch that begins: true when one of its buttons took it.
+    virtual bool offerToMenu(engine::Touch* touch) = 0;
+    // The house shown: 0 spa, 1 makeup, 2 dress-up, 3 show time.
+    virtual int houseIndex() = 0;
+    // The room is built and not being rebuilt.
+    virtual bool roomReady() = 0;
+};
