@@ -1,9 +1,11 @@
-// The game's own frames, headless: launch to the first frame of the start screen, and one frame
-// of the start screen and of show time once they are running.
+// The game's own frames, headless: launch to the first frame of the start screen, one frame of
+// the start screen and of show time once they are running, and a spa frame while a brush is
+// dragged.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include "AllocationCounter.h"
 #include "FrameCounters.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -14,6 +16,7 @@
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/StartScene.h"
+#include "game/toolkit/DrawImageManager.h"
 
 using namespace engine;
 
@@ -77,5 +80,43 @@ BENCHMARK(BM_StartScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowTimeFrame(benchmark::State& state) { runFrames(state, GameScene::createScene(2, false), 30, true); }
 BENCHMARK(BM_ShowTimeFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the spa page while the first mask brush is dragged over the face: the touch move,
+// the painting, the page's logic and the drawn frame; with the heap allocations of each frame.
+void BM_SpaMaskDragFrame(benchmark::State& state) {
+    GameBench bench;
+    if (!bench.gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Director* director = GameBench::director();
+    director->runWithScene(GameScene::createScene(0, false));
+    for (int i = 0; i < 150; ++i) director->step(1.0f / 60);  // the tool strip settles
+    EventDispatcher& events = director->getEventDispatcher();
+    events.dispatchTouchBegan(0, {96, 132});
+    for (int i = 0; i < 18; ++i) director->step(1.0f / 60);  // the hold picks the brush up
+    float x = 300;
+    bool right = true;
+    auto dragFrame = [&] {
+        x += right ? 8.0f : -8.0f;
+        if (x >= 620) right = false;
+        if (x <= 300) right = true;
+        events.dispatchTouchMoved(0, {x, 720});
+        director->step(1.0f / 60);
+        glFinish();
+    };
+    for (int i = 0; i < 60; ++i) dragFrame();
+    const uint64_t before = benchsupport::allocationCount();
+    const uint64_t uploadedBefore = DrawImageManager::getInstance()->getUploadedBytes();
+    for (auto _ : state) dragFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocationsPerFrame"] = static_cast<double>(benchsupport::allocationCount() - before) / frames;
+    // Shows the brush really paints while the frames are timed.
+    state.counters["paintedBytesPerFrame"] =
+        static_cast<double>(DrawImageManager::getInstance()->getUploadedBytes() - uploadedBefore) / frames;
+    benchsupport::addFrameCounters(state);
+    events.dispatchTouchEnded(0, {x, 720});
+}
+BENCHMARK(BM_SpaMaskDragFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

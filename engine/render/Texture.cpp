@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -41,6 +45,23 @@ inline uint32_t premultipliedPixel(uint32_t p) {
     return rb | (g << 8) | (a << 24);
 }
 
+#if defined(__SSE2__)
+// Four pixels at once, the same arithmetic in 16-bit lanes; the alpha lanes are multiplied by
+// 255, which the rounding turns back into alpha itself.
+inline __m128i premultipliedPixels(__m128i p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+    auto half = [&](__m128i v) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, k255));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, a), k128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero)));
+}
+#endif
+
 // Copies a rectangle of straight-alpha rows into one tight, premultiplied block: GLES 2 has no
 // unpack row length, so a sub-rectangle must be contiguous before glTexSubImage2D.
 const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
@@ -48,9 +69,18 @@ const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int
     uint32_t* out = g_scratch.data();
     for (int row = 0; row < height; ++row, out += width) {
         const uint8_t* in = rows + (static_cast<size_t>(y + row) * rowPixels + x) * 4;
-        // memcpy in and out keeps the loop free of aliasing and alignment doubts, so it vectorises.
-        std::memcpy(out, in, static_cast<size_t>(width) * 4);
-        for (int i = 0; i < width; ++i) out[i] = premultipliedPixel(out[i]);
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= width; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), premultipliedPixels(p));
+        }
+#endif
+        for (; i < width; ++i) {
+            uint32_t p;
+            std::memcpy(&p, in + i * 4, 4);
+            out[i] = premultipliedPixel(p);
+        }
     }
     return reinterpret_cast<const uint8_t*>(g_scratch.data());
 }
