@@ -273,7 +273,13 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         b = &m.batches.back();
     }
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
+    const size_t first = m.vertices.size();
     m.vertices.insert(m.vertices.end(), vertices, vertices + vertexCount);
+    if (texture && texture->isTrimmed())
+        for (size_t i = first; i < m.vertices.size(); ++i) {
+            m.vertices[i].u = texture->mapU(m.vertices[i].u);
+            m.vertices[i].v = texture->mapV(m.vertices[i].v);
+        }
     for (size_t i = 0; i < indexCount; ++i) m.indices.push_back(static_cast<uint16_t>(base + indices[i]));
     b->indexCount += indexCount;
 }

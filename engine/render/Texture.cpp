@@ -25,6 +25,10 @@ long long g_liveBytes = 0;
 // hold its size in scratch memory for good.
 constexpr size_t kKeptScratchBytes = 4u << 20;
 
+// Transparent pixels kept around a trimmed picture's visible box: linear filtering reads one
+// texel beyond a sample point, so with two the box's edge samples what the whole picture gave.
+constexpr int kTrimBorder = 2;
+
 std::vector<uint32_t> g_scratch;
 
 // Lets a large block go once it has been handed to GL.
@@ -87,31 +91,80 @@ const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int
 
 }  // namespace
 
-RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA) {
+RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA, const StoredBox& box) {
     RefPtr<Texture> t(new Texture());
     t->_width = width;
     t->_height = height;
+    t->setStored(box);
     Renderer* r = Renderer::current();
     if (!r) return t;
     t->_contextId = r->getContextId();
-    const uint8_t* pixels = straightRGBA ? premultipliedBlock(straightRGBA, width, 0, 0, width, height) : nullptr;
     glGenTextures(1, &t->_glName);
     ++g_liveCount;
-    g_liveBytes += static_cast<long long>(width) * height * 4;
     glBindTexture(GL_TEXTURE_2D, t->_glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamping is what lets GLES 2 sample pictures whose sides are not powers of two.
+    // Clamping is what lets GLES 2 sample pictures whose sides are not powers of two; it also
+    // keeps a trimmed picture's transparent border under coordinates outside its box.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    trimScratch();
+    t->storePixels(straightRGBA);
     return t;
 }
 
+void Texture::setStored(const StoredBox& box) {
+    _stored = box;
+    _trimmed = box.x != 0 || box.y != 0 || box.width != _width || box.height != _height;
+    const float w = static_cast<float>(box.width), h = static_cast<float>(box.height);
+    _uScale = static_cast<float>(_width) / w;
+    _uOffset = -static_cast<float>(box.x) / w;
+    _vScale = static_cast<float>(_height) / h;
+    _vOffset = -static_cast<float>(box.y) / h;
+}
+
+void Texture::storePixels(const uint8_t* straightRGBA) {
+    const StoredBox& b = _stored;
+    const uint8_t* pixels =
+        straightRGBA ? premultipliedBlock(straightRGBA, _width, b.x, b.y, b.width, b.height) : nullptr;
+    glBindTexture(GL_TEXTURE_2D, _glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    trimScratch();
+    g_liveBytes += static_cast<long long>(b.width) * b.height * 4;
+}
+
 RefPtr<Texture> Texture::create(const Image& image) {
-    return make(image.getWidth(), image.getHeight(), image.getData());
+    return make(image.getWidth(), image.getHeight(), image.getData(), {0, 0, image.getWidth(), image.getHeight()});
+}
+
+RefPtr<Texture> Texture::createTrimmed(const Image& image) {
+    const int w = image.getWidth(), h = image.getHeight();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = image.pixel(0, y);
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    StoredBox box{0, 0, w, h};
+    if (x1 < 0) {
+        // Nothing visible: one transparent texel stands for the whole picture.
+        box = {0, 0, 1, 1};
+    } else {
+        x0 = std::max(x0 - kTrimBorder, 0), y0 = std::max(y0 - kTrimBorder, 0);
+        x1 = std::min(x1 + kTrimBorder, w - 1), y1 = std::min(y1 + kTrimBorder, h - 1);
+        const long long kept = static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1);
+        if (kept * 2 <= static_cast<long long>(w) * h) box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    return make(w, h, image.getData(), box);
 }
 
 RefPtr<Texture> Texture::createEmpty(int width, int height) {
@@ -119,7 +172,7 @@ RefPtr<Texture> Texture::createEmpty(int width, int height) {
         log("Texture::createEmpty: bad size %d x %d", width, height);
         return nullptr;
     }
-    return make(width, height, nullptr);
+    return make(width, height, nullptr, {0, 0, width, height});
 }
 
 RefPtr<Texture> Texture::createPlaceholder() {
@@ -152,6 +205,13 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
     if (!r || r->getContextId() != _contextId) return;
     // Geometry already gathered must draw with the old pixels.
     r->flush();
+    if (_trimmed) {
+        // A picture that changes may show anywhere: it takes its whole size from now on.
+        g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
+        setStored({0, 0, _width, _height});
+        storePixels(source.getData());
+        return;
+    }
     const uint8_t* block = premultipliedBlock(source.getData(), _width, x0, y0, x1 - x0, y1 - y0);
     glBindTexture(GL_TEXTURE_2D, _glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -168,7 +228,7 @@ long long Texture::getLiveBytes() { return g_liveBytes; }
 Texture::~Texture() {
     if (_glName) {
         --g_liveCount;
-        g_liveBytes -= static_cast<long long>(_width) * _height * 4;
+        g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
     }
     Renderer* r = Renderer::current();
     if (!_glName || !r || r->getContextId() != _contextId) return;

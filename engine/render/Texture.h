@@ -6,6 +6,11 @@
 // Without a current renderer (no GL context, as in scene-logic tests) a texture still knows its
 // size, so sprites lay out the same; it simply has no GL object and draws nothing.
 //
+// A mostly empty picture (a face layer on the shared face canvas) may be stored trimmed: only its
+// visible box, with a thin transparent border, is on the GPU. The texture still has the whole
+// picture's size and coordinates; the renderer maps texture coordinates into the box when it
+// gathers geometry, so everything lands where it would untrimmed.
+//
 //   auto tex = Texture::create(*image);
 //   tex->updateSubImage(*image, 10, 20, 32, 32);   // after painting into that rectangle
 #include <cstdint>
@@ -22,6 +27,8 @@ class Texture : public Ref {
 public:
     // Uploads the image (straight alpha; premultiplied on the way).
     static RefPtr<Texture> create(const Image& image);
+    // The same, storing only the visible box when that is at most half of the picture.
+    static RefPtr<Texture> createTrimmed(const Image& image);
     // A transparent texture of the given size, for a framebuffer to draw into.
     static RefPtr<Texture> createEmpty(int width, int height);
     // A visible magenta and white checker (32 x 32) shown in place of missing pictures.
@@ -38,27 +45,45 @@ public:
     bool hasPremultipliedAlpha() const { return true; }
     bool isPlaceholder() const { return _placeholder; }
 
+    // Whether only part of the picture is stored, and the mapping of a texture coordinate of
+    // the whole picture (0..1) to the stored part.
+    bool isTrimmed() const { return _trimmed; }
+    float mapU(float u) const { return u * _uScale + _uOffset; }
+    float mapV(float v) const { return v * _vScale + _vOffset; }
+
     // Re-uploads a sub-rectangle (x, y from the top-left, in pixels) from a straight-alpha RGBA
     // image of the texture's size; only that rectangle crosses to the GPU. The rectangle is
-    // clipped to the picture.
+    // clipped to the picture. A trimmed texture is stored whole from then on.
     void updateSubImage(const Image& source, int x, int y, int width, int height);
     // Re-uploads the whole picture (the image must have the texture's size).
     void update(const Image& source);
 
     ~Texture() override;
 
-    // Textures that hold a GL object right now, and the bytes their pixels take (4 a pixel).
+    // Textures that hold a GL object right now, and the bytes their stored pixels take (4 a
+    // pixel; a trimmed texture counts its box).
     static int getLiveCount();
     static long long getLiveBytes();
 
 private:
+    // The stored part of the picture, in its pixels from the top-left.
+    struct StoredBox {
+        int x, y, width, height;
+    };
+
     Texture() = default;
-    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA);
+    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA, const StoredBox& box);
+    void setStored(const StoredBox& box);
+    // Uploads the stored box of a whole straight-alpha picture (null: transparent storage).
+    void storePixels(const uint8_t* straightRGBA);
 
     unsigned _glName = 0;
     unsigned long long _contextId = 0;
     int _width = 0, _height = 0;
     bool _placeholder = false;
+    StoredBox _stored{0, 0, 0, 0};
+    bool _trimmed = false;
+    float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (it != _textures.end()) return it->second.get();
     // A bad file is cached as the placeholder, so its log line appears once.
     RefPtr<Image> image = Image::createFromFile(name);
-    RefPtr<Texture> texture = image ? Texture::create(*image) : Texture::createPlaceholder();
+    RefPtr<Texture> texture = image ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
     return t;

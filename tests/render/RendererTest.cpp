@@ -1,6 +1,7 @@
 // Batching, clipping, raw geometry and texture updates of the GL renderer.
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <vector>
 
 #include "RenderSupport.h"
@@ -248,6 +249,70 @@ TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
     EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
     EXPECT_EQ(Texture::getLiveBytes(), bytesBefore - 8 * 8 * 4);
+}
+
+// A mostly empty picture from a file is stored as its visible box only, yet draws pixel for
+// pixel as the whole picture does: scaled, turned, flipped, cut to a texture rectangle. Painting
+// into it afterwards may reach outside the box, so the texture is stored whole from then on.
+TEST_F(RendererTest, TrimmedPicturesDrawExactlyAsTheWholePicture) {
+    RefPtr<Image> img = Image::create(64, 48);  // a soft blob, then transparent all round
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x - 40.5f, dy = y - 14.5f, d = std::sqrt(dx * dx + dy * dy);
+            uint8_t* p = img->pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 4), p[1] = 90, p[2] = static_cast<uint8_t>(y * 5);
+            p[3] = d < 9 ? static_cast<uint8_t>(255 - d * 20) : 0;
+        }
+    writeFixture("blob.png", *img);
+    RefPtr<Texture> trimmed = TextureCache::getInstance().addImage("blob.png");  // held past the scene changes
+    RefPtr<Texture> whole = Texture::create(*img);
+    ASSERT_TRUE(trimmed->isTrimmed());
+    EXPECT_FALSE(whole->isTrimmed());
+    EXPECT_EQ(trimmed->getContentSize(), whole->getContentSize());
+    const long long before = Texture::getLiveBytes();
+    RefPtr<Texture> again = Texture::createTrimmed(*img);
+    EXPECT_LE(Texture::getLiveBytes() - before, 64 * 48 * 4 / 4);  // the blob's box, not the picture
+
+    auto frameOf = [&](Texture* texture) {
+        RefPtr<Scene> scene = Scene::create();
+        struct Placement {
+            Vec2 at;
+            float scale, rotation;
+            bool flipX, flipY;
+            Rect rect;
+        } placements[] = {
+            {{30, 30}, 1, 0, false, false, Rect(0, 0, 64, 48)},
+            {{90, 50}, 1.7f, 33, true, false, Rect(0, 0, 64, 48)},
+            {{60, 70}, 0.6f, -70, false, true, Rect(0, 0, 64, 48)},
+            {{100, 20}, 1.3f, 10, false, false, Rect(30, 4, 20, 22)},  // cut through the blob
+        };
+        for (const Placement& p : placements) {
+            RefPtr<Sprite> s = Sprite::createWithTexture(texture, p.rect);
+            s->setPosition(p.at);
+            s->setScale(p.scale);
+            s->setRotation(p.rotation);
+            s->setFlippedX(p.flipX);
+            s->setFlippedY(p.flipY);
+            scene->addChild(s);
+        }
+        Director::getInstance()->replaceScene(scene);
+        _scene = scene;
+        return drawFrame();
+    };
+    RefPtr<Image> expected = frameOf(whole.get());
+    RefPtr<Image> actual = frameOf(trimmed.get());
+    EXPECT_EQ(maxDifference(*expected, *actual), 0);
+
+    // A stroke far from the blob shows on the formerly trimmed texture.
+    for (int y = 40; y < 46; ++y)
+        for (int x = 2; x < 10; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            p[0] = 255, p[1] = 255, p[2] = 0, p[3] = 255;
+        }
+    trimmed->updateSubImage(*img, 2, 40, 8, 6);
+    whole->updateSubImage(*img, 2, 40, 8, 6);
+    EXPECT_FALSE(trimmed->isTrimmed());
+    EXPECT_EQ(maxDifference(*frameOf(whole.get()), *frameOf(trimmed.get())), 0);
 }
 
 TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
