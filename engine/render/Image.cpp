@@ -67,6 +67,15 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
         png_image_free(&png);
         return nullptr;
     }
+    // And no picture takes more memory than an 8192 x 8192 one, whatever the context allows.
+    const uint64_t decodedBytes = static_cast<uint64_t>(png.width) * png.height * 4;
+    if (decodedBytes > DECODED_BUDGET_BYTES) {
+        log("picture \"%s\": %u x %u would take %llu MiB, more than the %llu MiB a picture may take", nameForLog.c_str(),
+            png.width, png.height, static_cast<unsigned long long>(decodedBytes >> 20),
+            static_cast<unsigned long long>(DECODED_BUDGET_BYTES >> 20));
+        png_image_free(&png);
+        return nullptr;
+    }
     RefPtr<Image> image = makeRef<Image>(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, image->getData(), 0, nullptr)) {
         log("picture \"%s\": corrupt PNG data (%s)", nameForLog.c_str(), png.message);

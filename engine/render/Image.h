@@ -14,14 +14,17 @@ public:
     // Empty picture of the given size (transparent black).
     static RefPtr<Image> create(int width, int height);
     // Decodes a PNG found through FileUtils; null (and one log line with the name) on failure.
-    // A picture wider or taller than getLargestSide() is refused before it is decoded, and so is
-    // a header that claims more pixels than the file's bytes could hold.
+    // A picture wider or taller than getLargestSide() is refused before it is decoded, and so are
+    // a header that claims more pixels than the file's bytes could hold and a picture that would
+    // take more than DECODED_BUDGET_BYTES.
     static RefPtr<Image> createFromFile(const std::string& name);
     static RefPtr<Image> createFromPNGData(const uint8_t* data, size_t length, const std::string& nameForLog);
 
     // The largest side a picture may have: the current GL context's largest texture, or 8192
     // (what phones commonly take) without a context.
     static int getLargestSide();
+    // The most memory one decoded picture may take (that of 8192 x 8192).
+    static constexpr uint64_t DECODED_BUDGET_BYTES = uint64_t(8192) * 8192 * 4;
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

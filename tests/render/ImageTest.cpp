@@ -181,6 +181,25 @@ TEST_F(PictureLimits, PicturesLargerThanTheContextTakesOrThanTheirBytesHoldAreRe
         EXPECT_EQ(log.count("corrupt"), 0) << name << ": refused before decoding: " << log.lines()[0];
     }
 
+    // A header claiming the largest side both ways, in a file long enough to hold it (a large
+    // text chunk): where the context takes more than 8192, the memory budget refuses it.
+    if (static_cast<uint64_t>(largest) * largest * 4 > Image::DECODED_BUDGET_BYTES) {
+        std::vector<uint8_t> big = claiming(static_cast<uint32_t>(largest), static_cast<uint32_t>(largest));
+        const uint32_t textLength = 200000;
+        std::vector<uint8_t> text = {0, 0, 0, 0, 't', 'E', 'X', 't'};
+        for (int i = 0; i < 4; ++i) text[i] = static_cast<uint8_t>(textLength >> (24 - 8 * i));
+        text.push_back('c');
+        text.push_back(0);
+        text.resize(8 + textLength, 'x');
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, text.data() + 4, 4 + textLength));
+        for (int i = 0; i < 4; ++i) text.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+        big.insert(big.begin() + 33, text.begin(), text.end());  // after the header chunk
+        LogCapture log;
+        EXPECT_FALSE(Image::createFromPNGData(big.data(), big.size(), "budget.png"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("MiB a picture may take"), 1) << log.lines()[0];
+    }
+
     // Without a context the limit is what phones commonly take.
     Renderer* r = Renderer::current();
     Renderer::setCurrent(nullptr);
