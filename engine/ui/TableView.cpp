@@ -57,6 +57,17 @@ void TableView::onEnter() {
     if (!_laidOut && _dataSource) reloadData();
 }
 
+void TableView::cleanup() {
+    ScrollView::cleanup();
+    for (auto& cell : _cellsFreed) cell->cleanup();
+}
+
+// A waiting cell's running action holds what it moves: without a cleanup the cell's pictures
+// would outlive the table.
+TableView::~TableView() {
+    for (auto& cell : _cellsFreed) cell->cleanup();
+}
+
 void TableView::onExit() {
     // The dispatcher drops a touch in progress; its pressed cell goes with it.
     _pressedCell = nullptr;
@@ -156,7 +167,10 @@ void TableView::recycle(size_t usedIndex) {
     if (cell->getParent() == getContainer()) getContainer()->removeChild(cell.get(), false);
     cell->reset();
     _cellsFreed.push_back(cell);
-    if (_cellsFreed.size() > std::max(kMinFreeCells, _mostCellsUsed)) _cellsFreed.erase(_cellsFreed.begin());
+    if (_cellsFreed.size() > std::max(kMinFreeCells, _mostCellsUsed)) {
+        _cellsFreed.front()->cleanup();
+        _cellsFreed.erase(_cellsFreed.begin());
+    }
 }
 
 void TableView::updateCells() {

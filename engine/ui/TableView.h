@@ -103,6 +103,9 @@ public:
     void setContentSize(const Size& s) override;
     void onEnter() override;
     void onExit() override;
+    // Cells waiting for reuse are off the tree; their actions and timers stop with the table's.
+    void cleanup() override;
+    ~TableView() override;
 
 protected:
     bool onTouchBegan(Touch* touch) override;

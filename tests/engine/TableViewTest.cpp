@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/Actions.h"
 #include "engine/ui/TableView.h"
 #include "support/EngineFixture.h"
 
@@ -179,6 +180,24 @@ TEST_F(TableViewTest, CellsAreReusedAndStayFewWhileScrolling) {
         for (float y = t->minContainerOffset().y; y <= 0; y += 150) t->setContentOffset({0, y});
     EXPECT_LE(t->freeCellCount(), 8u);
     EXPECT_LE(Node::liveCount(), liveBefore + 8);
+}
+
+TEST_F(TableViewTest, ACellWaitingForReuseLetsGoOfWhatItShowsWithTheTable) {
+    const int liveBefore = Node::liveCount();
+    {
+        auto t = makeTable();
+        t->reloadData();
+        // A picture in the first cell runs a long action, then scrolls out of view.
+        auto picture = Node::create();
+        t->cellAtIndex(0)->addChild(picture);
+        picture->runAction(MoveBy::create(10, {5, 0}));
+        source.dequeue = false;
+        t->setContentOffset({0, t->minContainerOffset().y + 600});
+        ASSERT_EQ(t->cellAtIndex(0), nullptr);
+        ASSERT_EQ(picture->getParent()->getParent(), nullptr) << "the cell waits off the tree";
+        t->removeFromParent();
+    }
+    EXPECT_EQ(Node::liveCount(), liveBefore);
 }
 
 TEST_F(TableViewTest, TapsReportThePressedCellWhereverTheFingerLifts) {

@@ -1,10 +1,15 @@
 #pragma once
 // The makeup page through the real game scene: build it, wait for the girl's entrance and the
-// strip's opening slide, pick a brush of the strip up and move it, tip first, over her face.
+// strip's opening slide, pick a brush of the strip up and move it, tip first, over her face; or
+// turn the strip's pages with swipes on the table and touch its tools by name.
 #include <string>
 #include <vector>
 
 #include "game/SpaTestSupport.h"
+#include "game/app/GameMain.h"
+#include "game/app/GameScene.h"
+#include "game/toolkit/GameOther.h"
+#include "support/GameFixture.h"
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/pages/makeup/MakeUpTools.h"
 
@@ -68,6 +73,65 @@ protected:
     }
 
     engine::RefPtr<engine::Touch> touch;
+};
+
+// The page's touches: built at 768 x 1024 without drawing, its pages turned by swipes on the
+// table, its tools found by name and touched.
+class MakeUpStripTest : public testsupport::GameTest {
+protected:
+    // Touch routing needs no pictures drawn; frames go much faster without.
+    void SetUp() override {
+        GameTest::SetUp();
+        director()->setFrameDrawer(nullptr);
+    }
+    // The makeup page, built (its skeletons on) but still scrolling its strip in.
+    void buildMakeUp() {
+        director()->runWithScene(GameScene::createScene(1, false));
+        frames(2);
+        ASSERT_NE(page(), nullptr);
+    }
+    // The makeup page, ready for tool touches.
+    void startMakeUp() {
+        buildMakeUp();
+        wait(3.05f);
+        ASSERT_TRUE(page()->_isTouchReady);
+    }
+    static MakeUpMediator* page() { return MakeUpMediator::makeupMediatorInstance; }
+    static engine::Node* strip() { return MakeUpMediator::_node; }
+    static engine::Node* girl() { return GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr; }
+    static engine::Node* tool(const std::string& name) { return GameOther::seekNodeByName(strip(), name); }
+    static engine::Node* shadow(const std::string& name) {
+        engine::Node* t = tool(name);
+        return t && t->getParent() ? t->getParent()->getChildByName("_" + name) : nullptr;
+    }
+    static engine::Vec2 centre(engine::Node* n) {
+        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
+    }
+    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
+    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
+    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
+    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
+    static void tapAt(const engine::Vec2& p) {
+        down(p);
+        frames(1);
+        up(p);
+    }
+    // A point of the table above every tool of every page.
+    static engine::Vec2 tablePoint() { return {600, 285}; }
+    // Pulls the strip by `dx` from the table in four moves and lets go.
+    static void swipe(float dx, const engine::Vec2& from = tablePoint()) {
+        down(from);
+        for (int i = 1; i <= 4; ++i) {
+            move(from + engine::Vec2(dx * i / 4, 1));
+            frames(1);
+        }
+        up(from + engine::Vec2(dx, 1));
+        wait(0.25f);
+    }
+    // Turns to page `n` (1 for the first) from the first page.
+    static void turnTo(int n) {
+        for (int i = 1; i < n; ++i) swipe(-400);
+    }
 };
 
 }  // namespace makeuptest

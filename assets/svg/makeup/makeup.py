@@ -55,6 +55,16 @@ def lash_colour(i):          # eyelash brush i + 1
     return face.EYELASHES[i][5], face.EYELASHES[i][6]
 
 
+# The wand's tube and its card's tab, so that the six black-lash wands and their cards pair up
+# at a glance; the coloured lashes use their own colour.
+LASH_ACCENTS = ["#6e4a66", ROSE_D, LILAC_DD, MINT_DD, SKY_DD, PEACH_D, None, None, "#8a5a48", GOLD_D, None, None]
+
+
+def lash_accent(i):
+    colour = lash_colour(i)[0]
+    return LASH_ACCENTS[i] or lighter(colour, 0.15)
+
+
 def shadow_colour(i):        # eye-shadow brush i + 1
     return face.EYESHADOWS[i]
 
@@ -65,6 +75,11 @@ def brow_colour(i):          # eyebrow pencil i + 1
 
 # The colour the blush pictures lay on the cheek, by picture (face.blush draws them).
 BLUSH_COLOURS = [BLUSH, ROSE, "#ffb89a", ROSE, "#f59ab4", LILAC, "#f79b86", "#f7a98f", BLUSH, "#f59ab4"]
+
+
+# Handle colours of the five brushes of a page, repeated on their boxes' cases, so that brushes
+# of one colour family still pair up with their own boxes.
+HANDLES = [(WOOD_D, WOOD_DD), (ROSE_L, ROSE_D), (LILAC, LILAC_DD), (MINT, MINT_DD), (SKY, SKY_DD)]
 
 
 def mouth_colour(n):         # "mouth%d.png" with n
@@ -151,8 +166,8 @@ def mascara(i):
             p.dot(4 + k * 3.9, -8.5 + (k % 4) * 4.2, 2.2, tipc)
     p.shape("M50 -2.2 H70 V2.2 H50 Z", CREAM_DD, None, None, stroke=1.5)
     # the wand's cap, the colour band and the grip
-    p.shape(rrect(68, -11.5, length - 68, 23, 9), lighter(colour, 0.25) if colour != "#2e1f2a" else "#6e4a66",
-            darker(colour, 0.1) if colour != "#2e1f2a" else "#553a4f", below(3))
+    accent = lash_accent(i)
+    p.shape(rrect(68, -11.5, length - 68, 23, 9), accent, darker(accent, 0.2), below(3))
     p.shape(rrect(80, -11.5, 12, 23, 1), GOLD, GOLD_D, below(3), stroke=2)
     p.line("M98 -6 H%s" % fmt(length - 10), WHITE, 3, 0.55)
     p.end()
@@ -182,7 +197,7 @@ def shadow_brush_small(i):
     p.line("M%s %s L%s 42" % (fmt(cx - 6), fmt(top_l + 6), fmt(cx - 6)), WHITE, 2.2, 0.65)
     p.shape(rrect(cx - 10, 44, 20, 22, 3), GOLD, GOLD_D, "M%s 0 H60 V100 H%s Z" % (fmt(cx + 3), fmt(cx + 3)))
     p.shape("M%s 64 L%s 64 L%s 146 Q%s 149 %s 146 Z" % (fmt(cx - 8), fmt(cx + 8), fmt(cx + 5.5), fmt(cx), fmt(cx - 5.5)),
-            LILAC, LILAC_DD, "M%s 0 H60 V160 H%s Z" % (fmt(cx + 2), fmt(cx + 2)))
+            HANDLES[i % 5][0], HANDLES[i % 5][1], "M%s 0 H60 V160 H%s Z" % (fmt(cx + 2), fmt(cx + 2)))
     p.line("M%s 72 L%s 136" % (fmt(cx - 4), fmt(cx - 3)), WHITE, 2.2, 0.55)
     return p, t, tip
 
@@ -213,7 +228,7 @@ def shadow_brush_dome(i):
             p.dot(tx + dx, cy + dy, 1.6, sparkle)
     p.shape(rrect(tx + 20, cy - 8, 20, 16, 3), GOLD, GOLD_D, below(cy + 3))
     p.group("translate(0 %s)" % fmt(cy))
-    p.shape(handle(tx + 38, t.w - 10, 6.5, 5), SKY, SKY_DD, below(1.5))
+    p.shape(handle(tx + 38, t.w - 10, 6.5, 5), HANDLES[i % 5][0], HANDLES[i % 5][1], below(1.5))
     p.line("M%s -3 L%s -2" % (fmt(tx + 46), fmt(t.w - 22)), WHITE, 2.2, 0.6)
     p.end()
     return p, t, tip
@@ -255,10 +270,9 @@ def blush_brush(i):
     # finger, in the middle of the head. Brushes 1 to 5 lie unturned, 6 to 10 are turned -45.
     if i < 5:
         t = Tool(146, 124, (0.5, 0.15), 0)
-        handle_c, handle_d = WOOD_D, WOOD_DD
     else:
         t = Tool(104, 176, (0.5, 0.15), -45)
-        handle_c, handle_d = ROSE_L, ROSE_D
+    handle_c, handle_d = HANDLES[i % 5]
     off = (-t.h * 0.85 * S45 + 30, t.h * 0.85 * S45 - 60)
     tip = t.point(off)
     p = fluffy_brush("makeup_blush_brush%d" % (i + 1), t, tip, BLUSH_COLOURS[i], handle_c, handle_d,
@@ -332,11 +346,16 @@ def lash_box(i):
     p.shape(inner, SKIN, None, None, stroke=0)
     (ex, ey), side = face.EYES[1]
     lid = face.eye_shape((ex, ey), side)
-    frag = '<path d="%s" fill="%s" opacity="0.55"/><path d="%s" fill="none" stroke="%s" stroke-width="3"/>%s' % (
-        lid, WHITE, lid, OUT, face.eyelashes(i))
+    p.ids += 1
+    eid = "e%d" % p.ids
+    frag = ('<clipPath id="%s"><path d="%s"/></clipPath><path d="%s" fill="%s"/>'
+            '<g clip-path="url(#%s)"><circle cx="%s" cy="%s" r="27" fill="#9a6a4a"/><circle cx="%s" cy="%s" r="13" '
+            'fill="%s"/><circle cx="%s" cy="%s" r="7" fill="%s"/></g><path d="%s" fill="none" stroke="%s" '
+            'stroke-width="3.5"/>%s') % (eid, lid, lid, WHITE, eid, fmt(ex), fmt(ey + 4), fmt(ex), fmt(ey + 4), OUT,
+                                        fmt(ex - 9), fmt(ey - 6), WHITE, lid, OUT, face.eyelashes(i))
     window(p, inner, frag, (ex - 62, ey - 66, 124, 84), (9, 8, 66, 38))
     p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2"/>' % (inner, CREAM_DD))
-    p.shape(rrect(30, 47, 24, 6, 3), colour if colour != "#2e1f2a" else "#6e4a66", None, None, stroke=1.5)
+    p.shape(rrect(28, 47, 28, 7, 3), lash_accent(i), None, None, stroke=1.5)
     return p
 
 
@@ -344,7 +363,7 @@ def shadow_box(i):
     p = Pic("makeup_shadow_box%d" % (i + 1), 80, 70, "Eye-shadow pan (eyeshadow_box%d) in its brush's colour" % (i + 1))
     main, outer, sparkle = shadow_colour(i)
     case = rrect(3, 3, 74, 62, 14)
-    p.shape(case, LILAC_L, LILAC_D, below(50))
+    p.shape(case, lighter(HANDLES[i % 5][0], 0.45), HANDLES[i % 5][0], below(50))
     p.shape(circle(40, 33, 25), CREAM_DD, None, None, stroke=2)
     p.shape(circle(40, 33, 21), main, darker(main, 0.12), below(40), stroke=2)
     if outer:
@@ -358,7 +377,7 @@ def shadow_box(i):
 
 def blush_box(i):
     p = Pic("makeup_blush_box%d" % (i + 1), 90, 78, "Blush compact (blush_box%d) with the blush its brush paints" % (i + 1))
-    p.shape(rrect(3, 3, 84, 70, 18), CREAM, CREAM_DD, below(58))
+    p.shape(rrect(3, 3, 84, 70, 18), lighter(HANDLES[i % 5][0], 0.55), HANDLES[i % 5][0], below(58))
     pan = circle(45, 37, 28)
     p.shape(pan, SKIN, None, None, stroke=0)
     cx, cy = face.CHEEK_R
@@ -419,11 +438,14 @@ def eye_case():
 
 def hair_case():
     p = list_box("makeup_hairbox", "Hat box (hairbox): hair styles", BLUSH, ROSE_D, BLUSH_L, BLUSH_D)
-    # a lock of hair with a ribbon
-    lock = "M48 44 C34 58 40 80 56 92 C46 74 54 60 68 52 C82 60 90 76 82 92 C100 80 104 58 90 44 Q70 34 48 44 Z"
-    p.shape(lock, "#b9774b", "#9a5f3a", "M70 0 H160 V120 H70 Z")
-    p.line("M58 52 C52 62 54 74 60 82", WHITE, 2.5, 0.55)
-    p.shape(heart_path(69, 46, 9), ROSE, ROSE_D, below(48), stroke=2)
+    # a little wig on the lid's stand: a dome of hair, scalloped bangs, side locks and a bow
+    hair, hair_d = "#b9774b", "#9a5f3a"
+    p.shape("M38 96 C30 76 34 46 70 42 C106 46 110 76 102 96 C96 86 92 74 90 66 C80 70 60 70 50 66 "
+            "C48 74 44 86 38 96 Z", hair, hair_d, "M70 0 H160 V120 H70 Z")
+    p.shape("M52 66 C54 58 60 56 64 62 C66 56 74 56 76 62 C80 56 86 58 88 66 C76 74 64 74 52 66 Z",
+            SKIN, SKIN_D, below(68), stroke=2)
+    p.line("M50 54 C56 48 64 46 72 46", WHITE, 2.5, 0.55)
+    p.shape(heart_path(92, 50, 8), ROSE, ROSE_D, below(52), stroke=2)
     return p
 
 
@@ -523,8 +545,8 @@ def pages():
         tools.append(("new_lipstick_brush%d" % (k + 1), "makeup_lip_brush%d" % (k + 1), col6[k], 180))
         tools.append(("new_lipstick_box%d" % (k + 1), "makeup_gloss_box%d" % (k + 1), col6[k], 56))
     p.append(tools)
-    p.append([("eyebox", "makeup_eyebox", 108, 120), ("hairbox", "makeup_hairbox", 292, 120),
-              ("earringbox", "makeup_earringbox", 476, 120), ("necklacebox", "makeup_necklacebox", 660, 120)])
+    p.append([("eyebox", "makeup_eyebox", 108, 140), ("hairbox", "makeup_hairbox", 292, 140),
+              ("earringbox", "makeup_earringbox", 476, 140), ("necklacebox", "makeup_necklacebox", 660, 140)])
     return p
 
 
@@ -539,7 +561,8 @@ def layout():
         "name": "makeup_ui", "size": [768, 1024],
         "children": [
             sprite("zhuomian1", "makeup_counter", 384, 150, scale=[768 / COUNTER_W, 1]),
-            {"name": "page", "position": [0, 0], "size": [768 * 10, 300], "children": nodes},
+            # the strip has no size of its own: a touch always lands on a tool or the table
+            {"name": "page", "position": [0, 0], "children": nodes},
         ],
     }
     return '{"version": 1, "root":\n' + dump_node(root, 0) + "}\n"

@@ -66,6 +66,8 @@ void MakeUpMediator::onRun() {
 
     _pageIndex = 0;
     _pageFlagNode = nullptr;
+    onInitPage();
+    decodePageFlag();
     _pageCount = 10;
     _listArea = _jiaziNode->getChildByName("quyu_zhuomian2");
     if (!_listArea) engine::log("MakeUpMediator: makeup_ui2.csb has no list area \"quyu_zhuomian2\"");
@@ -167,23 +169,6 @@ void MakeUpMediator::jiaziMoveIn() {
     _jiaziNode->runAction(slide);
 }
 
-bool MakeUpMediator::jiaziMoveOut(Touch*) {
-    if (!_jiaziNode || !_isJiaziIn || !_jiaziNode->isVisible()) return false;
-    if (_jiaziNode->getActionByTag(kRackSlideTag)) return true;
-    _isJiaziIn = false;
-    auto slide = engine::Sequence::create(
-        {engine::MoveBy::create(0.2f, Vec2(_jiaziNode->getContentSize().width * 0.5f, 0)),
-         engine::CallFunc::create([this] {
-             if (_listArea)
-                 if (Node* list = _listArea->getChildByTag(kListTag)) list->removeFromParent();
-             _jiaziNode->setVisible(false);
-             _isTouchReady = true;
-         })});
-    slide->setTag(kRackSlideTag);
-    _jiaziNode->runAction(slide);
-    return true;
-}
-
 // --- brightening ------------------------------------------------------------------------------
 
 std::vector<engine::Slot*> MakeUpMediator::fadeSlots(int kind) {
@@ -239,21 +224,3 @@ void MakeUpMediator::update(float) {
     }
     if (_fadeQueue.empty()) unscheduleUpdate();
 }
-
-// --- touch handling ---------------------------------------------------------------------------
-
-bool MakeUpMediator::onTouchBegan(Touch* touch) {
-    _touch = touch;
-    engine::logDebug("quyu touch");
-    if (getClickTargetNode() || getDragTargetNode()) return false;
-    if (!GameScene::gameScene || !GameScene::gameScene->isRoomReady) return false;
-    _beganPoint = _lastPoint = _movePoint = touch->getLocation();
-    if (offerToMenu(touch)) return true;
-    return false;
-}
-
-void MakeUpMediator::onTouchMoved(Touch*) {}
-
-void MakeUpMediator::onTouchEnded(Touch* touch) { onEnd(touch); }
-
-void MakeUpMediator::onTouchCancelled(Touch* touch) { onEnd(touch); }

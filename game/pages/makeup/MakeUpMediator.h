@@ -48,6 +48,15 @@ public:
     // Shows skin `skinName` in each slot of `partNames`.
     void replacementParts(SpineNode* skeleton, const std::string& skinName, const std::vector<std::string>& partNames);
 
+    // --- the strip ------------------------------------------------------------------------
+    // Ten pages; the strip scrolls in from the last page over 3 s, and takes no tool touch
+    // until it has arrived.
+    void onInitPage();
+    // Builds the page dots once and lights the current one.
+    void decodePageFlag();
+    // Snaps the strip to the page it was pulled to; `movedRight` is the direction of the pull.
+    void decodePage(bool movedRight);
+
     // --- the rack -------------------------------------------------------------------------
     void jiaziMoveIn();
     // With a touch on another list's box: builds that list and keeps the rack in. Otherwise the
@@ -164,6 +173,4 @@ private:
     void pickUp(engine::Touch* touch);
     // Hides a tool's shadow and shows it again after `delay`.
     void shadowBack(engine::Node* node, float delay);
-    // Lifts the lock of a badged tool and asks the host for the video.
-    void unlockTool(engine::Node* tool);
 };
