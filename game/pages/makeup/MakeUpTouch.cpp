@@ -136,7 +136,7 @@ bool MakeUpMediator::jiaziMoveOut(Touch* touch) {
 
 bool MakeUpMediator::onTouchBegan(Touch* touch) {
     _touch = touch;
-    engine::log("quyu touch");
+    engine::logDebug("quyu touch");
     if (getClickTargetNode() || getDragTargetNode()) return false;
     if (!GameScene::gameScene || !GameScene::gameScene->isRoomReady) return false;
     const Vec2 p = touch->getLocation();
