@@ -56,6 +56,17 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const here = path.dirname(fileURLToPath(import.meta.url));
   const folder = path.join(here, "..", "..", "build", "web", "page");
   const port = process.argv[2] === undefined ? 8080 : Number(process.argv[2]);
-  const server = await servePage(folder, port);
+  if (!fs.existsSync(path.join(folder, "index.html"))) {
+    console.error(`no browser build in ${folder}: tools/web/build makes it`);
+    process.exit(1);
+  }
+  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+    console.error(`the port is a number from 0 to 65535, not "${process.argv[2]}"`);
+    process.exit(2);
+  }
+  const server = await servePage(folder, port).catch((e) => {
+    console.error(e.code === "EADDRINUSE" ? `port ${port} is taken; ./play --web PORT picks another` : e.message);
+    process.exit(1);
+  });
   console.log(`Glimmora is at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops the server)`);
 }
