@@ -31,13 +31,13 @@ function parseScript(text) {
 }
 
 // The native shots of the same script, from the sanitized program the test build made.
-// Its photos go to a pictures folder of the test's own.
+// A headless run keeps its photos in the shots folder, under photos/.
 function nativeShots() {
   const folder = path.join(out, "native");
   fs.rmSync(folder, { recursive: true, force: true });
   const run = spawnSync(path.join(root, "build/debug/glimmora"),
     ["--headless", "--seed", String(SEED), "--script", script, "--shots", folder],
-    { env: { ...process.env, LP_NUM_THREADS: "0", XDG_PICTURES_DIR: path.join(folder, "pictures") }, encoding: "utf8" });
+    { env: { ...process.env, LP_NUM_THREADS: "0" }, encoding: "utf8" });
   if (run.status !== 0) fail(`the native run failed (${run.status}):\n${run.stderr}`);
   return folder;
 }
@@ -117,9 +117,8 @@ async function main() {
     page.on("download", (d) => downloads.push(d));
 
     // The page on the virtual clock: frames are counted and held where the script says, so the
-    // browser's frames are the same moments of the game as the native shots; with the adverts
-    // acted out, as the native program does.
-    await page.goto(`http://127.0.0.1:${server.address().port}/?seed=${SEED}&step=fixed&ads=1`);
+    // browser's frames are the same moments of the game as the native shots. Neither shows adverts.
+    await page.goto(`http://127.0.0.1:${server.address().port}/?seed=${SEED}&step=fixed`);
     const held = (frame) => page.waitForFunction((f) => Module.frames >= f, frame, { polling: "raf", timeout: 120000 });
     let frame = 1;
     await held(frame);
@@ -175,10 +174,10 @@ async function main() {
     if (!/^glimmora-\d{8}-\d{6}\.png$/.test(photo.suggestedFilename())) fail(`the photo is called ${photo.suggestedFilename()}`);
     const photoPath = path.join(out, "browser", "photo-download.png");
     await photo.saveAs(photoPath);
-    const nativePhotos = fs.readdirSync(path.join(native, "pictures", "Glimmora"));
+    const nativePhotos = fs.readdirSync(path.join(native, "photos"));
     if (nativePhotos.length !== 1) fail(`the native program wrote ${nativePhotos.length} photos`);
     const photoMatch = await compare(judge, fs.readFileSync(photoPath).toString("base64"),
-      fs.readFileSync(path.join(native, "pictures", "Glimmora", nativePhotos[0])).toString("base64"));
+      fs.readFileSync(path.join(native, "photos", nativePhotos[0])).toString("base64"));
     if (photoMatch.size || photoMatch.share > SHARE_TOLERANCE) fail(`the downloaded photo differs from the native one: ${photoMatch.size || photoMatch.share}`);
     console.log(`photo: downloaded as ${photo.suggestedFilename()}, ${(100 * photoMatch.share).toFixed(2)} % of pixels differ from the native file`);
 
