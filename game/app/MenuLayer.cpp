@@ -11,6 +11,7 @@
 #include "game/app/StartScene.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSoundManager.h"
+#include "game/pages/dressup/DressUpMediator.h"
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/toolkit/GameOther.h"
 
@@ -44,6 +45,29 @@ Size pictureSize(const char* picture) {
 }
 
 void playButton() { GameSoundManager::getInstance()->playEffect("buttonup.mp3"); }
+
+// The dress-up page's left panel makes way for an opening fold-out and comes back when it
+// closes.
+void resetDressUpButtons(bool opening) {
+    DressUpMediator* page = DressUpMediator::dressupMediatorInstance;
+    Node* panel = page ? page->getLeftNode() : nullptr;
+    if (!panel) return;
+    for (const auto& child : panel->getChildren()) {
+        Node* c = child.get();
+        const bool isClick = c->getName() == "dressbutton_click";
+        if (opening) {
+            c->stopAllActions();
+            if (isClick) c->setVisible(!c->isVisible());
+            c->runAction(MoveTo::create(0.2f, Vec2(-200, c->getPositionY())));
+        } else {
+            if (isClick) {
+                c->setPositionX(0);
+                c->setVisible(!c->isVisible());
+            }
+            c->setPositionX(-c->getContentSize().width);
+        }
+    }
+}
 
 }  // namespace
 
@@ -114,6 +138,8 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
         if (hit(refreshMenuSprite, touch)) {
             playButton();
             int house = GameScene::_houseIndex;
+            if (house == 3 && DressUpMediator::dressupMediatorInstance)
+                DressUpMediator::dressupMediatorInstance->resetShowPos();
             if (house <= 2 && GameScene::gameScene) GameScene::setLoading(GameScene::gameScene, house);
             GameData* data = GameData::getInstance();
             data->setEarringIndex(0);
@@ -136,10 +162,12 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
     // The arrows and the toggle never overlap, so the arrows act the same whether or not the
     // fold-out is open.
     if (hit(XMenuSprite, touch) || hit(_XMenuSprite, touch)) {
-        if (isOpen())
+        if (isOpen()) {
             closeFoldOut(true);
-        else
+            resetDressUpButtons(false);
+        } else {
             openFoldOut();
+        }
         return true;
     }
     if (hit(backMenuSprite, touch)) {
@@ -175,6 +203,7 @@ void MenuLayer::openFoldOut() {
     photoMenuSprite = foldOut("anniu8.png", {0, -3 * d});
     starMenuSprite = foldOut("anniu9.png", {0, -4 * d});
     starMenuSprite->setVisible(false);
+    resetDressUpButtons(true);
 }
 
 void MenuLayer::closeFoldOut(bool withSound) {
@@ -195,7 +224,10 @@ void MenuLayer::closeFoldOut(bool withSound) {
     homeMenuSprite = soundMenuSprite = refreshMenuSprite = photoMenuSprite = starMenuSprite = nullptr;
 }
 
-void MenuLayer::closeMenu() { closeFoldOut(false); }
+void MenuLayer::closeMenu() {
+    closeFoldOut(false);
+    resetDressUpButtons(false);
+}
 
 void MenuLayer::backMenuFunc(Node* node) {
     const int i = GameScene::_houseIndex;
@@ -213,6 +245,7 @@ void MenuLayer::backMenuFunc(Node* node) {
             scene->showTime();
             GameScene::setLoading(scene, 3);
         }
+        DressUpMediator::isShowTime = true;
         return;
     }
     GameScene::_houseIndex = i + 1;

@@ -1,5 +1,6 @@
 #include "game/pages/GamePages.h"
 
+#include "game/pages/dressup/DressUpMediator.h"
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/pages/spa/ButtonMediator.h"
 #include "game/toolkit/ADManager.h"
@@ -23,5 +24,6 @@ engine::RefPtr<GameDragMediator> createPage(int houseIndex) {
     ADManager::refreshRewardBadges = &refreshRewardBadges;
     if (houseIndex == 0) return ButtonMediator::create();
     if (houseIndex == 1) return MakeUpMediator::create();
+    if (houseIndex == 2) return DressUpMediator::create();
     return engine::createNode<PlainPage>();
 }
