@@ -46,6 +46,14 @@ float headTurn(SpineNode* skeleton) {
     return boneRotation(skeleton, "toubu") + boneRotation(skeleton, "bone2") + boneRotation(skeleton, "bone");
 }
 
+// The same sum in the set-up pose, which the first key of an animation need not match.
+float setupHeadTurn(SpineNode* skeleton) {
+    float sum = 0;
+    for (const char* name : {"toubu", "bone2", "bone"})
+        if (engine::Bone* b = skeleton ? skeleton->findBone(name) : nullptr) sum += b->getData().rotation;
+    return sum;
+}
+
 // A button's slide along x to `x`, its y kept.
 void slideButton(Node* button, float x, float seconds, bool backOut) {
     button->stopActionByTag(kButtonMoveTag);
@@ -207,7 +215,7 @@ void DressUpMediator::initSkeleton() {
         _backSkeleton->setAnimation(0, _isDonghua == 1 ? "donghua" : "daiji", true);
     });
     finish(_backSkeleton.get());
-    _headRotation = headTurn(_backSkeleton.get());
+    _headRotation = setupHeadTurn(_backSkeleton.get());
 
     addFace();
 
