@@ -314,6 +314,8 @@ void GameDragMediator::initTumo(Sprite* sprite, const std::string& baseFile, con
 void GameDragMediator::yanhuaParticleEffect(Node* node, const Vec2& pos) {
     if (!node) return;
     auto stars = engine::ParticleSystem::create("cloth_stars.plist");
+    // A burst: it goes when its last star has died, so bursts do not pile up on the page.
+    stars->setAutoRemoveOnFinish(true);
     stars->setScale(GameOther::getWindowSmallScale());
     node->addChild(stars, 100);
     stars->setPosition(pos);

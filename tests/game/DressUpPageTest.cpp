@@ -169,6 +169,9 @@ TEST_F(DressUpPageTest, ChoicesPutOnTheItemsSkinsAndSaveTheJewels) {
             EXPECT_EQ(p->getPosition(), Vec2(384, 512));
         }
     EXPECT_EQ(fireworks, 1);
+    wait(2.0f);
+    for (const auto& c : page()->getChildren())
+        EXPECT_EQ(dynamic_cast<ParticleSystem*>(c.get()), nullptr) << "a burst goes when it is over";
     EXPECT_GE(audio->countCalls("playEffect", "liftbutton.mp3"), 1u);
     choose(11);
     for (const char* slot : dressSlots) EXPECT_TRUE(wears(back, slot, "pifu13")) << slot;

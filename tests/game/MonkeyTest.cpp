@@ -16,6 +16,7 @@
 #include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
 #include "game/core/GameData.h"
+#include "game/DressUpTestSupport.h"
 #include "game/SpaTestSupport.h"
 #include "support/GameFixture.h"
 
@@ -210,6 +211,95 @@ TEST_F(SpaMonkeyTest, RandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
     if (defaultRun())
         EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))
             << "tools of every page are dragged";
+}
+
+class DressUpMonkeyTest : public dressuptest::DressUpTest {
+protected:
+    // A list button, an icon of the shown list, the menu, or anywhere but on the buttons that
+    // leave the house (the arrows, home) or cover it (the photo).
+    Vec2 target() {
+        for (;;) {
+            const Vec2 p = anyTarget();
+            bool leaves = false;
+            for (Sprite* s : {MenuLayer::backMenuSprite, MenuLayer::_backMenuSprite, MenuLayer::homeMenuSprite,
+                              MenuLayer::photoMenuSprite})
+                leaves = leaves || (s && s->getWorldBoundingBox().containsPoint(p));
+            if (!leaves) return p;
+        }
+    }
+    Vec2 anyTarget() {
+        std::vector<Node*> targets;
+        if (page()) {
+            for (int k = 0; k < 5; ++k) targets.push_back(button(k));
+            for (const auto& i : GameData::getInstance()->_listIcons)
+                if (Node* p = i->getChildByTag(DressUpMediator::kIconPictureTag)) targets.push_back(p);
+        }
+        for (Sprite* s : {MenuLayer::XMenuSprite, MenuLayer::_XMenuSprite, MenuLayer::refreshMenuSprite,
+                          MenuLayer::soundMenuSprite})
+            if (s) targets.push_back(s);
+        if (!targets.empty() && randomInt(0, 2) > 0)
+            return centre(targets[randomInt(0, static_cast<int>(targets.size()) - 1)]) +
+                   Vec2(static_cast<float>(randomInt(-15, 15)), static_cast<float>(randomInt(-15, 15)));
+        return Vec2(static_cast<float>(randomInt(0, 767)), static_cast<float>(randomInt(0, 1023)));
+    }
+    void randomEvents(int count) {
+        for (int event = 0; event < count; ++event) {
+            const Vec2 from = target();
+            switch (randomInt(0, 5)) {
+                case 0: {  // a drag
+                    const Vec2 to = target();
+                    down(from);
+                    for (int i = 1, steps = randomInt(1, 6); i <= steps; ++i) {
+                        move(from + (to - from) * (static_cast<float>(i) / steps));
+                        frames(1);
+                    }
+                    up(to);
+                    break;
+                }
+                case 1:  // a touch held for a while
+                    down(from);
+                    frames(randomInt(0, 30));
+                    if (randomInt(0, 3) == 0)
+                        input().dispatchTouchCancelled(0, from);
+                    else
+                        up(from);
+                    break;
+                case 2:
+                    if (randomInt(0, 9) == 0) input().dispatchKeyReleased(KeyCode::BACK);
+                    break;
+                default:
+                    tap(from);
+                    break;
+            }
+            frames(randomInt(0, 9) == 0 ? randomInt(6, 50) : randomInt(0, 2));
+        }
+    }
+    // The dress-up house built afresh, settled.
+    int freshDressUpNodes() {
+        director()->replaceScene(GameScene::createScene(2, false));
+        wait(4.0f);
+        return Node::liveCount();
+    }
+};
+
+TEST_F(DressUpMonkeyTest, RandomTouchesOnTheDressUpPageAndInTheShowLeaveNoTrace) {
+    director()->setFrameDrawer(nullptr);
+    startDressUp();
+    const int baseline = freshDressUpNodes();
+    seedRandom(1414);
+    randomEvents(8000);
+    // Into the show from the page of the moment (a refresh may have rebuilt it).
+    wait(2.0f);
+    if (MenuLayer::homeMenuSprite) tap(centre(MenuLayer::XMenuSprite));
+    wait(0.5f);
+    ASSERT_NE(page(), nullptr);
+    enterShow();
+    randomEvents(4000);
+    wait(2.0f);
+    EXPECT_TRUE(DressUpMediator::isShowTime);
+    EXPECT_EQ(GameScene::_houseIndex, 3);
+    EXPECT_EQ(page()->getClickTargetNode(), nullptr);
+    EXPECT_EQ(freshDressUpNodes(), baseline);
 }
 
 }  // namespace

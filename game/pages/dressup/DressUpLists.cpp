@@ -107,8 +107,7 @@ bool unlocked(std::vector<bool>& flags, int entry) {
 void DressUpMediator::initListContent(int kind) {
     if (judgeListMove() || !_listArea || kind < 0 || kind >= kListKinds) return;
     GameData* data = GameData::getInstance();
-    data->_listIcons.clear();
-    data->_listBadges.clear();
+    forgetList();
     const bool videoReady = ADManager::getCacheRewardState();
     GameSoundManager::getInstance()->playEffect("jump.mp3");
     _curListType = kind;
