@@ -20,7 +20,15 @@ Rect nodeBox(Node* node) { return Rect(0, 0, node->getContentSize().width, node-
 // A node whose parent is hidden cannot be touched; a node without a parent has nothing hiding it.
 bool parentVisible(Node* node) { return !node->getParent() || node->getParent()->isVisible(); }
 
-bool touchable(Node* node) { return node && node->isVisible() && parentVisible(node) && node->getOpacity() != 0; }
+// A node scaled to nothing covers no point (its inverse transform would take any point inside).
+bool hasArea(Node* node) {
+    const Vec2 s = GameOther::getNodeToParentScale(node);
+    return s.x != 0 && s.y != 0;
+}
+
+bool touchable(Node* node) {
+    return node && node->isVisible() && parentVisible(node) && node->getOpacity() != 0 && hasArea(node);
+}
 
 bool passesChecks(Node* node, bool skipChecks) {
     return node && (skipChecks || (node->isVisible() && node->getOpacity() != 0));

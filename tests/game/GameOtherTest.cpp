@@ -55,6 +55,12 @@ TEST_F(HitTest, ClickNodeIsInclusiveAndRefusesHiddenOrClearNodes) {
     parent->setVisible(true);
     box->setVisible(false);
     EXPECT_FALSE(GameOther::getIsClickNode(box.get(), {250, 325}));
+    box->setVisible(true);
+    // Scaled to nothing (a button that grows in from scale 0): no point is on it, far or near.
+    parent->setScale(0);
+    EXPECT_FALSE(GameOther::getIsClickNode(box.get(), {0, 0}));
+    EXPECT_FALSE(GameOther::getIsClickNode(box.get(), {700, 900}));
+    parent->setScale(1);
     EXPECT_FALSE(GameOther::getIsClickNode(nullptr, {250, 325}));
     // A node without a parent has nothing hiding it.
     auto lone = Node::create();
