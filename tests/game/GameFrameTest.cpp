@@ -35,8 +35,10 @@ protected:
         director()->runWithScene(GameScene::createScene(house, false));
         frames(1);
         ASSERT_NE(GameScene::gameScene, nullptr);
-        // The spa page takes no touch, the menu's included, until its tool strip has slid in.
+        // The spa page takes no touch, the menu's included, until its tool strip has slid in;
+        // the makeup and dress-up pages grow the menu's buttons in from nothing over 0.5 s.
         if (house == 0) wait(1.05f);
+        else wait(0.55f);
     }
     void press(Node* n) {
         ASSERT_NE(n, nullptr);

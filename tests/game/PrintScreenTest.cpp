@@ -37,8 +37,10 @@ protected:
     PrintScreen* openPhotoPage(int house) {
         director()->runWithScene(GameScene::createScene(house, false));
         frames(1);
-        // The spa page takes no touch, the menu's included, until its tool strip has slid in.
+        // The spa page takes no touch, the menu's included, until its tool strip has slid in;
+        // the makeup and dress-up pages grow the menu's buttons in from nothing over 0.5 s.
         if (house == 0) wait(1.05f);
+        else wait(0.55f);
         tap(centreOf(MenuLayer::XMenuSprite));
         wait(1.0f);
         tap(centreOf(MenuLayer::photoMenuSprite));

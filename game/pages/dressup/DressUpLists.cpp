@@ -1,6 +1,5 @@
 // The dress-up page's item lists: what each of the five lists holds, which positions a rewarded
 // video unlocks, and what a choice puts on the girl.
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/action/Actions.h"
@@ -13,6 +12,7 @@
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/GameOther.h"
 #include "game/toolkit/ListMediator.h"
+#include "game/toolkit/RewardUnlock.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -43,8 +43,6 @@ std::string iconImage(int kind, int i) {
         default: return format("list_shoes%d.png", i + 1);
     }
 }
-
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // The list's scrolling content is moving (its slide in).
 bool listSliding(Node* list) {
@@ -94,14 +92,6 @@ std::vector<bool>& DressUpMediator::lockListOf(int kind) {
     }
 }
 
-namespace {
-
-bool unlocked(std::vector<bool>& flags, int entry) {
-    return entry >= 0 && entry < static_cast<int>(flags.size()) && flags[entry];
-}
-
-}  // namespace
-
 // --- building a list --------------------------------------------------------------------------
 
 void DressUpMediator::initListContent(int kind) {
@@ -116,10 +106,11 @@ void DressUpMediator::initListContent(int kind) {
     std::vector<bool>& flags = lockListOf(kind);
     for (int i = 0; i < itemCount(kind); ++i) {
         const std::string image = iconImage(kind, i);
-        const bool offered = videoReady && contains(lockIndexesOf(kind), i) && !unlocked(flags, i);
         auto sprite = engine::Sprite::create(image);
         sprite->setName(image);
-        auto icon = GameListIconMediator::initSprite(i, sprite.get(), offered ? "getfree.png" : "", "", "2ban_jiazi.png");
+        auto icon = GameListIconMediator::initSprite(i, sprite.get(),
+                                                     RewardUnlock::lockImage(videoReady, i, lockIndexesOf(kind), flags),
+                                                     "", "2ban_jiazi.png");
         icon->setisvertical(true);
         icon->setparentNode(this);
         data->_listIcons.push_back(icon);
@@ -155,18 +146,9 @@ void DressUpMediator::onListClick(Node* image, int index) {
     GameData* data = GameData::getInstance();
     const int kind = _curListType;
 
-    if (Node* badge = icon->getChildByTag(kBadgeTag)) {
-        auto& badges = data->_listBadges;
-        if (ADManager::rewardCount > 1) {
-            auto it = std::find_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; });
-            engine::RefPtr<Node> keep(badge);
-            if (it != badges.end()) badges.erase(it);
-            badge->removeFromParent();
-        } else {
-            for (const auto& b : badges) b->removeFromParent();
-            badges.clear();
-        }
-        if (kind >= 0 && kind < kListKinds && contains(lockIndexesOf(kind), index)) {
+    if (RewardUnlock::isBadged(icon)) {
+        RewardUnlock::takeListBadges(icon);
+        if (kind >= 0 && kind < kListKinds && RewardUnlock::isLockable(index, lockIndexesOf(kind))) {
             std::vector<bool>& flags = lockListOf(kind);
             if (index < static_cast<int>(flags.size())) flags[index] = true;
         }
@@ -231,24 +213,7 @@ void DressUpMediator::listRewardIconRefresh() {
         return;
     const int kind = _curListType;
     engine::log("_isRewardCacheDone :137 %d", kind);
-    GameData* data = GameData::getInstance();
-    std::vector<bool>& flags = lockListOf(kind);
     engine::log("_isRewardCacheDone :1383");
-    for (int p : page->lockIndexesOf(kind)) {
-        if (p >= static_cast<int>(data->_listIcons.size())) continue;
-        Node* icon = data->_listIcons[p].get();
-        if (icon->getChildByTag(kBadgeTag)) break;
-        if (unlocked(flags, p)) continue;
-        Node* picture = icon->getChildByTag(kIconPictureTag);
-        auto badge = engine::Sprite::create("getfree.png");
-        icon->addChild(badge, 3);
-        badge->setAnchorPoint({0.5f, 0.5f});
-        const float h = picture ? picture->getContentSize().height : 0;
-        badge->setPosition(picture ? picture->getPositionX() : 0, -h * 0.5f + badge->getContentSize().height * 0.5f);
-        badge->setTag(kBadgeTag);
-        badge->setLocalZOrder(4);
-        data->_listBadges.push_back(badge);
-        engine::log("_isRewardCacheDone :1394");
-    }
+    RewardUnlock::refreshListBadges(page->lockIndexesOf(kind), lockListOf(kind));
     engine::log("_isRewardCacheDone :1412");
 }

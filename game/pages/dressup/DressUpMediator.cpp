@@ -16,6 +16,7 @@
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "game/toolkit/GameOther.h"
+#include "game/toolkit/RewardUnlock.h"
 
 using engine::Node;
 using engine::Touch;
@@ -127,6 +128,7 @@ void DressUpMediator::onRun() {
 
     funcButtonShow();
     dressupMediatorInstance = this;
+    ADManager::refreshRewardBadges = &DressUpMediator::listRewardIconRefresh;
     initData();
     initUI();
     _girlScaleX = layout ? layout->getScaleX() : 1;
@@ -379,8 +381,7 @@ void DressUpMediator::forgetList() {
     // would hold it for good.
     GameData* data = GameData::getInstance();
     for (const auto& icon : data->_listIcons) icon->cleanup();
-    data->_listIcons.clear();
-    data->_listBadges.clear();
+    RewardUnlock::beginList();
 }
 
 // --- touches ----------------------------------------------------------------------------------
