@@ -200,7 +200,9 @@ TEST_F(SpaMonkeyTest, RandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
         }
         frames(randomInt(0, 9) == 0 ? randomInt(6, 50) : randomInt(0, 2));
     }
-    wait(2.0f);
+    // Long enough for a vanishing mask's steam, stopped 0.7 s after a spray is let go, to lose
+    // its last puff (2.2 s at most).
+    wait(3.0f);
     std::printf("spa monkey: %ld events, %llu frames, tools dragged from %zu pages\n", events,
                 director()->getFrameCount(), dragged.size());
     EXPECT_EQ(page()->getClickTargetNode(), nullptr);
