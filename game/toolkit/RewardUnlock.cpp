@@ -10,6 +10,9 @@
 
 void RewardUnlock::forgetList() {
     GameData* data = GameData::getInstance();
+    // An icon's picture may still be flashing after a choice, in a cell the table keeps out of
+    // the scene: its action would hold it for good.
+    for (const auto& icon : data->_listIcons) icon->cleanup();
     data->_listIcons.clear();
     data->_listBadges.clear();
 }

@@ -97,7 +97,7 @@ std::vector<bool>& DressUpMediator::lockListOf(int kind) {
 void DressUpMediator::initListContent(int kind) {
     if (judgeListMove() || !_listArea || kind < 0 || kind >= kListKinds) return;
     GameData* data = GameData::getInstance();
-    forgetList();
+    RewardUnlock::forgetList();
     const bool videoReady = ADManager::getCacheRewardState();
     GameSoundManager::getInstance()->playEffect("jump.mp3");
     _curListType = kind;

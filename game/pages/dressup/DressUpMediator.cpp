@@ -90,7 +90,7 @@ void DressUpMediator::onExit() {
     data->setDressupSkeleton1(_frontSkeleton.get());
     data->setDressupSkeleton2(_backSkeleton.get());
     // The list leaves with the page; no other page shows one before it is built anew.
-    forgetList();
+    RewardUnlock::forgetList();
     if (dressupMediatorInstance == this) dressupMediatorInstance = nullptr;
     GameDragMediator::onExit();
 }
@@ -366,22 +366,13 @@ bool DressUpMediator::jiaziMoveOut(Touch* touch) {
         {engine::MoveBy::create(0.2f, Vec2(_jiaziNode->getContentSize().width * 0.5f, 0)),
          engine::CallFuncN::create([this](Node* rack) {
              if (_listArea) _listArea->removeChildByTag(kListTag);
-             forgetList();
+             RewardUnlock::forgetList();
              rack->setVisible(false);
          })});
     slide->setTag(kRackSlideTag);
     _jiaziNode->runAction(slide);
     refreshButton(true);
     return true;
-}
-
-void DressUpMediator::forgetList() {
-    // The store's icon and badge lists describe the list shown: none is shown now. An icon's
-    // picture may still be flashing, in a cell the table keeps out of the scene: its action
-    // would hold it for good.
-    GameData* data = GameData::getInstance();
-    for (const auto& icon : data->_listIcons) icon->cleanup();
-    RewardUnlock::beginList();
 }
 
 // --- touches ----------------------------------------------------------------------------------

@@ -120,8 +120,6 @@ private:
     engine::Node* button(int k) const;
     // The slot of that name, in the back skeleton first; null when neither has it.
     engine::Slot* findSlot(const std::string& name) const;
-    // Empties the store's lists of the shown list's icons and badges.
-    static void forgetList();
     void startFade(int kind);
     void stopFade();
     engine::Node* girl() const { return _readerUINode; }
