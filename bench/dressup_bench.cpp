@@ -1,9 +1,11 @@
 // One frame of the show with the girl as the player leaves her: both dress-up skeletons in a
 // chosen outfit, her made-up face pinned to the head, the 90 twinkling stars. CPU time per frame
-// (scene update, drawing, GL finishing) and the draw calls of the frame.
+// (scene update, drawing, GL finishing) and the frame's figures (draw calls, quads, textures).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+
+#include "FrameCounters.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -73,7 +75,7 @@ void BM_ShowTimeFrameWithTheGirl(benchmark::State& state) {
         director->step(1.0f / 60);
         glFinish();
     }
-    state.counters["draw_calls"] = gl->getRenderer().getLastFrameDrawCalls();
+    benchsupport::addFrameCounters(state);
     director->reset();
     GameData::getInstance()->setMakeUpRender(nullptr);
     TextureCache::getInstance().removeAllTextures();
