@@ -69,7 +69,11 @@ TEST_F(MakeUpTouchTest, SnapThresholdsAndBothEnds) {
         {-9, -6912 + 110, true, -9, -6912}, {-3, -3 * 768 - 200, false, -4, -4 * 768},
     };
     for (const Case& c : cases) {
-        page()->_pageIndex = c.from;
+        // Rest on page `from` first, then stand where the finger left the strip.
+        strip()->setPositionX(c.from * 768.0f);
+        page()->decodePage(false);
+        wait(0.25f);
+        ASSERT_EQ(page()->_pageIndex, c.from);
         strip()->setPositionX(c.x);
         page()->decodePage(c.movedRight);
         wait(0.25f);

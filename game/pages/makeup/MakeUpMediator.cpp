@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameMain.h"
-#include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/toolkit/ADManager.h"
@@ -65,7 +64,6 @@ void MakeUpMediator::onRun() {
     _jiaziNode->setPositionX(_jiaziNode->getPositionX() + _jiaziNode->getContentSize().width * 0.5f);
 
     _pageIndex = 0;
-    _pageFlagNode = nullptr;
     onInitPage();
     decodePageFlag();
     _pageCount = 10;
@@ -98,8 +96,7 @@ void MakeUpMediator::initUI() {
 }
 
 void MakeUpMediator::initUpdate(float) {
-    GameScene* scene = GameScene::gameScene;
-    if (scene && scene->menuLayer) scene->menuLayer->setVisible(true);
+    if (MenuLayer* menu = stage() ? stage()->menu() : nullptr) menu->setVisible(true);
     initSkeleton();
     addJewel();
     if (_readerUINode) {

@@ -9,6 +9,7 @@
 // A touch on a painting tool selects it; holding it still for 0.1 s or pulling it upward picks
 // it up and it follows the finger; a sideways move swipes the strip; a tap makes a tool jump, a
 // colour box call its brush forward and a list box open its list in the rack.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@
 #include "game/toolkit/GameDragMediator.h"
 #include "game/toolkit/ListMediator.h"
 #include "game/toolkit/SpineNode.h"
+#include "game/toolkit/ToolStrip.h"
 
-class MakeUpMediator : public GameDragMediator, public ListClickReceiver {
+class MakeUpMediator : public GameDragMediator,
+                       public ListClickReceiver,
+                       private ToolStripDataSource,
+                       private ToolStripDelegate {
 public:
     static engine::RefPtr<MakeUpMediator> create();
     ~MakeUpMediator() override;
@@ -132,7 +137,7 @@ public:
     static constexpr int kBottomTag = 666;
     static constexpr int kListTag = 100;
     static constexpr int kRackSlideTag = 99;
-    static constexpr int kJumpTag = 1222;
+    static constexpr int kJumpTag = ToolStrip::kJumpTag;
     static constexpr int kListBadgeTag = 121;
 
     // The tool-page strip of the page built last, and that page; null once it is gone.
@@ -143,8 +148,6 @@ public:
     SpineNode* _lowerSkeleton = nullptr;
     engine::Node* _listArea = nullptr;
     engine::Vec2 _beganPoint;
-    engine::Vec2 _lastPoint;
-    engine::Vec2 _movePoint;
     int _pageIndex = 0;
     int _pageCount = 0;
     // The touch that began last, kept alive for the hold timer.
@@ -157,7 +160,6 @@ public:
     std::vector<std::string> _hairParts, _hairBackParts, _earringParts, _necklaceParts;
     std::vector<int> _fadeQueue;
     engine::Node* _bottomNode = nullptr;
-    engine::Node* _pageFlagNode = nullptr;
     engine::Node* _jiaziNode = nullptr;
     bool _isDragByMove = false;
     std::vector<int> _hairLockIndexes, _eyeLockIndexes, _jewelLockIndexes;
@@ -167,10 +169,13 @@ private:
 
     // The slots of an item kind, looked up in the lower skeleton first.
     std::vector<engine::Slot*> fadeSlots(int kind);
-    // The tool under `point`, pages and tools searched from the last; null when none.
-    engine::Node* toolAt(const engine::Vec2& point);
-    // Makes the click target the drag target and starts the drag.
-    void pickUp(engine::Touch* touch);
-    // Hides a tool's shadow and shows it again after `delay`.
-    void shadowBack(engine::Node* node, float delay);
+    // The strip's gestures, dots and snaps, with this page's numbers.
+    std::unique_ptr<ToolStrip> _strip;
+    unsigned stripToolTraits(ToolStrip* strip, const engine::Node* tool) override;
+    float stripTravelScale(ToolStrip* strip) override;
+    void stripReady(ToolStrip* strip) override;
+    void stripPageChanged(ToolStrip* strip, int from, int to) override;
+    void stripToolPicked(ToolStrip* strip, engine::Node* tool, engine::Touch* touch, Pick how) override;
+    void stripToolDragged(ToolStrip* strip, engine::Node* tool, engine::Touch* touch) override;
+    void stripJumpEnded(ToolStrip* strip, engine::Node* tool) override;
 };

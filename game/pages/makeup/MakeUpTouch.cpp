@@ -8,7 +8,6 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
-#include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/core/GameSoundManager.h"
 #include "game/pages/makeup/MakeUpMediator.h"
@@ -20,9 +19,6 @@ using engine::Touch;
 using engine::Vec2;
 
 namespace {
-
-constexpr float kHoldDelay = 0.1f;
-const char* const kHoldTimer = "decodeTouchTimer";
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -89,27 +85,30 @@ std::string numbered(const char* format, int n) {
     return buf;
 }
 
-MenuLayer* menuLayer() { return GameScene::gameScene ? GameScene::gameScene->menuLayer : nullptr; }
-
 }  // namespace
 
-Node* MakeUpMediator::toolAt(const Vec2& point) {
-    if (!_node) return nullptr;
-    const auto& pages = _node->getChildren();
-    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        const auto& tools = (*page)->getChildren();
-        for (auto tool = tools.rbegin(); tool != tools.rend(); ++tool) {
-            if ((*tool)->getName() == "noclick") continue;
-            if (GameOther::getIsClickNode(tool->get(), point)) return tool->get();
-        }
+unsigned MakeUpMediator::stripToolTraits(ToolStrip*, const Node* tool) {
+    constexpr unsigned kSwipeOnly = ToolStrip::NO_HOLD | ToolStrip::NO_PULL | ToolStrip::PULL_IGNORED;
+    if (!tool || tool->getName() == "zhuomian1") return kSwipeOnly;
+    // A locked tool only swipes until a tap unlocks it.
+    if (GameOther::isRewardLock(const_cast<Node*>(tool))) return kSwipeOnly;
+    const StripTool* row = stripToolOf(tool->getName());
+    if (!row) return ToolStrip::JUMPS_ON_TAP;
+    const unsigned quiet = row->quietJump ? ToolStrip::SILENT_JUMP : 0u;
+    switch (row->kind) {
+        case StripTool::BRUSH: return ToolStrip::JUMPS_ON_TAP | quiet;
+        case StripTool::PULL_ONLY: return ToolStrip::NO_HOLD | ToolStrip::JUMPS_ON_TAP | quiet;
+        case StripTool::FIXED: return kSwipeOnly | ToolStrip::JUMPS_ON_TAP | quiet;
+        case StripTool::COLOUR_BOX:
+        case StripTool::LIST_BOX: return kSwipeOnly;
     }
-    return nullptr;
+    return 0;
 }
 
 bool MakeUpMediator::jiaziMoveOut(Touch* touch) {
     if (!_jiaziNode || !_isJiaziIn || !_jiaziNode->isVisible()) return false;
     if (touch) {
-        Node* box = toolAt(touch->getLocation());
+        Node* box = _strip ? _strip->toolAt(touch->getLocation()) : nullptr;
         const StripTool* row = box ? stripToolOf(box->getName()) : nullptr;
         if (row && row->kind == StripTool::LIST_BOX && row->list != _curListType) {
             initListContent(row->list);
@@ -138,17 +137,19 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
     _touch = touch;
     engine::logDebug("quyu touch");
     if (getClickTargetNode() || getDragTargetNode()) return false;
-    if (!GameScene::gameScene || !GameScene::gameScene->isRoomReady) return false;
+    if (!stage() || !stage()->roomReady()) return false;
     const Vec2 p = touch->getLocation();
-    _beganPoint = _lastPoint = _movePoint = p;
+    _beganPoint = p;
+    if (_strip) _strip->touchBegan(touch);
     if (offerToMenu(touch)) return true;
-    if (!_isTouchReady) return false;
+    if (!_isTouchReady || !_strip) return false;
+    MenuLayer* menu = stage()->menu();
     if (_isJiaziIn && GameOther::getIsClickNode(_listArea, p)) {
-        setMenuLayerTouch(menuLayer(), touch);
+        setMenuLayerTouch(menu, touch);
         return true;
     }
     if (jiaziMoveOut(touch)) {
-        setMenuLayerTouch(menuLayer(), touch);
+        setMenuLayerTouch(menu, touch);
         return true;
     }
     if (_node && _node->getName() != "noclick" && GameOther::getIsClickNode(_node, p)) {
@@ -156,18 +157,12 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
         decodeTouch();
         return true;
     }
-    if (Node* tool = toolAt(p)) {
-        const std::string& n = tool->getName();
-        if (n[0] == '_') return false;
-        if (GameOther::isRewardLock(tool)) {
-            _isMoved = false;
-            setClickTargetNode(tool);
-            return true;
-        }
-        setClickTargetNode(tool);
-        const StripTool* row = stripToolOf(n);
-        if (!row || row->kind == StripTool::BRUSH) decodeTouch();
-        setMenuLayerTouch(menuLayer(), touch);
+    if (Node* tool = _strip->toolAt(p)) {
+        if (tool->getName()[0] == '_') return false;
+        _isMoved = false;
+        // The hold timer starts only for the tools a hold picks up (the strip asks their traits).
+        _strip->select(tool);
+        if (!GameOther::isRewardLock(tool)) setMenuLayerTouch(menu, touch);
         return true;
     }
     Node* table = _bottomNode ? _bottomNode->getChildByName("zhuomian1") : nullptr;
@@ -175,7 +170,7 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
         setClickTargetNode(table);
         return true;
     }
-    setMenuLayerTouch(menuLayer(), touch);
+    setMenuLayerTouch(menu, touch);
     return false;
 }
 
@@ -183,54 +178,20 @@ void MakeUpMediator::decodeTouch() {
     Node* target = getClickTargetNode();
     if (!target || target->getName() == "zhuomian1") return;
     _isMoved = false;
-    unschedule(kHoldTimer);
-    schedule([this](float dt) { decodeTouchTimer(dt); }, kHoldTimer, kHoldDelay);
+    if (_strip) _strip->startHold();
 }
 
 void MakeUpMediator::decodeTouchTimer(float) {
-    unschedule(kHoldTimer);
-    Node* target = getClickTargetNode();
-    if (_isMoved || !target || target->getActionByTag(kJumpTag) || getDragTargetNode() || !_touch) return;
-    pickUp(_touch.get());
-    decodePage(_touch->getLocation().x > _beganPoint.x);
-}
-
-void MakeUpMediator::pickUp(Touch* touch) {
-    unschedule(kHoldTimer);
-    setDragTargetNode(getClickTargetNode());
-    decodeYingZi(getClickTargetNode(), false);
-    onBegin(touch);
+    if (_strip) _strip->holdEnded();
 }
 
 void MakeUpMediator::onTouchMoved(Touch* touch) {
     const Vec2 p = touch->getLocation();
     if (p.x != _beganPoint.x && p.y != _beganPoint.y) _isMoved = true;
-    if (getDragTargetNode()) {
-        onMove(touch);
-        decodeGameEffect(touch);
-        return;
-    }
-    Node* target = getClickTargetNode();
-    if (!target) return;
-    const bool pulledUp = std::fabs(p.x - _beganPoint.x) < 50 && p.y > _beganPoint.y + 50;
-    const bool swipeOnly = target->getName() == "zhuomian1" || GameOther::isRewardLock(target) ||
-                           isKind(target, StripTool::COLOUR_BOX) || isKind(target, StripTool::LIST_BOX) ||
-                           isKind(target, StripTool::FIXED);
-    if (pulledUp) {
-        if (swipeOnly) return;
-        pickUp(touch);
-        decodePage(p.x > _beganPoint.x);
-        _isDragByMove = true;
-        return;
-    }
-    _movePoint = p;
-    if (_node && std::fabs(p.x - _beganPoint.x) > 150) {
-        // The finger takes the strip over from a snap still running.
-        _node->stopAllActions();
-        const float scale = _readerUINode && _readerUINode->getScaleX() != 0 ? _readerUINode->getScaleX() : 1;
-        _node->setPositionX(_node->getPositionX() + (p.x - _lastPoint.x) / scale);
-    }
-    _lastPoint = p;
+    if (!_strip) return;
+    _strip->touchMoved(touch);
+    // On this page only a move in both directions keeps the hold from picking the tool up.
+    _strip->setMoved(_isMoved);
 }
 
 void MakeUpMediator::onTouchEnded(Touch* touch) {
@@ -246,7 +207,8 @@ void MakeUpMediator::onTouchCancelled(Touch* touch) {
 bool MakeUpMediator::moveJudge(Touch* touch) { return std::fabs(touch->getLocation().x - _beganPoint.x) >= 50; }
 
 void MakeUpMediator::touchEnd(Touch* touch) {
-    unschedule(kHoldTimer);
+    // A finger lifted before the hold ended picks nothing up.
+    if (_strip) _strip->setMoved(true);
     const Vec2 p = touch->getLocation();
     Node* target = getClickTargetNode();
     if (!_isMoved && target && GameOther::isRewardLock(target) && makeupMediatorInstance) {
@@ -258,15 +220,15 @@ void MakeUpMediator::touchEnd(Touch* touch) {
     decodePage(p.x > _beganPoint.x);
     const std::string n = target->getName();
     const bool listBox = isKind(target, StripTool::LIST_BOX);
-    if (std::fabs(_beganPoint.x - p.x) < 20 && std::fabs(_beganPoint.y - p.y) < 20) {
+    if (_strip && _strip->isTap(p)) {
         if (touchEndFunc(touch, n, -1)) {
             // The tap may have made a brush the click target; the jump's end clears it.
-            shadowBack(getClickTargetNode(), 0.6f);
+            if (_strip) _strip->shadowBackAfter(getClickTargetNode(), 0.6f);
             return;
         }
         if (n != "zhuomian1" && target->getNumberOfRunningActions() == 0 && !listBox) {
             onClickToJump(target);
-            shadowBack(target, 0.6f);
+            if (_strip) _strip->shadowBackAfter(target, 0.6f);
             return;
         }
     } else {
@@ -275,7 +237,7 @@ void MakeUpMediator::touchEnd(Touch* touch) {
         DrawImageManager::getInstance()->onEndTouch();
     }
     if (!listBox) {
-        shadowBack(target, 0.3f);
+        if (_strip) _strip->shadowBackAfter(target, 0.3f);
         _isDragByMove = false;
     }
     setClickTargetNode(nullptr);
@@ -329,34 +291,20 @@ void MakeUpMediator::changeChuncai(Node* box, int n) {
 }
 
 Node* MakeUpMediator::decodeYingZi(Node* node, bool visible) {
-    if (!node || node->getName() == "zhuomian1" || !node->getParent()) return nullptr;
-    Node* shadow = node->getParent()->getChildByName("_" + node->getName());
-    if (shadow) shadow->setVisible(visible);
-    return shadow;
+    if (!node || node->getName() == "zhuomian1" || !_strip) return nullptr;
+    return _strip->shadow(node, visible);
 }
 
 void MakeUpMediator::onEndYingzi(Node* node) {
     if (node) node->setVisible(true);
 }
 
-void MakeUpMediator::shadowBack(Node* node, float delay) {
-    if (Node* shadow = decodeYingZi(node, false))
-        shadow->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(delay), engine::CallFuncN::create([this](Node* s) { onEndYingzi(s); })}));
-}
-
 void MakeUpMediator::onClickToJump(Node* node) {
-    if (!node) return;
+    if (!node || !_strip) return;
     setClickTargetNode(node);
-    const StripTool* row = stripToolOf(node->getName());
-    if (!row || !row->quietJump) GameSoundManager::getInstance()->playEffect("jump.mp3");
-    auto jump = engine::Sequence::create({engine::JumpTo::create(0.6f, node->getPosition(), 10, 1),
-                                          engine::CallFunc::create([this] { onClickToJumpCallBack(); })});
-    jump->setTag(kJumpTag);
-    node->runAction(jump);
+    _strip->jump(node);
 }
 
 void MakeUpMediator::onClickToJumpCallBack() {
-    decodeYingZi(getClickTargetNode(), true);
-    setClickTargetNode(nullptr);
+    if (_strip) _strip->jumpLanded(getClickTargetNode());
 }
