@@ -91,7 +91,7 @@ const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int
 
 }  // namespace
 
-RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA, const StoredBox& box) {
+RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA, const Box& box) {
     RefPtr<Texture> t(new Texture());
     t->_width = width;
     t->_height = height;
@@ -99,20 +99,24 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA
     Renderer* r = Renderer::current();
     if (!r) return t;
     t->_contextId = r->getContextId();
-    glGenTextures(1, &t->_glName);
+    t->makeStorage();
+    t->storePixels(straightRGBA);
+    return t;
+}
+
+void Texture::makeStorage() {
+    glGenTextures(1, &_glName);
     ++g_liveCount;
-    glBindTexture(GL_TEXTURE_2D, t->_glName);
+    glBindTexture(GL_TEXTURE_2D, _glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Clamping is what lets GLES 2 sample pictures whose sides are not powers of two; it also
     // keeps a trimmed picture's transparent border under coordinates outside its box.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t->storePixels(straightRGBA);
-    return t;
 }
 
-void Texture::setStored(const StoredBox& box) {
+void Texture::setStored(const Box& box) {
     _stored = box;
     _trimmed = box.x != 0 || box.y != 0 || box.width != _width || box.height != _height;
     const float w = static_cast<float>(box.width), h = static_cast<float>(box.height);
@@ -123,7 +127,7 @@ void Texture::setStored(const StoredBox& box) {
 }
 
 void Texture::storePixels(const uint8_t* straightRGBA) {
-    const StoredBox& b = _stored;
+    const Box& b = _stored;
     const uint8_t* pixels =
         straightRGBA ? premultipliedBlock(straightRGBA, _width, b.x, b.y, b.width, b.height) : nullptr;
     glBindTexture(GL_TEXTURE_2D, _glName);
@@ -137,7 +141,7 @@ RefPtr<Texture> Texture::create(const Image& image) {
     return make(image.getWidth(), image.getHeight(), image.getData(), {0, 0, image.getWidth(), image.getHeight()});
 }
 
-RefPtr<Texture> Texture::createTrimmed(const Image& image) {
+Texture::Box Texture::visibleBox(const Image& image) {
     const int w = image.getWidth(), h = image.getHeight();
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
@@ -154,17 +158,53 @@ RefPtr<Texture> Texture::createTrimmed(const Image& image) {
         y0 = std::min(y0, y);
         y1 = y;
     }
-    StoredBox box{0, 0, w, h};
-    if (x1 < 0) {
-        // Nothing visible: one transparent texel stands for the whole picture.
-        box = {0, 0, 1, 1};
-    } else {
-        x0 = std::max(x0 - kTrimBorder, 0), y0 = std::max(y0 - kTrimBorder, 0);
-        x1 = std::min(x1 + kTrimBorder, w - 1), y1 = std::min(y1 + kTrimBorder, h - 1);
-        const long long kept = static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1);
-        if (kept * 2 <= static_cast<long long>(w) * h) box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    // Nothing visible: one transparent texel stands for the whole picture.
+    if (x1 < 0) return {0, 0, 1, 1};
+    x0 = std::max(x0 - kTrimBorder, 0), y0 = std::max(y0 - kTrimBorder, 0);
+    x1 = std::min(x1 + kTrimBorder, w - 1), y1 = std::min(y1 + kTrimBorder, h - 1);
+    const long long kept = static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1);
+    if (kept * 2 > static_cast<long long>(w) * h) return {0, 0, w, h};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+RefPtr<Texture> Texture::createTrimmed(const Image& image) {
+    return make(image.getWidth(), image.getHeight(), image.getData(), visibleBox(image));
+}
+
+RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
+    RefPtr<Texture> t(new Texture());
+    t->_width = image.getWidth();
+    t->_height = image.getHeight();
+    t->_stored = box;
+    t->_trimmed = true;
+    const float pw = static_cast<float>(page._width), ph = static_cast<float>(page._height);
+    t->_uScale = static_cast<float>(t->_width) / pw;
+    t->_uOffset = static_cast<float>(pageX + kPageMargin - box.x) / pw;
+    t->_vScale = static_cast<float>(t->_height) / ph;
+    t->_vOffset = static_cast<float>(pageY + kPageMargin - box.y) / ph;
+    t->_page = &page;
+    t->_glName = page._glName;
+    t->_contextId = page._contextId;
+    Renderer* r = Renderer::current();
+    if (!page._glName || !r || r->getContextId() != page._contextId) return t;
+    // The box and its margin, read with the picture's coordinates clamped to its edges.
+    const int sw = box.width + 2 * kPageMargin, sh = box.height + 2 * kPageMargin;
+    std::vector<uint8_t> slot(static_cast<size_t>(sw) * sh * 4);
+    for (int y = 0; y < sh; ++y) {
+        const int py = std::clamp(box.y - kPageMargin + y, 0, t->_height - 1);
+        for (int x = 0; x < sw; ++x) {
+            const int px = std::clamp(box.x - kPageMargin + x, 0, t->_width - 1);
+            std::memcpy(&slot[(static_cast<size_t>(y) * sw + x) * 4], image.pixel(px, py), 4);
+        }
     }
-    return make(w, h, image.getData(), box);
+    // Geometry already gathered may sample the page.
+    r->flush();
+    const uint8_t* block = premultipliedBlock(slot.data(), sw, 0, 0, sw, sh);
+    glBindTexture(GL_TEXTURE_2D, page._glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, pageX, pageY, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, block);
+    trimScratch();
+    return t;
 }
 
 RefPtr<Texture> Texture::createEmpty(int width, int height) {
@@ -206,8 +246,14 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
     // Geometry already gathered must draw with the old pixels.
     r->flush();
     if (_trimmed) {
-        // A picture that changes may show anywhere: it takes its whole size from now on.
-        g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
+        // A picture that changes may show anywhere: it takes its whole size, in storage of its
+        // own, from now on.
+        if (_page) {
+            _page = nullptr;
+            makeStorage();
+        } else {
+            g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
+        }
         setStored({0, 0, _width, _height});
         storePixels(source.getData());
         return;
@@ -226,6 +272,8 @@ int Texture::getLiveCount() { return g_liveCount; }
 long long Texture::getLiveBytes() { return g_liveBytes; }
 
 Texture::~Texture() {
+    // A view's GL object is its page's.
+    if (_page) return;
     if (_glName) {
         --g_liveCount;
         g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;

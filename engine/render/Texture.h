@@ -9,7 +9,9 @@
 // A mostly empty picture (a face layer on the shared face canvas) may be stored trimmed: only its
 // visible box, with a thin transparent border, is on the GPU. The texture still has the whole
 // picture's size and coordinates; the renderer maps texture coordinates into the box when it
-// gathers geometry, so everything lands where it would untrimmed.
+// gathers geometry, so everything lands where it would untrimmed. Small pictures for sprites may
+// also be packed into a shared atlas page (see TextureCache): such a texture is a view of the
+// page, and sprites draw only its box, so many of them share one GL texture and one draw call.
 //
 //   auto tex = Texture::create(*image);
 //   tex->updateSubImage(*image, 10, 20, 32, 32);   // after painting into that rectangle
@@ -25,10 +27,24 @@ class Image;
 
 class Texture : public Ref {
 public:
+    // A part of a picture, in its pixels from the top-left.
+    struct Box {
+        int x, y, width, height;
+    };
+
     // Uploads the image (straight alpha; premultiplied on the way).
     static RefPtr<Texture> create(const Image& image);
     // The same, storing only the visible box when that is at most half of the picture.
     static RefPtr<Texture> createTrimmed(const Image& image);
+    // The picture's visible box with a transparent border, when it is at most half of the
+    // picture; the whole picture otherwise; one transparent pixel when nothing is visible.
+    static Box visibleBox(const Image& image);
+    // The image's `box` packed into `page` with its border of kPageMargin pixels at
+    // (pageX, pageY); the view has the image's size and draws through the page.
+    static RefPtr<Texture> createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY);
+    // Pixels around each box packed into a page: the picture's own neighbours, or its edge
+    // repeated where the box meets it, as clamping would give.
+    static constexpr int kPageMargin = 2;
     // A transparent texture of the given size, for a framebuffer to draw into.
     static RefPtr<Texture> createEmpty(int width, int height);
     // A visible magenta and white checker (32 x 32) shown in place of missing pictures.
@@ -48,12 +64,17 @@ public:
     // Whether only part of the picture is stored, and the mapping of a texture coordinate of
     // the whole picture (0..1) to the stored part.
     bool isTrimmed() const { return _trimmed; }
+    // The part of the picture stored (all of it unless trimmed).
+    const Box& getStoredBox() const { return _stored; }
+    // The atlas page this texture is a view of; null when it has its own storage.
+    Texture* getPage() const { return _page.get(); }
     float mapU(float u) const { return u * _uScale + _uOffset; }
     float mapV(float v) const { return v * _vScale + _vOffset; }
 
     // Re-uploads a sub-rectangle (x, y from the top-left, in pixels) from a straight-alpha RGBA
     // image of the texture's size; only that rectangle crosses to the GPU. The rectangle is
-    // clipped to the picture. A trimmed texture is stored whole from then on.
+    // clipped to the picture. A trimmed texture (or a view of a page) is stored whole, on its
+    // own, from then on.
     void updateSubImage(const Image& source, int x, int y, int width, int height);
     // Re-uploads the whole picture (the image must have the texture's size).
     void update(const Image& source);
@@ -66,14 +87,11 @@ public:
     static long long getLiveBytes();
 
 private:
-    // The stored part of the picture, in its pixels from the top-left.
-    struct StoredBox {
-        int x, y, width, height;
-    };
-
     Texture() = default;
-    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA, const StoredBox& box);
-    void setStored(const StoredBox& box);
+    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA, const Box& box);
+    // Makes the GL object with the engine's filtering and clamping.
+    void makeStorage();
+    void setStored(const Box& box);
     // Uploads the stored box of a whole straight-alpha picture (null: transparent storage).
     void storePixels(const uint8_t* straightRGBA);
 
@@ -81,7 +99,8 @@ private:
     unsigned long long _contextId = 0;
     int _width = 0, _height = 0;
     bool _placeholder = false;
-    StoredBox _stored{0, 0, 0, 0};
+    Box _stored{0, 0, 0, 0};
+    RefPtr<Texture> _page;
     bool _trimmed = false;
     float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
 };

@@ -1,6 +1,9 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -20,23 +23,90 @@ Texture* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
+Texture* TextureCache::addSpriteImage(const std::string& name) {
+    auto it = _spriteTextures.find(name);
+    if (it != _spriteTextures.end()) return it->second.get();
+    // A file already found bad as a whole picture is not read (and reported) again.
+    auto whole = _textures.find(name);
+    RefPtr<Image> image = whole != _textures.end() && whole->second->isPlaceholder() ? nullptr : Image::createFromFile(name);
+    RefPtr<Texture> texture;
+    if (!image) {
+        // The placeholder is shared with the whole form, so the log line comes once.
+        if (whole == _textures.end()) whole = _textures.emplace(name, Texture::createPlaceholder()).first;
+        texture = whole->second;
+    } else {
+        const Texture::Box box = Texture::visibleBox(*image);
+        const int slotW = box.width + 2 * Texture::kPageMargin, slotH = box.height + 2 * Texture::kPageMargin;
+        Page* page = nullptr;
+        int x = 0, y = 0;
+        if (Renderer::current() && place(slotW, slotH, page, x, y))
+            texture = Texture::createInPage(*page->texture, *image, box, x, y);
+        else
+            texture = Texture::createTrimmed(*image);
+    }
+    Texture* t = texture.get();
+    _spriteTextures.emplace(name, std::move(texture));
+    return t;
+}
+
+bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
+    // Pictures bigger than a quarter page keep a texture of their own.
+    if (w > kPageSize / 2 || h > kPageSize / 2) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!_pages.empty()) {
+            Page& p = _pages.back();
+            if (p.x + w > kPageSize) {
+                p.shelfY += p.shelfHeight;
+                p.x = 0;
+                p.shelfHeight = 0;
+            }
+            if (p.shelfY + h <= kPageSize) {
+                page = &p;
+                x = p.x;
+                y = p.shelfY;
+                p.x += w;
+                p.shelfHeight = std::max(p.shelfHeight, h);
+                return true;
+            }
+        }
+        RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
+        if (!texture || !texture->getName()) return false;
+        _pages.push_back({texture});
+    }
+    return false;
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
-    auto it = _textures.find(name);
+    auto it = _spriteTextures.find(name);
+    if (it != _spriteTextures.end()) return it->second.get();
+    it = _textures.find(name);
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { _textures.erase(name); }
-
-void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        const Texture& t = *it->second;
-        if (t.getReferenceCount() == 1 && !t.isPlaceholder())
-            it = _textures.erase(it);
-        else
-            ++it;
-    }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    _textures.erase(name);
+    _spriteTextures.erase(name);
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeUnusedTextures() {
+    for (auto* map : {&_spriteTextures, &_textures})
+        for (auto it = map->begin(); it != map->end();) {
+            const Texture& t = *it->second;
+            if (t.getReferenceCount() == 1 && !t.isPlaceholder())
+                it = map->erase(it);
+            else
+                ++it;
+        }
+    // A page goes once no picture packed into it is held.
+    _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
+                                [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
+                 _pages.end());
+}
+
+void TextureCache::removeAllTextures() {
+    _spriteTextures.clear();
+    _textures.clear();
+    _pages.clear();
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/render/TextureCache.h"
@@ -34,7 +35,7 @@ bool Sprite::init() {
 }
 
 void Sprite::setTexture(const std::string& fileName) {
-    setTexture(TextureCache::getInstance().addImage(fileName));
+    setTexture(TextureCache::getInstance().addSpriteImage(fileName));
     _fileName = fileName;
 }
 
@@ -53,21 +54,37 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& t) {
     if (!_texture || getDisplayedOpacity() == 0) return;
     const float w = _rect.size.width, h = _rect.size.height;
     if (w <= 0 || h <= 0) return;
+    // The part of the picture drawn, in its pixels from the top-left: the rectangle, or of a
+    // trimmed or packed picture only what it stores (the rest is transparent, and a packed
+    // picture's neighbours must not show).
+    float left = _rect.getMinX(), right = _rect.getMaxX(), top = _rect.getMinY(), bottom = _rect.getMaxY();
+    if (_texture->isTrimmed()) {
+        const Texture::Box& b = _texture->getStoredBox();
+        left = std::max(left, static_cast<float>(b.x));
+        right = std::min(right, static_cast<float>(b.x + b.width));
+        top = std::max(top, static_cast<float>(b.y));
+        bottom = std::min(bottom, static_cast<float>(b.y + b.height));
+        if (left >= right || top >= bottom) return;
+    }
+    // Picture pixels to node space: x from the rectangle's left (right when flipped), y up from
+    // its bottom (down from its top when flipped).
+    auto nodeX = [&](float px) { return _flipX ? _rect.getMaxX() - px : px - _rect.getMinX(); };
+    auto nodeY = [&](float py) { return _flipY ? py - _rect.getMinY() : _rect.getMaxY() - py; };
     const float texW = static_cast<float>(_texture->getPixelsWide());
     const float texH = static_cast<float>(_texture->getPixelsHigh());
     // Texture rows run from the top of the picture, so the top edge has the smaller v.
-    float u0 = _rect.getMinX() / texW, u1 = _rect.getMaxX() / texW;
-    float vTop = _rect.getMinY() / texH, vBottom = _rect.getMaxY() / texH;
-    if (_flipX) std::swap(u0, u1);
-    if (_flipY) std::swap(vTop, vBottom);
+    // Corners in node space (bottom-left, bottom-right, top-left, top-right), then through the
+    // world transform.
+    float x0 = nodeX(left), x1 = nodeX(right), u0 = left / texW, u1 = right / texW;
+    if (x0 > x1) std::swap(x0, x1), std::swap(u0, u1);
+    float y0 = nodeY(bottom), y1 = nodeY(top), vBottom = bottom / texH, vTop = top / texH;
+    if (y0 > y1) std::swap(y0, y1), std::swap(vBottom, vTop);
     const Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
-    // Corners in node space, then through the world transform.
-    const Vertex quad[4] = {
-        {t.tx, t.ty, u0, vBottom, color},
-        {t.a * w + t.tx, t.b * w + t.ty, u1, vBottom, color},
-        {t.c * h + t.tx, t.d * h + t.ty, u0, vTop, color},
-        {t.a * w + t.c * h + t.tx, t.b * w + t.d * h + t.ty, u1, vTop, color},
+    auto corner = [&](float x, float y, float u, float v) {
+        return Vertex{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, u, v, color};
     };
+    const Vertex quad[4] = {corner(x0, y0, u0, vBottom), corner(x1, y0, u1, vBottom), corner(x0, y1, u0, vTop),
+                            corner(x1, y1, u1, vTop)};
     renderer.drawQuad(_texture.get(), quad, _blend);
 }
 

@@ -40,7 +40,7 @@ bool hit(Sprite* s, Touch* t) { return s && GameOther::getIsClickNode(s, t->getL
 
 // A button's picture size, from the texture cache (the menu loads these pictures anyway).
 Size pictureSize(const char* picture) {
-    Texture* t = TextureCache::getInstance().addImage(picture);
+    Texture* t = TextureCache::getInstance().addSpriteImage(picture);
     return t ? t->getContentSize() : Size();
 }
 

@@ -39,6 +39,7 @@ public:
         RenderTest::SetUp();
         writeFixture("a.png", *makeSolid(8, 8, 255, 0, 0));
         writeFixture("b.png", *makeSolid(8, 8, 0, 255, 0));
+        writeFixture("wide.png", *makeSolid(600, 8, 0, 0, 255));  // too wide to be packed
         _scene = Scene::create();
         Director::getInstance()->runWithScene(_scene);
     }
@@ -64,7 +65,9 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
              for (int i = 0; i < 5; ++i) t.add("a.png", i % 2 ? p.get() : nullptr);
          },
          1},
-        {"picture changes", [](RendererTest& t) { for (const char* f : {"a.png", "a.png", "b.png", "a.png"}) t.add(f); }, 3},
+        {"picture changes", [](RendererTest& t) { for (const char* f : {"a.png", "a.png", "wide.png", "a.png"}) t.add(f); }, 3},
+        {"small pictures share an atlas page",
+         [](RendererTest& t) { for (const char* f : {"a.png", "b.png", "a.png", "b.png"}) t.add(f); }, 1},
         {"blend change", [](RendererTest& t) {
              t.add("a.png");
              t.add("a.png")->setBlendFunc(BlendFunc::additive());
@@ -230,30 +233,41 @@ TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
 }
 
 // A scene change lets go of the pictures only the old scene used; what the new one shows, and
-// the placeholder of a bad file (so it is still reported once), stay, and their bytes with them.
+// the placeholder of a bad file (so it is still reported once), stay. An atlas page goes with
+// the last picture packed into it.
 TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     TextureCache& cache = TextureCache::getInstance();
     add("a.png");
     add("b.png");
+    add("wide.png");
     add("missing.png");
     drawFrame();
+    const long long loaded = Texture::getLiveBytes();
+    auto change = [&](RefPtr<Scene> next) {
+        Director::getInstance()->replaceScene(next);
+        _scene = next;
+        drawFrame();
+    };
     RefPtr<Scene> next = Scene::create();
     RefPtr<Sprite> kept = Sprite::create("b.png");
     next->addChild(kept);
-    const long long bytesBefore = Texture::getLiveBytes();
-    Director::getInstance()->replaceScene(next);
-    _scene = next;
-    drawFrame();
+    change(next);
     EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("wide.png"), nullptr);
     EXPECT_EQ(cache.getTextureForKey("b.png"), kept->getTexture());
     ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
     EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
-    EXPECT_EQ(Texture::getLiveBytes(), bytesBefore - 8 * 8 * 4);
+    EXPECT_EQ(Texture::getLiveBytes(), loaded - 600 * 8 * 4);  // the page stays for b.png
+    kept = nullptr;
+    next = nullptr;
+    change(Scene::create());
+    EXPECT_EQ(Texture::getLiveBytes(), loaded - 600 * 8 * 4 - 1024 * 1024 * 4);
 }
 
-// A mostly empty picture from a file is stored as its visible box only, yet draws pixel for
-// pixel as the whole picture does: scaled, turned, flipped, cut to a texture rectangle. Painting
-// into it afterwards may reach outside the box, so the texture is stored whole from then on.
+// A mostly empty picture from a file is stored as its visible box only, alone or packed into an
+// atlas page, yet draws pixel for pixel as the whole picture does: scaled, turned, flipped, cut
+// to a texture rectangle. Painting into it afterwards may reach outside the box, so the texture
+// is stored whole from then on.
 TEST_F(RendererTest, TrimmedPicturesDrawExactlyAsTheWholePicture) {
     RefPtr<Image> img = Image::create(64, 48);  // a soft blob, then transparent all round
     for (int y = 0; y < 48; ++y)
@@ -302,6 +316,13 @@ TEST_F(RendererTest, TrimmedPicturesDrawExactlyAsTheWholePicture) {
     RefPtr<Image> expected = frameOf(whole.get());
     RefPtr<Image> actual = frameOf(trimmed.get());
     EXPECT_EQ(maxDifference(*expected, *actual), 0);
+    // Packed into an atlas page beside a picture that would bleed in if its box were left.
+    writeFixture("neighbour.png", *makeSolid(40, 40, 255, 0, 255));
+    RefPtr<Texture> neighbour = TextureCache::getInstance().addSpriteImage("neighbour.png");
+    RefPtr<Texture> packed = TextureCache::getInstance().addSpriteImage("blob.png");
+    ASSERT_NE(packed->getPage(), nullptr);
+    EXPECT_EQ(packed->getPage(), neighbour->getPage());
+    EXPECT_EQ(maxDifference(*expected, *frameOf(packed.get())), 0);
 
     // A stroke far from the blob shows on the formerly trimmed texture.
     for (int y = 40; y < 46; ++y)
