@@ -151,7 +151,7 @@ TEST_F(DesktopNoAdsTest, TheQuitMessageAsksInWordsAndClosesByStayByAClickOutside
         ASSERT_TRUE(desktop.isShowing("message")) << c.how;
         // The message is drawn in the game's pictures: the question and two labelled buttons.
         EXPECT_EQ(static_cast<Sprite*>(panel())->getTexture(),
-                  TextureCache::getInstance().addImage("desktop_quit_panel.png"));
+                  TextureCache::getInstance().addSpriteImage("desktop_quit_panel.png"));
         EXPECT_FALSE(static_cast<Sprite*>(panel())->getTexture()->isPlaceholder());
         c.act();
         EXPECT_EQ(desktop.isShowing("message"), !c.closes) << c.how;

@@ -226,15 +226,15 @@ TEST_F(MakeUpPaintTest, RefreshPutsEveryPaintedLayerBackToItsBlankAndLeavesTheEy
     TextureCache& textures = TextureCache::getInstance();
     for (const auto& l : layers)
         if (std::string(l.layer) != "chushimouth") {
-            EXPECT_NE(layer(l.layer)->getTexture(), textures.addImage(l.blank)) << l.layer << " was never painted";
+            EXPECT_NE(layer(l.layer)->getTexture(), textures.addSpriteImage(l.blank)) << l.layer << " was never painted";
             EXPECT_NE(maxDifferenceOf(*paint->getDrawImageIcon(l.kept), *Image::createFromFile(l.kept)), 0) << l.kept;
         }
     page()->refresh();
     for (const auto& l : layers) {
-        EXPECT_EQ(layer(l.layer)->getTexture(), textures.addImage(l.blank)) << l.layer;
+        EXPECT_EQ(layer(l.layer)->getTexture(), textures.addSpriteImage(l.blank)) << l.layer;
         EXPECT_EQ(maxDifferenceOf(*paint->getDrawImageIcon(l.kept), *Image::createFromFile(l.kept)), 0) << l.kept;
     }
-    EXPECT_EQ(layer("chushieye")->getTexture(), textures.addImage("eye4.png"));
+    EXPECT_EQ(layer("chushieye")->getTexture(), textures.addSpriteImage("eye4.png"));
 }
 
 TEST_F(MakeUpPaintTest, TheCaptureIsTheFaceAsDrawnWithItsPaintingAndWithoutTheHair) {
