@@ -153,7 +153,7 @@ bool contains(Node* n, const Vec2& world) {
     return local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height;
 }
 
-const Rgba kPlum{91, 58, 78, 255}, kLilac{205, 184, 239, 255}, kRose{232, 115, 143, 255}, kMint{121, 196, 168, 255},
+const Rgba kPlum{91, 58, 78, 255}, kLilac{205, 184, 239, 255}, kRose{232, 115, 143, 255},
     kCream{255, 246, 236, 255}, kGold{245, 198, 91, 255};
 
 // --- files -----------------------------------------------------------------------------------
@@ -393,7 +393,6 @@ void DesktopHostActivity::showSavedSign(const std::string& file) {
     sign->setScale(scale);
     // Low in the window, over the photo page's white margin, clear of its buttons.
     sign->setPosition(win.width / 2, 150 * win.height / 1024);
-    const Size& s = sign->getContentSize();
     std::string folder = shortPath(file.substr(0, file.find_last_of('/')));
     // The sign holds 24 characters of the folder: a longer one keeps its end.
     constexpr size_t kRoom = 24;
