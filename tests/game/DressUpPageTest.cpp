@@ -196,7 +196,9 @@ TEST_F(DressUpPageTest, ChoicesPutOnTheItemsSkinsAndSaveTheJewels) {
         tap(centre(button(c.kind)));
         wait(0.6f);
         ASSERT_EQ(GameDragMediator::_curListType, c.kind);
-        if (c.index == 0) EXPECT_EQ(static_cast<ListIconMediator*>(icon(0))->getFileName(), "x.png");
+        if (c.index == 0) {
+            EXPECT_EQ(static_cast<ListIconMediator*>(icon(0))->getFileName(), "x.png");
+        }
         choose(c.index);
         EXPECT_TRUE(wears(c.skeleton, c.slot, c.skin)) << c.slot << " " << c.skin;
         // Close the rack so the next button opens its list afresh.

@@ -112,7 +112,9 @@ TEST_F(MonkeyTest, RandomEventsLeaveNoTrace) {
             ++starts;
         }
     }
-    if (defaultRun()) EXPECT_GT(starts, 0);
+    if (defaultRun()) {
+        EXPECT_GT(starts, 0);
+    }
     std::string reached;
     for (int h : houses) reached += " " + std::to_string(h);
     std::printf("monkey: %ld events, %llu frames, %d game starts, houses reached:%s, %zu photos saved, %zu e-mailed\n",
@@ -210,9 +212,10 @@ TEST_F(SpaMonkeyTest, RandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
     EXPECT_EQ(page()->getDragIcon(), nullptr);
     EXPECT_EQ(Node::liveCount(), baseline);
     EXPECT_EQ(emitting(director()->getRunningScene()), 0);
-    if (defaultRun())
+    if (defaultRun()) {
         EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))
             << "tools of every page are dragged";
+    }
 }
 
 class DressUpMonkeyTest : public dressuptest::DressUpTest {
