@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 
@@ -140,6 +141,10 @@ void DrawImageManager::onMovedTouch(const Vec2& point) {
     }
     decodePointVector(p);
     if (_lineMode) {
+        // A copy gives the same pixels however often a pixel is stamped, so the bars go in as
+        // the rows they cover together; blending stamps every bar, as each one moves the pixel
+        // again.
+        const size_t firstBar = _pending.size();
         // Bars one pixel apart along the longer axis, from the last point up to one short of p.
         const float dx = p.x - _lastPoint.x, dy = p.y - _lastPoint.y;
         const int ax = std::abs(static_cast<int>(dx)), ay = std::abs(static_cast<int>(dy));
@@ -158,10 +163,42 @@ void DrawImageManager::onMovedTouch(const Vec2& point) {
                 decodeLineVector({_lastPoint.x + along, _lastPoint.y + s}, true);
             }
         }
+        if (_drawType != DRAWTYPE_BLEND) mergeBarsIntoRows(firstBar);
     }
     pass();
     _lastPoint = p;
     addSpriteTexture();
+}
+
+void DrawImageManager::mergeBarsIntoRows(size_t firstBar) {
+    if (_pending.size() - firstBar < 2) return;
+    // Bars one pixel apart overlap their neighbours, and both their ends move the same way along
+    // the line, so on each row the bars that reach it form one unbroken span.
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    for (size_t i = firstBar; i < _pending.size(); ++i) {
+        top = std::min(top, _pending[i].minY);
+        bottom = std::max(bottom, _pending[i].maxY);
+    }
+    const size_t rows = static_cast<size_t>(static_cast<long long>(bottom) - top + 1);
+    _rowFrom.assign(rows, std::numeric_limits<int>::max());
+    _rowTo.assign(rows, std::numeric_limits<int>::min());
+    for (size_t i = firstBar; i < _pending.size(); ++i) {
+        const DrawRect& bar = _pending[i];
+        for (int y = bar.minY; y <= bar.maxY; ++y) {
+            const size_t row = static_cast<size_t>(y - top);
+            _rowFrom[row] = std::min(_rowFrom[row], bar.minX);
+            _rowTo[row] = std::max(_rowTo[row], bar.maxX);
+        }
+    }
+    _pending.resize(firstBar);
+    for (size_t row = 0; row < rows; ++row) {
+        if (_rowFrom[row] > _rowTo[row]) continue;
+        DrawRect span;
+        span.minX = _rowFrom[row];
+        span.maxX = _rowTo[row];
+        span.minY = span.maxY = top + static_cast<int>(row);
+        _pending.push_back(span);
+    }
 }
 
 void DrawImageManager::onEndTouch() {

@@ -99,6 +99,8 @@ private:
     template <class PixelOp>
     void applyPending(PixelOp op);
     void queue(const engine::Vec2& point, float halfWidth, float halfHeight, bool isRound);
+    // Replaces the bars queued from `firstBar` on by one span a row (for painting that copies).
+    void mergeBarsIntoRows(size_t firstBar);
     void upload(engine::Texture& texture, const engine::Image& image, const PixelBox& box);
     void abandon();
 
@@ -121,6 +123,7 @@ private:
     PixelBox _changed;
     uint64_t _uploadedBytes = 0;
     bool _idleReported = false;
+    std::vector<int> _rowFrom, _rowTo;  // mergeBarsIntoRows' working rows, kept between moves
     // The stroke has a first point for line mode to go on from.
     bool _strokeBegun = false;
 };
