@@ -108,7 +108,12 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
             EXPECT_FALSE(isOneDisc(*paint->getDrawImageIcon(c.blank), *blank, *other, at, c.radius, unused))
                 << c.other << " paints the same there";
         }
+        // The release ends the stroke: the brush paints no more.
         release();
+        RefPtr<Image> before = Image::create(blank->getWidth(), blank->getHeight());
+        *before = *paint->getDrawImageIcon(c.blank);
+        paint->onMovedTouch(at + Vec2(40, 0));
+        EXPECT_EQ(maxDifferenceOf(*paint->getDrawImageIcon(c.blank), *before), 0);
         paint->initDrawImage(c.blank);
     }
 }
@@ -172,7 +177,7 @@ TEST_F(MakeUpPaintTest, ThePencilsPaintUnderTheirDrawnPoints) {
         const float mid = (from + to + 1) * 0.5f;
         const Vec2 drawn = alongX ? Vec2(first + 0.5f, picture->getHeight() - mid) : Vec2(mid, picture->getHeight() - first - 0.5f);
         const Vec2 point = icon->convertToWorldSpace(drawn);
-        const Vec2 tip = makeUpTip(*makeUpToolOf(name), touch->getLocation(), icon);
+        const Vec2 tip = makeUpTip(*makeUpToolOf(name), finger, icon);
         EXPECT_LT(point.distance(tip), 4.0f) << "tip at (" << tip.x << ", " << tip.y << "), point drawn at (" << point.x
                                              << ", " << point.y << ")";
         release();
@@ -185,11 +190,12 @@ TEST_F(MakeUpPaintTest, ANameOfNoFamilyPaintsNothing) {
                             "eyeshadow_kongbai.png", "blush_kongbai.png", "chushimouth.png"};
     DrawImageManager* paint = DrawImageManager::getInstance();
     for (const char* b : blanks) paint->initDrawImage(b);
+    std::vector<Vec2> path;
+    for (int i = 0; i <= 10; ++i) path.push_back({300.0f + 30 * i, 700.0f + 25 * i});
     for (const char* name : {"eyeliner_bottle1", "eyeshadow_box3", "new_lipstick_box2", "hairbox"}) {
         EXPECT_EQ(makeUpToolOf(name), nullptr) << name;
-        pickUp(name, {40, 160});
-        for (int i = 0; i <= 10; ++i) moveTo({300.0f + 30 * i, 700.0f + 25 * i});
-        release();
+        ASSERT_NE(strip(name), nullptr) << name;
+        dragByHand(strip(name), path);
     }
     for (const char* b : blanks) {
         RefPtr<Image> file = Image::createFromFile(b);

@@ -2,6 +2,7 @@
 // The makeup page through the real game scene: build it, wait for the girl's entrance and the
 // strip's opening slide, pick a brush of the strip up and move it, tip first, over her face; or
 // turn the strip's pages with swipes on the table and touch its tools by name.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,26 +32,54 @@ protected:
     static engine::Sprite* strip(const std::string& name) {
         return dynamic_cast<engine::Sprite*>(GameOther::seekNodeByName(MakeUpMediator::_node, name));
     }
-    // Picks the strip's tool up where it lies and gives its drag icon a known size.
-    void pickUp(const std::string& name, const engine::Size& iconSize) {
+    // Turns the strip to the tool's page, holds the tool still (or pulls it up) until the page
+    // picks it up, and gives its drag icon a known size (none: the icon keeps the tool's).
+    void pickUp(const std::string& name, const engine::Size& iconSize = {}) {
         engine::Sprite* tool = strip(name);
         ASSERT_NE(tool, nullptr) << name;
-        touch = new engine::Touch(0, centre(tool));
-        page()->setClickTargetNode(tool);
-        page()->setDragTargetNode(tool);
-        page()->onBegin(touch.get());
+        const int toolPage = std::atoi(tool->getParent()->getName().c_str() + 4);
+        while (1 - page()->_pageIndex < toolPage) swipe(-400);
+        while (1 - page()->_pageIndex > toolPage) swipe(400);
+        finger = centre(tool);
+        down(finger);
+        wait(0.15f);
+        // The eyeliner pen is not picked by holding: a pull upward takes it.
+        if (!page()->getDragTargetNode()) moveTo(finger + engine::Vec2(0, 60));
+        ASSERT_EQ(page()->getDragTargetNode(), tool) << name << " was not picked up";
         ASSERT_NE(page()->getDragIcon(), nullptr);
-        page()->getDragIcon()->setContentSize(iconSize);
+        if (iconSize.width > 0) page()->getDragIcon()->setContentSize(iconSize);
     }
     void moveTo(const engine::Vec2& p) {
-        touch->moveTo(p);
-        page()->onMove(touch.get());
-        page()->decodeGameEffect(touch.get());
+        finger = p;
+        move(p);
     }
+    // Lets go and waits for the tool's flight home.
     void release() {
-        DrawImageManager::getInstance()->onEndTouch();
+        up(finger);
+        wait(0.35f);
+    }
+    // The drag steps of the page without its gestures, for a node the page never picks up.
+    void dragByHand(engine::Node* node, const std::vector<engine::Vec2>& points) {
+        engine::RefPtr<engine::Touch> touch = new engine::Touch(0, centre(node));
+        page()->setDragTargetNode(node);
+        page()->onBegin(touch.get());
+        for (const engine::Vec2& p : points) {
+            touch->moveTo(p);
+            page()->onMove(touch.get());
+            page()->decodeGameEffect(touch.get());
+        }
         page()->onEndCallBackManural();
-        page()->setClickTargetNode(nullptr);
+    }
+    // Pulls the strip by `dx` from the table, above every tool, and lets go.
+    static void swipe(float dx) {
+        const engine::Vec2 from(600, 285);
+        down(from);
+        for (int i = 1; i <= 4; ++i) {
+            move(from + engine::Vec2(dx * i / 4, 1));
+            frames(1);
+        }
+        up(from + engine::Vec2(dx, 1));
+        wait(0.25f);
     }
     static engine::Sprite* layer(const char* name) {
         return GameReaderManager::getSpriteFromParent(GameReaderManager::getNodeFromParent(girl(), "face_kongbai"), name);
@@ -60,7 +89,7 @@ protected:
     void strokeThrough(const std::string& name, const std::vector<engine::Vec2>& points) {
         engine::Sprite* tool = strip(name);
         ASSERT_NE(tool, nullptr) << name;
-        pickUp(name, tool->getContentSize());
+        pickUp(name);
         const MakeUpTool* family = makeUpToolOf(name);
         ASSERT_NE(family, nullptr) << name;
         engine::Sprite* canvas = layer(family->tipLayer);
@@ -72,7 +101,8 @@ protected:
         release();
     }
 
-    engine::RefPtr<engine::Touch> touch;
+    // Where the finger is.
+    engine::Vec2 finger;
 };
 
 // The page's touches: built at 768 x 1024 without drawing, its pages turned by swipes on the
