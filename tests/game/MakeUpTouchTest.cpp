@@ -107,7 +107,7 @@ TEST_F(MakeUpTouchTest, TheStripFollowsTheFingerOnlyPast150PixelsAndSnapsOnRelea
     EXPECT_EQ(page()->_pageIndex, 0);
 }
 
-TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndAMoveInBothAxesCancelsTheHold) {
+TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndASidewaysMoveCancelsTheHold) {
     startMakeUp();
     Node* pencil = tool("eyebrow_pencil3");
     ASSERT_NE(pencil, nullptr);
@@ -140,12 +140,20 @@ TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndAMoveInBothAxesCancels
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
     up(at + Vec2(3, 3));
     wait(1.0f);
-    // Moved in x only: still picked.
+    // Moved exactly sideways, as a mouse drags: nothing is picked either.
     down(at);
+    frames(2);
     move(at + Vec2(4, 0));
+    frames(20);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    up(at + Vec2(4, 0));
+    wait(1.0f);
+    // Moved straight up only: still picked.
+    down(at);
+    move(at + Vec2(0, 4));
     frames(7);
     EXPECT_EQ(page()->getDragTargetNode(), pencil);
-    up(at + Vec2(4, 0));
+    up(at + Vec2(0, 4));
     wait(1.0f);
 }
 

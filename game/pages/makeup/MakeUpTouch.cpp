@@ -187,10 +187,11 @@ void MakeUpMediator::decodeTouchTimer(float) {
 
 void MakeUpMediator::onTouchMoved(Touch* touch) {
     const Vec2 p = touch->getLocation();
-    if (p.x != _beganPoint.x && p.y != _beganPoint.y) _isMoved = true;
+    // Any sideways move keeps the hold from picking the tool up, as on the spa page: a mouse
+    // often drags exactly sideways, and a tool picked mid-swipe would fly off with the page.
+    if (p.x != _beganPoint.x) _isMoved = true;
     if (!_strip) return;
     _strip->touchMoved(touch);
-    // On this page only a move in both directions keeps the hold from picking the tool up.
     _strip->setMoved(_isMoved);
 }
 
