@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/platform/RendererBinding.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -74,14 +75,8 @@ bool startVideo(std::string& reason) {
 DesktopHost::DesktopHost(const Size& windowSize) : _requested(windowSize) {}
 
 DesktopHost::~DesktopHost() {
-    if (_renderer) {
-        auto* director = Director::getInstance();
-        if (director->getFrameDrawer() == _renderer.get()) director->setFrameDrawer(nullptr);
-        // Cached textures belong to this context; they go while it is still current.
-        TextureCache::getInstance().removeAllTextures();
-        if (Renderer::current() == _renderer.get()) Renderer::setCurrent(nullptr);
-        _renderer.reset();
-    }
+    releaseRenderer(_renderer.get());
+    _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_videoStarted) stopVideo();

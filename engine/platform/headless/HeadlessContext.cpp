@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/RendererBinding.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -144,12 +145,8 @@ RefPtr<Image> HeadlessContext::readFrame() {
 }
 
 HeadlessContext::~HeadlessContext() {
-    Director* director = Director::getInstance();
     if (_renderer) {
-        if (director->getFrameDrawer() == _renderer) director->setFrameDrawer(nullptr);
-        // Cached textures belong to this context; drop them while it is still current.
-        TextureCache::getInstance().removeAllTextures();
-        if (Renderer::current() == _renderer) Renderer::setCurrent(nullptr);
+        releaseRenderer(_renderer);
         delete _renderer;
     }
     EGLDisplay display = static_cast<EGLDisplay>(_display);

@@ -13,6 +13,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/RendererBinding.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -140,13 +141,8 @@ void frame(void* data) {
 WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) {}
 
 WebHost::~WebHost() {
-    if (_renderer) {
-        auto* director = Director::getInstance();
-        if (director->getFrameDrawer() == _renderer.get()) director->setFrameDrawer(nullptr);
-        TextureCache::getInstance().removeAllTextures();
-        if (Renderer::current() == _renderer.get()) Renderer::setCurrent(nullptr);
-        _renderer.reset();
-    }
+    releaseRenderer(_renderer.get());
+    _renderer.reset();
     if (_context) emscripten_webgl_destroy_context(_context);
 }
 
