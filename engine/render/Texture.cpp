@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/render/GLExtensions.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -66,32 +67,77 @@ inline __m128i premultipliedPixels(__m128i p) {
 }
 #endif
 
+// Premultiplies a run of pixels; `out` may be `in` itself.
+void premultiplyRun(const uint8_t* in, uint8_t* out, int pixels) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), premultipliedPixels(p));
+    }
+#endif
+    for (; i < pixels; ++i) {
+        uint32_t p;
+        std::memcpy(&p, in + i * 4, 4);
+        p = premultipliedPixel(p);
+        std::memcpy(out + i * 4, &p, 4);
+    }
+}
+
 // Copies a rectangle of straight-alpha rows into one tight, premultiplied block: GLES 2 has no
 // unpack row length, so a sub-rectangle must be contiguous before glTexSubImage2D.
 const uint8_t* premultipliedBlock(const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
     g_scratch.resize(static_cast<size_t>(width) * height);
-    uint32_t* out = g_scratch.data();
-    for (int row = 0; row < height; ++row, out += width) {
-        const uint8_t* in = rows + (static_cast<size_t>(y + row) * rowPixels + x) * 4;
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 4 <= width; i += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), premultipliedPixels(p));
-        }
-#endif
-        for (; i < width; ++i) {
-            uint32_t p;
-            std::memcpy(&p, in + i * 4, 4);
-            out[i] = premultipliedPixel(p);
-        }
-    }
+    uint8_t* out = reinterpret_cast<uint8_t*>(g_scratch.data());
+    for (int row = 0; row < height; ++row, out += static_cast<size_t>(width) * 4)
+        premultiplyRun(rows + (static_cast<size_t>(y + row) * rowPixels + x) * 4, out, width);
     return reinterpret_cast<const uint8_t*>(g_scratch.data());
+}
+
+// GL_UNPACK_ROW_LENGTH (GLES 3, or GLES 2 with GL_EXT_unpack_subimage): lets a rectangle of
+// a larger picture go to glTexSubImage2D straight from the picture's rows.
+constexpr GLenum kUnpackRowLength = 0x0CF2;
+bool g_rowLengthAllowed = true;
+
+bool hasUnpackRowLength(const Renderer& r) {
+    static unsigned long long checkedFor = 0;
+    static bool has = false;
+    if (checkedFor != r.getContextId()) {
+        checkedFor = r.getContextId();
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const bool es3 = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' &&
+                         version[10] <= '9';
+        has = es3 || extensionListHas(extensions, "GL_EXT_unpack_subimage");
+    }
+    return g_rowLengthAllowed && has;
+}
+
+// Hands a rectangle of premultiplied rows `rowPixels` wide to the bound texture at the same
+// place: straight from the rows where the context reads a row length, else through one tight
+// copy of just the rectangle.
+void uploadRows(const Renderer& r, const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t* first = rows + (static_cast<size_t>(y) * rowPixels + x) * 4;
+    if (width == rowPixels) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, first);
+    } else if (hasUnpackRowLength(r)) {
+        glPixelStorei(kUnpackRowLength, rowPixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, first);
+        glPixelStorei(kUnpackRowLength, 0);
+    } else {
+        g_scratch.resize(static_cast<size_t>(width) * height);
+        uint8_t* out = reinterpret_cast<uint8_t*>(g_scratch.data());
+        const size_t rowBytes = static_cast<size_t>(width) * 4, stride = static_cast<size_t>(rowPixels) * 4;
+        for (int row = 0; row < height; ++row) std::memcpy(out + row * rowBytes, first + row * stride, rowBytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        trimScratch();
+    }
 }
 
 }  // namespace
 
-RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA, const Box& box) {
+RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box) {
     RefPtr<Texture> t(new Texture());
     t->_width = width;
     t->_height = height;
@@ -100,7 +146,7 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* straightRGBA
     if (!r) return t;
     t->_contextId = r->getContextId();
     t->makeStorage();
-    t->storePixels(straightRGBA);
+    t->storePixels(rgba, premultiplied);
     return t;
 }
 
@@ -126,10 +172,20 @@ void Texture::setStored(const Box& box) {
     _vOffset = -static_cast<float>(box.y) / h;
 }
 
-void Texture::storePixels(const uint8_t* straightRGBA) {
+void Texture::storePixels(const uint8_t* rgba, bool premultiplied) {
     const Box& b = _stored;
-    const uint8_t* pixels =
-        straightRGBA ? premultipliedBlock(straightRGBA, _width, b.x, b.y, b.width, b.height) : nullptr;
+    const uint8_t* pixels = nullptr;
+    if (rgba && !premultiplied) {
+        pixels = premultipliedBlock(rgba, _width, b.x, b.y, b.width, b.height);
+    } else if (rgba && b.width == _width) {
+        pixels = rgba + static_cast<size_t>(b.y) * _width * 4;
+    } else if (rgba) {
+        g_scratch.resize(static_cast<size_t>(b.width) * b.height);
+        for (int row = 0; row < b.height; ++row)
+            std::memcpy(&g_scratch[static_cast<size_t>(row) * b.width],
+                        rgba + (static_cast<size_t>(b.y + row) * _width + b.x) * 4, static_cast<size_t>(b.width) * 4);
+        pixels = reinterpret_cast<const uint8_t*>(g_scratch.data());
+    }
     glBindTexture(GL_TEXTURE_2D, _glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -138,7 +194,15 @@ void Texture::storePixels(const uint8_t* straightRGBA) {
 }
 
 RefPtr<Texture> Texture::create(const Image& image) {
-    return make(image.getWidth(), image.getHeight(), image.getData(), {0, 0, image.getWidth(), image.getHeight()});
+    return make(image.getWidth(), image.getHeight(), image.getData(), false, {0, 0, image.getWidth(), image.getHeight()});
+}
+
+RefPtr<Texture> Texture::createPremultiplied(int width, int height, const uint8_t* premultipliedRGBA) {
+    if (width <= 0 || height <= 0 || !premultipliedRGBA) {
+        log("Texture::createPremultiplied: bad size %d x %d or no pixels", width, height);
+        return nullptr;
+    }
+    return make(width, height, premultipliedRGBA, true, {0, 0, width, height});
 }
 
 Texture::Box Texture::visibleBox(const Image& image) {
@@ -168,7 +232,7 @@ Texture::Box Texture::visibleBox(const Image& image) {
 }
 
 RefPtr<Texture> Texture::createTrimmed(const Image& image) {
-    return make(image.getWidth(), image.getHeight(), image.getData(), visibleBox(image));
+    return make(image.getWidth(), image.getHeight(), image.getData(), false, visibleBox(image));
 }
 
 RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
@@ -212,7 +276,7 @@ RefPtr<Texture> Texture::createEmpty(int width, int height) {
         log("Texture::createEmpty: bad size %d x %d", width, height);
         return nullptr;
     }
-    return make(width, height, nullptr, {0, 0, width, height});
+    return make(width, height, nullptr, false, {0, 0, width, height});
 }
 
 RefPtr<Texture> Texture::createPlaceholder() {
@@ -238,6 +302,16 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
             _width, _height);
         return;
     }
+    updatePixels(source.getData(), false, x, y, width, height);
+}
+
+void Texture::update(const Image& source) { updateSubImage(source, 0, 0, _width, _height); }
+
+void Texture::updatePremultiplied(const uint8_t* premultipliedRGBA, int x, int y, int width, int height) {
+    if (premultipliedRGBA) updatePixels(premultipliedRGBA, true, x, y, width, height);
+}
+
+void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y, int width, int height) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + width, _width), y1 = std::min(y + height, _height);
     if (x1 <= x0 || y1 <= y0 || !_glName) return;
@@ -255,18 +329,31 @@ void Texture::updateSubImage(const Image& source, int x, int y, int width, int h
             g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
         }
         setStored({0, 0, _width, _height});
-        storePixels(source.getData());
+        storePixels(rgba, premultiplied);
         return;
     }
-    const uint8_t* block = premultipliedBlock(source.getData(), _width, x0, y0, x1 - x0, y1 - y0);
     glBindTexture(GL_TEXTURE_2D, _glName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored top first, so texture row y is picture row y.
+    if (premultiplied) {
+        uploadRows(*r, rgba, _width, x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    const uint8_t* block = premultipliedBlock(rgba, _width, x0, y0, x1 - x0, y1 - y0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block);
     trimScratch();
 }
 
-void Texture::update(const Image& source) { updateSubImage(source, 0, 0, _width, _height); }
+void Texture::premultiply(const uint8_t* straightRGBA, uint8_t* out, size_t pixels) {
+    // In runs, so a whole picture is done without a 32-bit pixel count overflowing.
+    constexpr size_t kRun = 1u << 20;
+    for (size_t done = 0; done < pixels; done += kRun) {
+        const int n = static_cast<int>(std::min(kRun, pixels - done));
+        premultiplyRun(straightRGBA + done * 4, out + done * 4, n);
+    }
+}
+
+void Texture::setRowLengthUploads(bool allowed) { g_rowLengthAllowed = allowed; }
 
 int Texture::getLiveCount() { return g_liveCount; }
 long long Texture::getLiveBytes() { return g_liveBytes; }

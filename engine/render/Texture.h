@@ -15,6 +15,7 @@
 //
 //   auto tex = Texture::create(*image);
 //   tex->updateSubImage(*image, 10, 20, 32, 32);   // after painting into that rectangle
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
 
     // Uploads the image (straight alpha; premultiplied on the way).
     static RefPtr<Texture> create(const Image& image);
+    // Uploads pixels already premultiplied (RGBA rows from the top, `width` pixels a row) as
+    // they are; null and a log line for a bad size.
+    static RefPtr<Texture> createPremultiplied(int width, int height, const uint8_t* premultipliedRGBA);
     // The same, storing only the visible box when that is at most half of the picture.
     static RefPtr<Texture> createTrimmed(const Image& image);
     // The picture's visible box with a transparent border, when it is at most half of the
@@ -78,6 +82,17 @@ public:
     void updateSubImage(const Image& source, int x, int y, int width, int height);
     // Re-uploads the whole picture (the image must have the texture's size).
     void update(const Image& source);
+    // As updateSubImage, from a premultiplied picture of the texture's size (rows from the top,
+    // the texture's width a row), with no pass over the pixels: where the context takes a row
+    // length the rectangle goes to GL straight from the picture's rows.
+    void updatePremultiplied(const uint8_t* premultipliedRGBA, int x, int y, int width, int height);
+
+    // Premultiplies straight-alpha RGBA pixels into `out` (which may be the input itself), as
+    // every upload of a straight picture does.
+    static void premultiply(const uint8_t* straightRGBA, uint8_t* out, size_t pixels);
+    // Lets uploads of part of a picture use the context's unpack row length where it has one
+    // (the default); off, they go through a tight copy as on contexts without it.
+    static void setRowLengthUploads(bool allowed);
 
     ~Texture() override;
 
@@ -88,12 +103,14 @@ public:
 
 private:
     Texture() = default;
-    static RefPtr<Texture> make(int width, int height, const uint8_t* straightRGBA, const Box& box);
+    static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
     // Makes the GL object with the engine's filtering and clamping.
     void makeStorage();
     void setStored(const Box& box);
-    // Uploads the stored box of a whole straight-alpha picture (null: transparent storage).
-    void storePixels(const uint8_t* straightRGBA);
+    // Uploads the stored box of a whole picture, straight alpha premultiplied on the way or
+    // premultiplied already (null: transparent storage).
+    void storePixels(const uint8_t* rgba, bool premultiplied);
+    void updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y, int width, int height);
 
     unsigned _glName = 0;
     unsigned long long _contextId = 0;

@@ -31,15 +31,30 @@ long long isqrt(long long n) {
     return h;
 }
 
-void copySpan(uint8_t* target, const uint8_t* colour, size_t bytes) { std::memcpy(target, colour, bytes); }
+// A span of one row of the painted picture, at the same offset in the picture, its shown
+// (premultiplied) twin, the colour picture and the colour's premultiplied twin.
+struct Span {
+    uint8_t* target;
+    uint8_t* shown;
+    const uint8_t* colour;
+    const uint8_t* colourShown;
+    size_t bytes;
+};
 
-void blendSpan(uint8_t* target, const uint8_t* colour, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) {
+// Stamped pixels become the colour picture's, in both forms.
+void copySpan(const Span& s) {
+    std::memcpy(s.target, s.colour, s.bytes);
+    std::memcpy(s.shown, s.colourShown, s.bytes);
+}
+
+void blendSpan(const Span& s) {
+    for (size_t i = 0; i < s.bytes; ++i) {
         // Two statements, so no compiler fuses them into one multiply-add and rounds differently.
-        const float kept = static_cast<float>(target[i]) * 0.6f;
-        const float moved = static_cast<float>(colour[i]) * 0.4f;
-        target[i] = static_cast<uint8_t>(kept + moved);
+        const float kept = static_cast<float>(s.target[i]) * 0.6f;
+        const float moved = static_cast<float>(s.colour[i]) * 0.4f;
+        s.target[i] = static_cast<uint8_t>(kept + moved);
     }
+    Texture::premultiply(s.target, s.shown, s.bytes / 4);
 }
 
 bool sameSize(const Image& a, const Image& b) {
@@ -103,6 +118,15 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
     } else {
         _drawSprite = sprite;
     }
+    // What the texture shows, kept premultiplied beside the pictures, so a stroke reaches the
+    // texture with no pass over its pixels.
+    _shown.resize(target->getDataLen());
+    Texture::premultiply(target->getData(), _shown.data(), _shown.size() / 4);
+    _colourShown.resize(colour->getDataLen());
+    Texture::premultiply(colour->getData(), _colourShown.data(), _colourShown.size() / 4);
+    _discHalf.resize(static_cast<size_t>(_radius) + 1);
+    const long long r2 = static_cast<long long>(_radius) * _radius;
+    for (int dy = 0; dy <= _radius; ++dy) _discHalf[dy] = static_cast<int>(isqrt(r2 - static_cast<long long>(dy) * dy));
     _dirty = true;
     _changed = {0, 0, target->getWidth() - 1, target->getHeight() - 1};
     addSpriteTexture();
@@ -171,34 +195,66 @@ void DrawImageManager::onMovedTouch(const Vec2& point) {
 }
 
 void DrawImageManager::mergeBarsIntoRows(size_t firstBar) {
-    if (_pending.size() - firstBar < 2) return;
+    const size_t n = _pending.size() - firstBar;
+    if (n == 0) return;
     // Bars one pixel apart overlap their neighbours, and both their ends move the same way along
     // the line, so on each row the bars that reach it form one unbroken span.
-    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
-    for (size_t i = firstBar; i < _pending.size(); ++i) {
-        top = std::min(top, _pending[i].minY);
-        bottom = std::max(bottom, _pending[i].maxY);
+    const DrawRect* bars = &_pending[firstBar];
+    // The bars in the order their rows go up; each of their four edges moves one way only.
+    const bool ascending = bars[n - 1].minY >= bars[0].minY;
+    auto bar = [&](size_t k) -> const DrawRect& { return bars[ascending ? k : n - 1 - k]; };
+    bool xUp = true, xDown = true, ordered = true;
+    for (size_t k = 1; k < n; ++k) {
+        const DrawRect &a = bar(k - 1), &b = bar(k);
+        ordered = ordered && a.minY <= b.minY && a.maxY <= b.maxY;
+        xUp = xUp && a.minX <= b.minX && a.maxX <= b.maxX;
+        xDown = xDown && a.minX >= b.minX && a.maxX >= b.maxX;
     }
+    if (!ordered || !(xUp || xDown)) return;
+    const int top = bar(0).minY, bottom = bar(n - 1).maxY;
     const size_t rows = static_cast<size_t>(static_cast<long long>(bottom) - top + 1);
     _rowFrom.assign(rows, std::numeric_limits<int>::max());
     _rowTo.assign(rows, std::numeric_limits<int>::min());
-    for (size_t i = firstBar; i < _pending.size(); ++i) {
-        const DrawRect& bar = _pending[i];
-        for (int y = bar.minY; y <= bar.maxY; ++y) {
-            const size_t row = static_cast<size_t>(y - top);
-            _rowFrom[row] = std::min(_rowFrom[row], bar.minX);
-            _rowTo[row] = std::max(_rowTo[row], bar.maxX);
+    // The bars reaching row y are those from the first whose top is not below it to the last
+    // whose bottom is not above it; their span runs between the two ends' edges.
+    size_t first = 0, last = 0;
+    for (size_t row = 0; row < rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        while (last < n && bar(last).minY <= y) ++last;
+        while (first < last && bar(first).maxY < y) ++first;
+        if (first >= last) continue;
+        const DrawRect &a = bar(first), &b = bar(last - 1);
+        _rowFrom[row] = std::min(a.minX, b.minX);
+        _rowTo[row] = std::max(a.maxX, b.maxX);
+    }
+    // The disc at the new point goes in with the rows it meets, so no pixel is copied twice; it
+    // stays a stamp of its own if some row of it does not meet the bars' span there.
+    const bool hasDisc = firstBar > 0 && _pending[firstBar - 1].isRound;
+    bool discFolds = hasDisc;
+    for (int pass = 0; pass < 2 && discFolds; ++pass) {
+        const DrawRect& disc = _pending[firstBar - 1];
+        const long long cx = static_cast<long long>(disc.maxX) - _radius;
+        const long long cy = static_cast<long long>(disc.maxY) - _radius;
+        for (int y = disc.minY; y <= disc.maxY && discFolds; ++y) {
+            const long long dy = std::abs(y - cy);
+            if (dy > _radius) continue;
+            const int half = _discHalf[static_cast<size_t>(dy)];
+            const int from = static_cast<int>(std::max<long long>(disc.minX, cx - half));
+            const int to = static_cast<int>(std::min<long long>(disc.maxX, cx + half));
+            if (from > to) continue;
+            const long long row = static_cast<long long>(y) - top;
+            const bool meets = row >= 0 && row < static_cast<long long>(rows) && _rowFrom[row] <= _rowTo[row] &&
+                               from <= _rowTo[row] + 1 && _rowFrom[row] <= to + 1;
+            if (pass == 0) {
+                discFolds = meets;
+            } else {
+                _rowFrom[row] = std::min(_rowFrom[row], from);
+                _rowTo[row] = std::max(_rowTo[row], to);
+            }
         }
     }
-    _pending.resize(firstBar);
-    for (size_t row = 0; row < rows; ++row) {
-        if (_rowFrom[row] > _rowTo[row]) continue;
-        DrawRect span;
-        span.minX = _rowFrom[row];
-        span.maxX = _rowTo[row];
-        span.minY = span.maxY = top + static_cast<int>(row);
-        _pending.push_back(span);
-    }
+    _pending.resize(discFolds ? firstBar - 1 : firstBar);
+    _rowTop = top;
 }
 
 void DrawImageManager::onEndTouch() {
@@ -215,6 +271,8 @@ void DrawImageManager::abandon() {
     _paintedSprite = nullptr;
     _changed = {};
     _strokeBegun = false;
+    std::vector<uint8_t>().swap(_shown);
+    std::vector<uint8_t>().swap(_colourShown);
 }
 
 void DrawImageManager::initDrawImage(const std::string& baseFile) {
@@ -224,7 +282,10 @@ void DrawImageManager::initDrawImage(const std::string& baseFile) {
         if (!fresh) continue;
         // In place, so a painting running on this picture goes on from the blank.
         *icon.image = *fresh;
-        if (icon.image == _targetImage.get()) _changed = {0, 0, fresh->getWidth() - 1, fresh->getHeight() - 1};
+        if (icon.image != _targetImage.get()) continue;
+        _shown.resize(icon.image->getDataLen());
+        Texture::premultiply(icon.image->getData(), _shown.data(), _shown.size() / 4);
+        _changed = {0, 0, fresh->getWidth() - 1, fresh->getHeight() - 1};
     }
 }
 
@@ -246,23 +307,24 @@ void DrawImageManager::upload(Texture& texture, const Image& image, const PixelB
 void DrawImageManager::addSpriteTexture() {
     if (!_dirty || !_targetImage || !_drawSprite) return;
     if (!_texture) {
-        _texture = Texture::create(*_targetImage);
+        _texture = Texture::createPremultiplied(_targetImage->getWidth(), _targetImage->getHeight(), _shown.data());
         _uploadedBytes += _targetImage->getDataLen();
     } else if (!_changed.empty()) {
-        upload(*_texture, *_targetImage, _changed);
+        const int w = _changed.right - _changed.left + 1, h = _changed.bottom - _changed.top + 1;
+        _texture->updatePremultiplied(_shown.data(), _changed.left, _changed.top, w, h);
+        _uploadedBytes += static_cast<uint64_t>(w) * h * 4;
     }
     _changed = {};
     if (_drawSprite->getTexture() != _texture.get()) _drawSprite->setTexture(_texture.get());
 }
 
 void DrawImageManager::queue(const Vec2& point, float halfWidth, float halfHeight, bool isRound) {
-    DrawRect r;
+    DrawRect& r = _pending.emplace_back();
     r.minX = static_cast<int>(point.x - halfWidth);
     r.maxX = static_cast<int>(point.x + halfWidth);
     r.minY = static_cast<int>(point.y - halfHeight);
     r.maxY = static_cast<int>(point.y + halfHeight);
     r.isRound = isRound;
-    _pending.push_back(r);
 }
 
 void DrawImageManager::decodePointVector(const Vec2& point) {
@@ -296,7 +358,6 @@ void DrawImageManager::applyPending(PixelOp op) {
         Image& target = *_targetImage;
         const Image& colour = *_colourImage;
         const int w = target.getWidth(), h = target.getHeight();
-        const long long r2 = static_cast<long long>(_radius) * _radius;
         for (const DrawRect& s : _pending) {
             // Height y addresses picture row h - y: y = h is the top row, y = 0 lies past the bottom.
             const int x0 = std::max(s.minX, 0), x1 = std::min(s.maxX, w - 1);
@@ -308,24 +369,48 @@ void DrawImageManager::applyPending(PixelOp op) {
             for (int y = y0; y <= y1; ++y) {
                 long long from = x0, to = x1;
                 if (s.isRound) {
-                    const long long dy = y - cy, room = r2 - dy * dy;
-                    if (room < 0) continue;
-                    const long long half = isqrt(room);
+                    const long long dy = std::abs(y - cy);
+                    if (dy > _radius) continue;
+                    const int half = _discHalf[static_cast<size_t>(dy)];
                     from = std::max(from, cx - half);
                     to = std::min(to, cx + half);
                     if (from > to) continue;
                 }
                 const int row = h - y;
                 const size_t offset = (static_cast<size_t>(row) * w + static_cast<size_t>(from)) * 4;
-                op(target.getData() + offset, colour.getData() + offset, static_cast<size_t>(to - from + 1) * 4);
+                op(Span{target.getData() + offset, _shown.data() + offset, colour.getData() + offset,
+                        _colourShown.data() + offset, static_cast<size_t>(to - from + 1) * 4});
                 touched.add({static_cast<int>(from), row, static_cast<int>(to), row});
             }
             if (touched.empty()) continue;
             _dirty = true;
             _changed.add(touched);
         }
+        // Rows from mergeBarsIntoRows: one span each, from height _rowTop up.
+        int left = w, right = -1, top = h, bottom = -1;
+        const int firstY = std::max(_rowTop, 1);
+        const long long lastY = std::min<long long>(static_cast<long long>(_rowTop) + static_cast<long long>(_rowFrom.size()) - 1, h);
+        for (long long y = firstY; y <= lastY; ++y) {
+            const size_t i = static_cast<size_t>(y - _rowTop);
+            const int from = std::max(_rowFrom[i], 0), to = std::min(_rowTo[i], w - 1);
+            if (from > to) continue;
+            const int row = h - static_cast<int>(y);
+            const size_t offset = (static_cast<size_t>(row) * w + static_cast<size_t>(from)) * 4;
+            op(Span{target.getData() + offset, _shown.data() + offset, colour.getData() + offset,
+                    _colourShown.data() + offset, static_cast<size_t>(to - from + 1) * 4});
+            left = std::min(left, from);
+            right = std::max(right, to);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+        if (right >= left) {
+            _dirty = true;
+            _changed.add({left, top, right, bottom});
+        }
     }
     _pending.clear();
+    _rowFrom.clear();
+    _rowTo.clear();
 }
 
 void DrawImageManager::decodeConsolidation() {

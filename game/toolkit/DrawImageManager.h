@@ -8,7 +8,9 @@
 //
 // Points are in the painted sprite's space: origin at its lower-left corner, one unit a pixel.
 // Each painting owns one texture, updated in place with only the rectangle a touch changed, so a
-// stroke costs in proportion to the brush, not to the picture.
+// stroke costs in proportion to the brush, not to the picture. The painted pictures stay straight
+// alpha for whoever reads them; a premultiplied twin of the running painting is what reaches
+// the texture.
 //
 //   auto* paint = DrawImageManager::getInstance();
 //   paint->setDrawImage(mask, "mianmo_kongbai.png", "mask1.png", DRAWTYPE_COPY, 20, true);
@@ -99,7 +101,8 @@ private:
     template <class PixelOp>
     void applyPending(PixelOp op);
     void queue(const engine::Vec2& point, float halfWidth, float halfHeight, bool isRound);
-    // Replaces the bars queued from `firstBar` on by one span a row (for painting that copies).
+    // Replaces the bars queued from `firstBar` on, and the disc queued just before them, by one
+    // span a row (for painting that copies, where stamping a pixel twice changes nothing).
     void mergeBarsIntoRows(size_t firstBar);
     void upload(engine::Texture& texture, const engine::Image& image, const PixelBox& box);
     void abandon();
@@ -123,7 +126,16 @@ private:
     PixelBox _changed;
     uint64_t _uploadedBytes = 0;
     bool _idleReported = false;
-    std::vector<int> _rowFrom, _rowTo;  // mergeBarsIntoRows' working rows, kept between moves
+    // Spans merged from a move's bars, one a row from height _rowTop up, for the next pass to
+    // copy (empty otherwise); their storage is kept between moves.
+    std::vector<int> _rowFrom, _rowTo;
+    int _rowTop = 0;
+    // The painted and the colour picture premultiplied, as the texture holds them: a stroke
+    // writes both forms of each pixel it changes, and the texture takes its rectangle of the
+    // premultiplied one as it stands. Kept while a painting runs.
+    std::vector<uint8_t> _shown, _colourShown;
+    // Half the width of the brush disc's row dy rows from its centre, for dy = 0 .. radius.
+    std::vector<int> _discHalf;
     // The stroke has a first point for line mode to go on from.
     bool _strokeBegun = false;
 };

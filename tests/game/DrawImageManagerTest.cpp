@@ -1,6 +1,7 @@
 // The painting surface: stamps, bars, copy and blend passes, the kept pictures, the overlay
 // mode, the texture's partial updates and bad input. Pictures are generated here; what the sprite
 // shows is read back through a render target.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -208,6 +209,8 @@ TEST_F(DrawImageManagerTest, LineModeFillsTheGapWithBarsOnePixelApart) {
          [](int i) { return Vec2(50, 30.0f + i); }},
         {"steep: 10 right, 40 up", {30, 40}, {40, 80}, 40, true, [](int i) { return Vec2(30 + i * 0.25f, 40.0f + i); }},
         {"left along a row", {90, 50}, {60, 50}, 30, false, [](int i) { return Vec2(90.0f - i, 50); }},
+        {"down and left over the corner, off the picture", {15, 12}, {-35, -8}, 50, false,
+         [](int i) { return Vec2(15.0f - i, 12 - i * 0.4f); }},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.what);
@@ -457,6 +460,115 @@ TEST_F(DrawImageManagerTest, PointsThatAreNotFiniteAreIgnoredAndFarOnesStayBound
     // A line towards a point far off the picture paints the picture's part of it and returns.
     paint()->onMovedTouch({1e30f, 40});
     EXPECT_EQ(paintedFrom(firstBrush), disc(30, 40, 10) + box(25, W - 1, 30, 50));
+}
+
+// The texture a painting shows holds its kept picture premultiplied, c * a / 255 rounded, byte
+// for byte, through strokes of half-transparent brushes over each other, erasing, a reset in the
+// middle of a painting and an overlay merge; and the kept picture keeps the straight colours a
+// premultiplied copy could not give back.
+TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) {
+    // Alpha down to 1 and colours that differ from pixel to pixel: any pixel taken from the
+    // premultiplied side, or premultiplied from the wrong place, shows.
+    auto halfA = [](int x, int row) { return Rgba{uint8_t(x * 2 + 7), uint8_t(250 - row), uint8_t(x ^ row), uint8_t(1 + (x * 5 + row) % 200)}; };
+    auto halfB = [](int x, int row) { return Rgba{uint8_t(90 + row), uint8_t(x * 3), 201, uint8_t(128 + (x - row) % 100)}; };
+    write("halfA", *makePicture(W, H, halfA));
+    write("halfB", *makePicture(W, H, halfB));
+    write("clear", *makePicture(W, H, [](int x, int) { return Rgba{255, 255, uint8_t(x), 3}; }));
+    auto premultiplied = [](const Image& img) {
+        std::vector<uint8_t> out(img.getDataLen());
+        for (size_t i = 0; i < out.size(); i += 4) {
+            const unsigned a = img.getData()[i + 3];
+            for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>((img.getData()[i + c] * a + 127) / 255);
+            out[i + 3] = static_cast<uint8_t>(a);
+        }
+        return out;
+    };
+    auto expectTextureMatches = [&](Sprite& sprite, const Image& picture, const char* step) {
+        Texture* tex = sprite.getTexture();
+        ASSERT_TRUE(tex && tex->getName()) << step;
+        ASSERT_EQ(tex->getStoredBox().width, W) << step;
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->getName(), 0);
+        std::vector<uint8_t> raw(static_cast<size_t>(W) * H * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        const std::vector<uint8_t> want = premultiplied(picture);
+        size_t wrong = 0, first = raw.size();
+        for (size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] != want[i]) wrong++, first = std::min(first, i);
+        EXPECT_EQ(wrong, 0u) << step << ": first at pixel " << first / 4;
+    };
+
+    // Two half-transparent brushes, the second over the first.
+    start("halfA", DRAWTYPE_COPY, 15, true);
+    paint()->onBeganTouch({30, 50});
+    paint()->onMovedTouch({70, 58});
+    paint()->onMovedTouch({85, 30});
+    const PixelSet first = paintedFrom(halfA);
+    EXPECT_GT(first.size(), 2000u);
+    expectTextureMatches(*_sprite, kept(), "first brush");
+    paint()->onEndTouch();
+    start("halfB", DRAWTYPE_COPY, 12, false);
+    paint()->onBeganTouch({55, 50});
+    paint()->onMovedTouch({75, 45});
+    const PixelSet second = disc(55, 50, 12) + disc(75, 45, 12);
+    for (const Pixel& p : first + second) {
+        const Rgba want = second.count(p) ? halfB(p.first, H - p.second) : halfA(p.first, H - p.second);
+        ASSERT_EQ(at(kept(), p.first, p.second), want) << p.first << "," << p.second;
+    }
+    expectTextureMatches(*_sprite, kept(), "second brush over the first");
+    paint()->onEndTouch();
+
+    // Erasing: every pass moves the straight colours 40 % of the way to the nearly clear picture.
+    start("clear", DRAWTYPE_BLEND, 20, false);
+    const RefPtr<Image> clear = makePicture(W, H, [](int x, int) { return Rgba{255, 255, uint8_t(x), 3}; });
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<uint8_t> previous(kept().getData(), kept().getData() + kept().getDataLen());
+        if (pass == 0)
+            paint()->onBeganTouch({60, 48});
+        else
+            paint()->onMovedTouch({60, 48});
+        const PixelSet under = disc(60, 48, 20);
+        for (int y = 1; y <= H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const size_t o = (size_t(H - y) * W + x) * 4;
+                const bool erased = under.count({x, y}) > 0;
+                for (int c = 0; c < 4; ++c) {
+                    const uint8_t was = previous[o + c], toward = clear->getData()[o + c];
+                    const uint8_t want = erased ? static_cast<uint8_t>(float(was) * 0.6f + float(toward) * 0.4f) : was;
+                    ASSERT_EQ(kept().getData()[o + c], want) << x << "," << y << " pass " << pass;
+                }
+            }
+        expectTextureMatches(*_sprite, kept(), "erasing");
+    }
+    paint()->onEndTouch();
+
+    // A reset while painting, then one more dab: the texture follows the blank.
+    start("halfA", DRAWTYPE_COPY, 10, true);
+    paint()->onBeganTouch({20, 20});
+    paint()->initDrawImage(name("blank"));
+    paint()->onMovedTouch({24, 22});
+    expectTextureMatches(*_sprite, kept(), "reset and a move");
+    paint()->onEndTouch();
+
+    // An overlay of the second brush merged by its alpha into the first brush's stroke.
+    start("halfA", DRAWTYPE_COPY, 25, false);
+    paint()->onBeganTouch({60, 50});
+    paint()->onEndTouch();
+    start("halfB", DRAWTYPE_LAYER, 15, false);
+    auto* overlay = dynamic_cast<Sprite*>(_sprite->getChildren().at(0).get());
+    ASSERT_TRUE(overlay);
+    paint()->onBeganTouch({70, 50});
+    const PixelSet dab = disc(70, 50, 15);
+    expectTextureMatches(*overlay, *makePicture(W, H, [&](int x, int row) {
+        return dab.count({x, H - row}) ? halfB(x, row) : Rgba{0, 0, 0, 0};
+    }), "overlay");
+    paint()->onEndTouch();
+    expectTextureMatches(*_sprite, kept(), "merged overlay");
 }
 
 }  // namespace

@@ -191,9 +191,25 @@ TEST_F(RendererTest, SubImageUpdateUploadsOnlyTheRectangle) {
     EXPECT_EQ(texel(6, 10), Color4B(255, 0, 0, 255));
 }
 
+// The texture's stored pixels, rows from the top, read raw through a framebuffer (with no
+// un-premultiplying on the way).
+std::vector<uint8_t> storedPixels(Texture& tex) {
+    const int w = tex.getStoredBox().width, h = tex.getStoredBox().height;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.getName(), 0);
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return raw;
+}
+
 // Every colour value under every alpha lands in the texture as c * a / 255 rounded, through a
-// whole upload and through a sub-rectangle update alike. The texture is read back raw through a
-// framebuffer, with no un-premultiplying on the way.
+// whole upload and through a sub-rectangle update alike, and Texture::premultiply gives the same
+// bytes. The texture is read back raw.
 TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
     RefPtr<Image> img = Image::create(256, 256);  // column: colour value, row: alpha
     auto fill = [&](int shift) {
@@ -230,6 +246,72 @@ TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
     fill(3);
     tex->updateSubImage(*img, 17, 40, 201, 150);
     expectTexels(*tex, 3, 17, 40, 218, 190);
+
+    // Odd lengths, so the runs' last pixels go the one-at-a-time way too.
+    for (int row : {0, 77, 255}) {
+        std::vector<uint8_t> out(253 * 4);
+        Texture::premultiply(img->pixel(1, row), out.data(), 253);
+        int wrong = 0;
+        for (int x = 0; x < 253; ++x) {
+            const uint8_t* want = img->pixel(1 + x, row);
+            for (int c = 0; c < 3; ++c) wrong += out[x * 4 + c] != (want[c] * want[3] + 127) / 255;
+            wrong += out[x * 4 + 3] != want[3];
+        }
+        EXPECT_EQ(wrong, 0) << "row " << row;
+    }
+}
+
+// Premultiplied pixels go in as they are: a whole texture, a rectangle of the picture's rows
+// (through the unpack row length and through a tight copy), and a trimmed texture, which takes
+// its whole picture.
+TEST_F(RendererTest, PremultipliedUploadsStoreTheirPixelsUnchanged) {
+    const int w = 37, h = 23;
+    auto picture = [&](int seed) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 31 + seed * 7 + i / 97);
+        return px;
+    };
+    const std::vector<uint8_t> before = picture(1), after = picture(2);
+    struct Case {
+        const char* what;
+        bool rowLength;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"inside, with the row length", true, 5, 3, 19, 11},
+        {"inside, through a copy", false, 5, 3, 19, 11},
+        {"whole rows", false, 0, 4, w, 6},
+        {"hanging over the corner: clipped", true, 30, 18, 20, 20},
+        {"hanging over the corner, through a copy", false, -4, -2, 10, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> tex = Texture::createPremultiplied(w, h, before.data());
+        ASSERT_TRUE(tex && tex->getName());
+        EXPECT_EQ(storedPixels(*tex), before);
+        Texture::setRowLengthUploads(c.rowLength);
+        tex->updatePremultiplied(after.data(), c.x, c.y, c.width, c.height);
+        Texture::setRowLengthUploads(true);
+        const std::vector<uint8_t> got = storedPixels(*tex);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                const size_t o = (static_cast<size_t>(y) * w + x) * 4;
+                for (int k = 0; k < 4; ++k) wrong += got[o + k] != (inside ? after : before)[o + k];
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(Texture::createPremultiplied(0, 5, before.data()), nullptr);
+
+    // A mostly empty picture is stored trimmed; a premultiplied update stores it whole.
+    RefPtr<Image> dot = Image::create(w, h);
+    dot->pixel(3, 3)[3] = 255;
+    RefPtr<Texture> trimmed = Texture::createTrimmed(*dot);
+    ASSERT_TRUE(trimmed->isTrimmed());
+    trimmed->updatePremultiplied(after.data(), 1, 1, 2, 2);
+    EXPECT_FALSE(trimmed->isTrimmed());
+    EXPECT_EQ(storedPixels(*trimmed), after);
 }
 
 // A scene change lets go of the pictures only the old scene used; what the new one shows, and
