@@ -3,7 +3,10 @@
 // faded sprites cut from one 256 x 256 atlas, N = 2,000 and 20,000. Every frame moves every
 // sprite, draws, swaps and waits until the frame is drawn (glFinish), so the figure is a whole
 // frame. The CPU column is the main thread's share, the figure compared:
-//   Engine        the engine's sprites through the Director (visit, batching, GL calls)
+//   Engine        the engine's sprites through the Director (update, visit, batching); its
+//                 desktop host draws, swaps and finishes each frame on its render thread, whose
+//                 CPU per frame is the render_cpu_ms counter (the main thread waits for it)
+//   EngineOneThread  the same with the frame drawn and shown on the main thread
 //   SfmlSprites   one sf::Sprite drawn per sprite
 //   SfmlVertexArray  SFML's hand-batched form: every corner transformed into one vertex array
 // The benchmarks need a display and are skipped without one:
@@ -12,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <SFML/Graphics.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -78,17 +83,31 @@ bool haveDisplay(benchmark::State& state) {
     return false;
 }
 
-void report(benchmark::State& state) {
-    state.counters["sprites"] = static_cast<double>(state.range(0));
-    state.counters["per_sprite"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+// The calling thread's CPU time in seconds.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_VersusEngine(benchmark::State& state) {
+// Runs the frames. The number of frames follows wall time: the main thread's CPU may be a
+// small part of a frame, and a count chosen by it would run for minutes.
+template <typename F>
+void runFrames(benchmark::State& state, F drawOne) {
+    for (int i = 0; i < 5; ++i) drawOne();
+    const double before = threadCpuSeconds();
+    for (auto _ : state) drawOne();
+    const double cpu = threadCpuSeconds() - before;
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+    // The main thread's CPU per sprite drawn.
+    state.counters["cpu_ns_per_sprite"] = benchmark::Counter(
+        cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / static_cast<double>(state.range(0)) * 1e9);
+}
+
+void versusEngine(benchmark::State& state, bool renderThread) {
     if (!haveDisplay(state)) return;
     using namespace engine;
-    DesktopHost host({kW, kH});
+    DesktopHost host({kW, kH}, renderThread);
     if (!host.openView("engine", GLContextAttrs())) {
         state.SkipWithError("no window");
         return;
@@ -122,14 +141,18 @@ void BM_VersusEngine(benchmark::State& state) {
         }
         director->step(1.0f / 60);
         host.present();
-        glFinish();
+        host.waitForFrame();
     };
-    for (int i = 0; i < 5; ++i) drawOne();
-    for (auto _ : state) drawOne();
-    report(state);
+    const double renderBefore = host.getRenderThreadCpuSeconds();
+    runFrames(state, drawOne);
+    const double renderCpu = host.getRenderThreadCpuSeconds() - renderBefore;
     state.counters["drawCalls"] = Renderer::current() ? Renderer::current()->getLastFrameDrawCalls() : 0;
+    state.counters["render_cpu_ms"] = renderCpu * 1e3 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     director->reset();
 }
+
+void BM_VersusEngine(benchmark::State& state) { versusEngine(state, true); }
+void BM_VersusEngineOneThread(benchmark::State& state) { versusEngine(state, false); }
 
 struct SfmlScene {
     sf::RenderWindow window;
@@ -170,9 +193,7 @@ void BM_VersusSfmlSprites(benchmark::State& state) {
         s.window.display();
         glFinish();
     };
-    for (int i = 0; i < 5; ++i) drawOne();
-    for (auto _ : state) drawOne();
-    report(state);
+    runFrames(state, drawOne);
 }
 
 void BM_VersusSfmlVertexArray(benchmark::State& state) {
@@ -202,13 +223,12 @@ void BM_VersusSfmlVertexArray(benchmark::State& state) {
         s.window.display();
         glFinish();
     };
-    for (int i = 0; i < 5; ++i) drawOne();
-    for (auto _ : state) drawOne();
-    report(state);
+    runFrames(state, drawOne);
 }
 
-BENCHMARK(BM_VersusEngine)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_VersusSfmlSprites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_VersusSfmlVertexArray)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_VersusEngine)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_VersusEngineOneThread)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_VersusSfmlSprites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_VersusSfmlVertexArray)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 }  // namespace

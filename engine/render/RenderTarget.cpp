@@ -45,6 +45,7 @@ bool RenderTarget::init(int width, int height) {
     _contextId = r->getContextId();
 
     r->flush();
+    r->useContext();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &_fbo);
@@ -100,6 +101,7 @@ void RenderTarget::clear(const Color4F& color) {
     if (!wasBegun) begin();
     if (!_begun) return;
     Renderer::current()->flush();
+    Renderer::current()->useContext();
     glDisable(GL_SCISSOR_TEST);
     // Colours in the target are premultiplied like everything else drawn.
     glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
@@ -153,6 +155,7 @@ bool RenderTarget::saveToFile(const std::string& fullPath, std::function<void(bo
 RenderTarget::~RenderTarget() {
     Renderer* r = Renderer::current();
     if (!r || r->getContextId() != _contextId) return;
+    r->useContext();
     if (_begun) r->popFramebuffer();
     _depthStencil.release();
     if (_fbo) glDeleteFramebuffers(1, &_fbo);

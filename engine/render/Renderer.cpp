@@ -141,6 +141,21 @@ struct Renderer::Impl {
     std::vector<FramebufferFrame> framebuffers;
 
     std::vector<std::function<void()>> commands;
+
+    // With a frame thread: the frame's clear is still to do (on whichever thread draws it), and
+    // the frame handed to the thread, which it reads while the next is gathered.
+    bool clearPending = false;
+    struct {
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<Batch> batches;
+        bool clear = false;
+        Color4F clearColor;
+    } handed;
+
+    // Uploads a submission's geometry into the next buffer set and issues one draw call per batch.
+    void draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
+              const std::vector<Batch>& batches);
 };
 
 Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
@@ -216,6 +231,7 @@ void Renderer::setWindowPlacement(const Rect& pixels) {
 
 void Renderer::setViewport(int width, int height) {
     submit();
+    useContext();
     _viewportW = width;
     _viewportH = height;
     if (placed())
@@ -284,24 +300,51 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     b->indexCount += indexCount;
 }
 
+namespace {
+// Clears the bound framebuffer for a new frame.
+void clearFrame(const Color4F& c) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClearStencil(0);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+}  // namespace
+
 void Renderer::submit() {
     Impl& m = *_impl;
+    if (m.batches.empty() && !m.clearPending) return;
+    useContext();
+    if (m.clearPending) {
+        m.clearPending = false;
+        clearFrame(_clear);
+    }
     if (m.batches.empty()) return;
-    glUseProgram(m.program);
-    GeometryBuffers& buffers = m.buffers[m.nextBuffers];
-    m.nextBuffers = (m.nextBuffers + 1) % kGeometryBufferSets;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
-    uploadInto(GL_ARRAY_BUFFER, buffers.vboBytes, m.vertices.data(), m.vertices.size() * sizeof(Vertex));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
-    uploadInto(GL_ELEMENT_ARRAY_BUFFER, buffers.iboBytes, m.indices.data(), m.indices.size() * sizeof(uint16_t));
+    for (const Batch& b : m.batches) _triangles += b.indexCount / 3;
+    _drawCalls += static_cast<int>(m.batches.size());
+    m.draw(m.vertices, m.indices, m.batches);
+    m.vertices.clear();
+    m.indices.clear();
+    m.batches.clear();
+}
+
+void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
+                          const std::vector<Batch>& batches) {
+    glUseProgram(program);
+    GeometryBuffers& set = buffers[nextBuffers];
+    nextBuffers = (nextBuffers + 1) % kGeometryBufferSets;
+    glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
+    uploadInto(GL_ARRAY_BUFFER, set.vboBytes, vertices.data(), vertices.size() * sizeof(Vertex));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.ibo);
+    uploadInto(GL_ELEMENT_ARRAY_BUFFER, set.iboBytes, indices.data(), indices.size() * sizeof(uint16_t));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
-    for (size_t i = 0; i < m.batches.size(); ++i) {
-        const Batch& b = m.batches[i];
-        const Batch* prev = i ? &m.batches[i - 1] : nullptr;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& b = batches[i];
+        const Batch* prev = i ? &batches[i - 1] : nullptr;
         if (!prev || b.scissor != prev->scissor) {
             if (b.scissor.on) {
                 glEnable(GL_SCISSOR_TEST);
@@ -312,7 +355,7 @@ void Renderer::submit() {
         }
         if (!prev || b.texture != prev->texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         if (!prev || b.blend != prev->blend) glBlendFunc(b.blend.src, b.blend.dst);
-        if (!prev || b.dark != prev->dark) glUniform3f(m.dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
+        if (!prev || b.dark != prev->dark) glUniform3f(dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
         if (!prev || b.firstVertex != prev->firstVertex) {
             const size_t at = b.firstVertex * sizeof(Vertex);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -324,12 +367,33 @@ void Renderer::submit() {
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(b.firstIndex * sizeof(uint16_t)));
-        ++_drawCalls;
-        _triangles += b.indexCount / 3;
     }
+}
+
+void Renderer::handOff() {
+    Impl& m = *_impl;
+    if (m.batches.empty() && !m.clearPending) return;
+    // The packet the thread drew last becomes the one to gather into next.
+    _thread->wait();
+    m.handed.vertices.swap(m.vertices);
+    m.handed.indices.swap(m.indices);
+    m.handed.batches.swap(m.batches);
     m.vertices.clear();
     m.indices.clear();
     m.batches.clear();
+    m.handed.clear = m.clearPending;
+    m.handed.clearColor = _clear;
+    m.clearPending = false;
+    for (const Batch& b : m.handed.batches) _triangles += b.indexCount / 3;
+    _drawCalls += static_cast<int>(m.handed.batches.size());
+    ++_framesHandedOff;
+    _thread->post(&Renderer::drawHandedOff, this);
+}
+
+void Renderer::drawHandedOff(void* self) {
+    Impl& m = *static_cast<Renderer*>(self)->_impl;
+    if (m.handed.clear) clearFrame(m.handed.clearColor);
+    if (!m.handed.batches.empty()) m.draw(m.handed.vertices, m.handed.indices, m.handed.batches);
 }
 
 void Renderer::updateScissor() {
@@ -383,6 +447,7 @@ void Renderer::popClip() {
 
 void Renderer::pushFramebuffer(unsigned fbo, int width, int height) {
     flush();
+    useContext();
     Impl& m = *_impl;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -400,6 +465,7 @@ void Renderer::popFramebuffer() {
         return;
     }
     flush();
+    useContext();
     const FramebufferFrame f = m.framebuffers.back();
     m.framebuffers.pop_back();
     m.clips.resize(m.clipBase);
@@ -413,6 +479,7 @@ RefPtr<Image> Renderer::readPixels(int x, int y, int width, int height) {
     RefPtr<Image> image = Image::create(width, height);
     if (!image) return nullptr;
     flush();
+    useContext();
     std::vector<uint8_t> raw(image->getDataLen());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
@@ -459,14 +526,19 @@ void Renderer::drawFrame(Scene* scene) {
     flush();
     _drawCalls = 0;
     _triangles = 0;
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
-    glClearStencil(0);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // With a frame thread the clear waits to be drawn with the frame's first batches.
+    if (_thread) {
+        _impl->clearPending = true;
+    } else {
+        clearFrame(_clear);
+    }
     if (scene) scene->visit(this, AffineTransform::identity());
     if (Node* overlay = Director::getInstance()->getOverlay()) overlay->visit(this, AffineTransform::identity());
-    flush();
+    // Commands run here, after the frame's geometry, so such a frame is drawn here too.
+    if (_thread && m.commands.empty())
+        handOff();
+    else
+        flush();
     _lastFrameDrawCalls = _drawCalls;
     _lastFrameQuads = static_cast<int>(_triangles / 2);
     if (_frameEnd) _frameEnd();

@@ -43,6 +43,23 @@ struct Vertex {
 // Premultiplies a straight-alpha tint and opacity into a vertex colour.
 Color4B premultipliedColor(const Color3B& tint, uint8_t opacity);
 
+// A thread that holds the GL context between the caller's uses of it and runs GL work handed to
+// it in order (the desktop host's render thread). Only the thread that drives the renderer
+// calls these.
+class FrameThread {
+public:
+    // Runs job(arg) on the thread, with the context current there, after the jobs posted before
+    // it; the caller lets the context go first if it holds it.
+    virtual void post(void (*job)(void*), void* arg) = 0;
+    // Waits until every job posted has run.
+    virtual void wait() = 0;
+    // Waits for the jobs and makes the context current on the calling thread.
+    virtual void takeContext() = 0;
+
+protected:
+    ~FrameThread() = default;
+};
+
 // Needs a current GL ES 2 context when made; the platform view that owns the context owns the
 // renderer too and makes it current.
 //
@@ -116,10 +133,28 @@ public:
     static Renderer* current();
     static void setCurrent(Renderer* r);
 
+    // With a frame thread, each frame's geometry is gathered here and drawn there: the frame
+    // ends by handing its clear and batches to the thread, and the next frame is gathered while
+    // it draws. A frame whose end must run commands is drawn here. Null (the default) draws
+    // everything on the calling thread.
+    void setFrameThread(FrameThread* thread) { _thread = thread; }
+    // Call before any GL call made outside the renderer: with a frame thread, it waits for the
+    // thread's work and takes the context back to the calling thread.
+    void useContext() {
+        if (_thread) _thread->takeContext();
+    }
+    // Frames whose drawing was handed to the frame thread.
+    long long getFramesHandedOff() const { return _framesHandedOff; }
+
 private:
     struct Impl;
-    // Hands everything gathered to GL: one buffer upload, one draw call per batch.
+    // Hands everything gathered to GL on the calling thread: the frame's clear if it is still
+    // to do, one buffer upload, one draw call per batch.
     void submit();
+    // The end of a frame with a frame thread: the gathered clear and batches become the
+    // thread's to draw.
+    void handOff();
+    static void drawHandedOff(void* self);
     void updateScissor();
     // The placement in force: set, and drawing into the window's framebuffer.
     bool placed() const;
@@ -134,6 +169,8 @@ private:
     unsigned long long _contextId = 0;
     std::function<void()> _frameEnd;
     int _maxTextureSize = 0;
+    FrameThread* _thread = nullptr;
+    long long _framesHandedOff = 0;
 };
 
 }  // namespace engine

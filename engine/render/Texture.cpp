@@ -144,6 +144,7 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool p
     t->setStored(box);
     Renderer* r = Renderer::current();
     if (!r) return t;
+    r->useContext();
     t->_contextId = r->getContextId();
     t->makeStorage();
     t->storePixels(rgba, premultiplied);
@@ -263,6 +264,7 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     }
     // Geometry already gathered may sample the page.
     r->flush();
+    r->useContext();
     const uint8_t* block = premultipliedBlock(slot.data(), sw, 0, 0, sw, sh);
     glBindTexture(GL_TEXTURE_2D, page._glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -319,6 +321,7 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
     if (!r || r->getContextId() != _contextId) return;
     // Geometry already gathered must draw with the old pixels.
     r->flush();
+    r->useContext();
     if (_trimmed) {
         // A picture that changes may show anywhere: it takes its whole size, in storage of its
         // own, from now on.
@@ -369,6 +372,7 @@ Texture::~Texture() {
     if (!_glName || !r || r->getContextId() != _contextId) return;
     // The gathered batch may still sample this texture.
     r->flush();
+    r->useContext();
     glDeleteTextures(1, &_glName);
 }
 

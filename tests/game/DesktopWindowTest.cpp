@@ -90,7 +90,7 @@ TEST_F(DesktopWindowTest, AClickOnABandReachesNothingAndOneOnTheFittedStartButto
     ASSERT_TRUE(start->_startButton1->isVisible());
 
     // Wider than the frame: 1000 x 600 shows it at 600/1024 of its size between two bands.
-    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 600);
+    SDL_SetWindowSize(host->getWindow(), 1000, 600);
     frames(1);
     EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
     ASSERT_LT(host->getPlacement().origin.x, 400);

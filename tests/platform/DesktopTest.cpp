@@ -199,7 +199,7 @@ TEST_F(DesktopHostTest, AResizedWindowShowsTheSameFrameFittedAndMapsTheMouseThro
     touches->onTouchBegan = [&](engine::Touch* t) { return began.push_back(t->getLocation()), true; };
     director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene.get());
     RecordingApp app;
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_Window* window = host->getWindow();
     ASSERT_NE(window, nullptr);
     std::string title = SDL_GetWindowTitle(window);
     EXPECT_EQ(title, "smoke");

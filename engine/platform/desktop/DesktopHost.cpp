@@ -72,9 +72,13 @@ bool startVideo(std::string& reason) {
 }
 }  // namespace
 
-DesktopHost::DesktopHost(const Size& windowSize) : _requested(windowSize) {}
+DesktopHost::DesktopHost(const Size& windowSize, bool renderThread)
+    : _requested(windowSize), _useRenderThread(renderThread) {}
 
 DesktopHost::~DesktopHost() {
+    // A frame still drawing finishes, and the context comes back to this thread for the rest.
+    if (_renderer) _renderer->setFrameThread(nullptr);
+    _renderThread.reset();
     releaseRenderer(_renderer.get());
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
@@ -151,6 +155,18 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
     auto* director = Director::getInstance();
     director->setWinSize(_frame);
     director->setFrameDrawer(_renderer.get());
+    if (_useRenderThread) {
+        SDL_Window* window = _window;
+        SDL_GLContext context = _context;
+        _renderThread = std::make_unique<RenderThread>([window, context](bool current) {
+            if (SDL_GL_MakeCurrent(window, current ? context : nullptr) != 0)
+                log("desktop: cannot %s the GL context (%s)", current ? "take" : "let go of", SDL_GetError());
+        });
+        if (_renderThread->isRunning())
+            _renderer->setFrameThread(_renderThread.get());
+        else
+            _renderThread.reset();
+    }
     return true;
 }
 
@@ -297,14 +313,37 @@ float DesktopHost::waitForNextFrame(double interval) {
 // The frame as it shows in the window now: at the fitted size, without the bands.
 RefPtr<Image> DesktopHost::readFrame() {
     if (!_renderer) return nullptr;
+    _renderer->useContext();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const Rect& r = _placement;
     return _renderer->readPixels(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
                                  static_cast<int>(r.size.height));
 }
 
-void DesktopHost::present() {
-    if (_window) SDL_GL_SwapWindow(_window);
+namespace {
+// Shows the frame drawn and waits until the driver is done with it, so the render thread is
+// never more than the frame being gathered behind.
+void swapAndFinish(void* window) {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    glFinish();
 }
+}  // namespace
+
+void DesktopHost::present() {
+    if (!_window) return;
+    if (_renderThread)
+        _renderThread->post(&swapAndFinish, _window);
+    else
+        SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::waitForFrame() {
+    if (_renderThread)
+        _renderThread->wait();
+    else if (_context)
+        glFinish();
+}
+
+double DesktopHost::getRenderThreadCpuSeconds() const { return _renderThread ? _renderThread->getCpuSeconds() : 0; }
 
 }  // namespace engine

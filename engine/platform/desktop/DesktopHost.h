@@ -5,7 +5,9 @@
 // (the game lays itself out once for it); a resized or full-screen window (F11, or the window
 // manager's own control) shows it scaled to fit, centred between bands of the clear colour, and
 // mouse positions go through the same fit to world points (pixels of the frame, bottom-up).
-// See docs/hosts.md.
+// Frames are drawn on a render thread: the main thread updates the scene and gathers a frame's
+// geometry, and the render thread draws and shows it while the main thread goes on to the
+// next (see RenderThread). See docs/hosts.md.
 //
 //   DesktopHost host({0, 0});          // 768 x 1024, fitted to the screen
 //   app.run(host);
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "engine/platform/Host.h"
+#include "engine/platform/desktop/RenderThread.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -25,7 +28,8 @@ class DesktopHost : public Host {
 public:
     // The window's size in pixels; a zero size asks for 768 x 1024, shrunk to fit the screen
     // with the same proportions.
-    explicit DesktopHost(const Size& windowSize);
+    // With `renderThread` false every frame is drawn and shown on the calling thread.
+    explicit DesktopHost(const Size& windowSize, bool renderThread = true);
     ~DesktopHost() override;
 
     // Where a frame of `frame` pixels shows in a window of `window` pixels: as large as fits with
@@ -41,12 +45,20 @@ public:
     // The window's drawable size now, and where the frame shows in it.
     Size getWindowPixels() const;
     const Rect& getPlacement() const { return _placement; }
+    // The window (the GL context is current on the render thread between frames, so SDL's
+    // current window on the main thread may be none).
+    SDL_Window* getWindow() const { return _window; }
     bool isFullscreen() const;
     void setFullscreen(bool on);
     bool processEvents(Application& app) override;
     float waitForNextFrame(double interval) override;
     RefPtr<Image> readFrame() override;
+    // Hands the frame to the render thread to show (and returns), or shows it here.
     void present() override;
+    // Waits until the frame presented last is drawn, on screen and finished.
+    void waitForFrame();
+    // The render thread's CPU time so far in seconds (0 without one).
+    double getRenderThreadCpuSeconds() const;
 
 private:
     void handle(const SDL_Event& e, Application& app);
@@ -65,6 +77,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    bool _useRenderThread;
+    std::unique_ptr<RenderThread> _renderThread;
     bool _fingerDown = false;
     bool _inBackground = false;
     unsigned long long _lastFrame = 0, _nextFrame = 0;
