@@ -216,8 +216,10 @@ const std::vector<Vertex>& ParticleSystem::buildVertices(const AffineTransform& 
 Texture* ParticleSystem::texture() {
     if (!_textureResolved) {
         _textureResolved = true;
-        if (_config.textureImage)
+        if (_config.textureImage) {
             _texture = Texture::create(*_config.textureImage);
+            _texture->setLabel("particles");
+        }
         else if (!_config.textureFileName.empty())
             _texture = TextureCache::getInstance().addImage(_config.textureFileName);
         else

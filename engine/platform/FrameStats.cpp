@@ -1,5 +1,6 @@
 #include "engine/platform/FrameStats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -18,17 +19,51 @@ FrameStats FrameStats::now() {
     }
     s.textures = Texture::getLiveCount();
     s.textureBytes = Texture::getLiveBytes();
+    for (const Texture* t : Texture::getLiveTextures())
+        s.liveTextures.push_back({t->getLabel(), t->getStoredBox().width, t->getStoredBox().height, t->getStoredBytes()});
+    std::sort(s.liveTextures.begin(), s.liveTextures.end(), [](const LiveTexture& a, const LiveTexture& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
+    });
     s.residentBytes = engine::residentBytes();
     return s;
 }
+
+namespace {
+// A JSON string of a texture name: quotes, backslashes and control bytes escaped.
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
 
 std::string FrameStats::toJson() const {
     char text[512];
     std::snprintf(text, sizeof text,
                   "{\n  \"frames\": %d,\n  \"drawCalls\": %d,\n  \"quads\": %d,\n  \"textures\": %d,\n"
-                  "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"mainThreadMsPerFrame\": %.3f\n}\n",
+                  "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"mainThreadMsPerFrame\": %.3f,\n"
+                  "  \"liveTextures\": [",
                   frames, drawCalls, quads, textures, textureBytes, residentBytes, mainThreadMsPerFrame);
-    return text;
+    std::string json = text;
+    for (size_t i = 0; i < liveTextures.size(); ++i) {
+        const LiveTexture& t = liveTextures[i];
+        std::snprintf(text, sizeof text, ", \"width\": %d, \"height\": %d, \"bytes\": %lld}", t.width, t.height,
+                      t.bytes);
+        json += (i ? ",\n    {\"name\": " : "\n    {\"name\": ") + jsonString(t.name) + text;
+    }
+    json += liveTextures.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return json;
 }
 
 double mainThreadCpuSeconds() {

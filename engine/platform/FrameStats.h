@@ -7,10 +7,18 @@
 //   const double cpu = mainThreadCpuSeconds();  /* ...frames... */
 //   FrameStats s = FrameStats::now();  s.mainThreadMsPerFrame = (mainThreadCpuSeconds() - cpu) * 1000 / frames;
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct FrameStats {
+    // One GL texture alive: what it shows and what its stored pixels take.
+    struct LiveTexture {
+        std::string name;
+        int width = 0, height = 0;
+        long long bytes = 0;
+    };
+
     int frames = 0;  // frames the CPU figure covers
     int drawCalls = 0;
     int quads = 0;
@@ -18,6 +26,8 @@ struct FrameStats {
     long long textureBytes = 0;
     long long residentBytes = 0;  // -1 where the platform does not say
     double mainThreadMsPerFrame = 0;
+    // Every texture counted in `textures`, biggest first.
+    std::vector<LiveTexture> liveTextures;
 
     // The figures of the last frame the current renderer drew and of the process now; frames
     // and the CPU figure are left at zero.

@@ -40,6 +40,7 @@ bool RenderTarget::init(int width, int height) {
     }
     _texture = Texture::createEmpty(width, height);
     if (!_texture) return false;
+    _texture->setLabel("render target");
     _width = width;
     _height = height;
     _contextId = r->getContextId();

@@ -21,6 +21,8 @@ namespace {
 
 int g_liveCount = 0;
 long long g_liveBytes = 0;
+// Every texture with a GL object of its own; a few dozen at most, so a plain list.
+std::vector<const Texture*> g_live;
 
 // Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
 // hold its size in scratch memory for good.
@@ -154,6 +156,7 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool p
 void Texture::makeStorage() {
     glGenTextures(1, &_glName);
     ++g_liveCount;
+    g_live.push_back(this);
     glBindTexture(GL_TEXTURE_2D, _glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -234,6 +237,13 @@ Texture::Box Texture::visibleBox(const Image& image) {
 
 RefPtr<Texture> Texture::createTrimmed(const Image& image) {
     return make(image.getWidth(), image.getHeight(), image.getData(), false, visibleBox(image));
+}
+
+RefPtr<Texture> Texture::createPart(const Image& image, const Box& box) {
+    const int x0 = std::clamp(box.x, 0, image.getWidth() - 1), y0 = std::clamp(box.y, 0, image.getHeight() - 1);
+    const int x1 = std::clamp(box.x + box.width, x0 + 1, image.getWidth());
+    const int y1 = std::clamp(box.y + box.height, y0 + 1, image.getHeight());
+    return make(image.getWidth(), image.getHeight(), image.getData(), false, {x0, y0, x1 - x0, y1 - y0});
 }
 
 RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
@@ -360,6 +370,12 @@ void Texture::setRowLengthUploads(bool allowed) { g_rowLengthAllowed = allowed; 
 
 int Texture::getLiveCount() { return g_liveCount; }
 long long Texture::getLiveBytes() { return g_liveBytes; }
+std::vector<const Texture*> Texture::getLiveTextures() { return g_live; }
+
+long long Texture::getStoredBytes() const {
+    if (_page || !_glName) return 0;
+    return static_cast<long long>(_stored.width) * _stored.height * 4;
+}
 
 Texture::~Texture() {
     // A view's GL object is its page's.
@@ -367,6 +383,11 @@ Texture::~Texture() {
     if (_glName) {
         --g_liveCount;
         g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
+        auto it = std::find(g_live.begin(), g_live.end(), this);
+        if (it != g_live.end()) {
+            *it = g_live.back();
+            g_live.pop_back();
+        }
     }
     Renderer* r = Renderer::current();
     if (!_glName || !r || r->getContextId() != _contextId) return;

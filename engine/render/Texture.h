@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -40,6 +41,9 @@ public:
     static RefPtr<Texture> createPremultiplied(int width, int height, const uint8_t* premultipliedRGBA);
     // The same, storing only the visible box when that is at most half of the picture.
     static RefPtr<Texture> createTrimmed(const Image& image);
+    // Only `box` of the image on the GPU; the texture keeps the whole picture's size and
+    // coordinates, as a trimmed one does (outside the box it samples the box's edge).
+    static RefPtr<Texture> createPart(const Image& image, const Box& box);
     // The picture's visible box with a transparent border, when it is at most half of the
     // picture; the whole picture otherwise; one transparent pixel when nothing is visible.
     static Box visibleBox(const Image& image);
@@ -64,6 +68,9 @@ public:
     unsigned long long getContextId() const { return _contextId; }
     bool hasPremultipliedAlpha() const { return true; }
     bool isPlaceholder() const { return _placeholder; }
+    // What the texture shows, for the list of live textures (a cached picture's file name).
+    void setLabel(std::string label) { _label = std::move(label); }
+    const std::string& getLabel() const { return _label; }
 
     // Whether only part of the picture is stored, and the mapping of a texture coordinate of
     // the whole picture (0..1) to the stored part.
@@ -100,6 +107,11 @@ public:
     // pixel; a trimmed texture counts its box).
     static int getLiveCount();
     static long long getLiveBytes();
+    // Those textures themselves, in no particular order (views of a page are not among them:
+    // the page is).
+    static std::vector<const Texture*> getLiveTextures();
+    // The bytes this texture's own GL storage takes; 0 for a view of a page or without GL.
+    long long getStoredBytes() const;
 
 private:
     Texture() = default;
@@ -116,6 +128,7 @@ private:
     unsigned long long _contextId = 0;
     int _width = 0, _height = 0;
     bool _placeholder = false;
+    std::string _label;
     Box _stored{0, 0, 0, 0};
     RefPtr<Texture> _page;
     bool _trimmed = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -18,6 +19,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     // A bad file is cached as the placeholder, so its log line appears once.
     RefPtr<Image> image = Image::createFromFile(name);
     RefPtr<Texture> texture = image ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
+    texture->setLabel(name);
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
     return t;
@@ -43,10 +45,56 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
             texture = Texture::createInPage(*page->texture, *image, box, x, y);
         else
             texture = Texture::createTrimmed(*image);
+        texture->setLabel(name);
     }
     Texture* t = texture.get();
     _spriteTextures.emplace(name, std::move(texture));
     return t;
+}
+
+Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth, int pageHeight,
+                                      const Texture::Box& rect, RefPtr<Image>& page) {
+    const std::string key = pageFile + "#" + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," +
+                            std::to_string(rect.width) + "," + std::to_string(rect.height);
+    auto it = _regionTextures.find(key);
+    if (it != _regionTextures.end()) return it->second.get();
+    // A bad file is not read (and reported) again; a picture that did not have the atlas's size
+    // was loaded whole, and its regions draw through that.
+    auto whole = _textures.find(pageFile);
+    if (whole != _textures.end() &&
+        (whole->second->isPlaceholder() || whole->second->getPixelsWide() != pageWidth ||
+         whole->second->getPixelsHigh() != pageHeight))
+        return whole->second.get();
+    if (!page) page = Image::createFromFile(pageFile);
+    if (!page) {
+        // Reported once: the placeholder stands for the whole file from now on.
+        RefPtr<Texture> placeholder = Texture::createPlaceholder();
+        placeholder->setLabel(pageFile);
+        return _textures.emplace(pageFile, std::move(placeholder)).first->second.get();
+    }
+    if (page->getWidth() != pageWidth || page->getHeight() != pageHeight) {
+        log("atlas page %s: the picture is %d x %d, the atlas says %d x %d", pageFile.c_str(), page->getWidth(),
+            page->getHeight(), pageWidth, pageHeight);
+        RefPtr<Texture> texture = Texture::create(*page);
+        texture->setLabel(pageFile);
+        return (_textures[pageFile] = std::move(texture)).get();
+    }
+    // The rectangle inside the picture, at least one pixel.
+    Texture::Box box;
+    box.x = std::clamp(rect.x, 0, pageWidth - 1);
+    box.y = std::clamp(rect.y, 0, pageHeight - 1);
+    box.width = std::clamp(rect.width, 1, pageWidth - box.x);
+    box.height = std::clamp(rect.height, 1, pageHeight - box.y);
+    const int m = Texture::kPageMargin;
+    Page* shared = nullptr;
+    int x = 0, y = 0;
+    RefPtr<Texture> texture;
+    if (Renderer::current() && place(box.width + 2 * m, box.height + 2 * m, shared, x, y))
+        texture = Texture::createInPage(*shared->texture, *page, box, x, y);
+    else
+        texture = Texture::createPart(*page, {box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m});
+    texture->setLabel(key);
+    return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }
 
 bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
@@ -71,6 +119,7 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
         }
         RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
         if (!texture || !texture->getName()) return false;
+        texture->setLabel("shared page");
         _pages.push_back({texture});
     }
     return false;
@@ -79,6 +128,8 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = _spriteTextures.find(name);
     if (it != _spriteTextures.end()) return it->second.get();
+    it = _regionTextures.find(name);
+    if (it != _regionTextures.end()) return it->second.get();
     it = _textures.find(name);
     return it == _textures.end() ? nullptr : it->second.get();
 }
@@ -86,10 +137,11 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 void TextureCache::removeTextureForKey(const std::string& name) {
     _textures.erase(name);
     _spriteTextures.erase(name);
+    _regionTextures.erase(name);
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto* map : {&_spriteTextures, &_textures})
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_textures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
             if (t.getReferenceCount() == 1 && !t.isPlaceholder())
@@ -105,6 +157,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     _spriteTextures.clear();
+    _regionTextures.clear();
     _textures.clear();
     _pages.clear();
 }

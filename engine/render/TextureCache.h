@@ -6,8 +6,10 @@
 //
 // Sprites take their pictures through addSpriteImage: a picture whose visible box is small is
 // packed into a shared atlas page (a sprite draws only the box, so neighbours in the page never
-// show), and the sprites of a screen then mostly share a few textures and draw calls. Other
-// users (particles, skeleton pages) sample whole pictures and take them through addImage.
+// show), and the sprites of a screen then mostly share a few textures and draw calls. Skeletons
+// take each region of their atlas pages that they draw through addAtlasRegion: only the regions
+// shown take texture memory, small ones packed into the same shared pages. Particles sample
+// whole pictures and take them through addImage.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+class Image;
 
 class TextureCache {
 public:
@@ -24,6 +28,15 @@ public:
     Texture* addImage(const std::string& name);
     // The texture of the file for a sprite, possibly a view of an atlas page.
     Texture* addSpriteImage(const std::string& name);
+    // The texture of the rectangle `rect` (page pixels) of an atlas page picture: that part with
+    // kPageMargin pixels of its neighbours around it, packed into a shared page or, when large,
+    // stored alone. It keeps the whole page's texture coordinates, so triangles made for the
+    // page draw through it unchanged, wherever they stay inside the rectangle. `page` is the
+    // decoded page picture, read from the file (and kept there for the next region) when null.
+    // A bad file gives the placeholder, reported once; a picture of another size than
+    // `pageWidth` x `pageHeight` gives the whole picture (its coordinates are the page's).
+    Texture* addAtlasRegion(const std::string& pageFile, int pageWidth, int pageHeight, const Texture::Box& rect,
+                            RefPtr<Image>& page);
     // Loads the sprite form now so the first frame that shows the picture does not stall.
     void preload(const std::string& name) { addSpriteImage(name); }
     // The sprite form of the name when loaded, else the whole one; null when neither is.
@@ -47,6 +60,8 @@ private:
 
     std::unordered_map<std::string, RefPtr<Texture>> _textures;
     std::unordered_map<std::string, RefPtr<Texture>> _spriteTextures;
+    // Atlas regions by page file and rectangle.
+    std::unordered_map<std::string, RefPtr<Texture>> _regionTextures;
     std::vector<Page> _pages;
 };
 

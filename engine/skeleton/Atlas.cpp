@@ -5,6 +5,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -246,9 +248,23 @@ const AtlasRegion* Atlas::findRegion(const std::string& name) const {
     return nullptr;
 }
 
-Texture* Atlas::getTexture(int page) const {
-    if (page < 0 || page >= static_cast<int>(_pages.size())) return nullptr;
-    return TextureCache::getInstance().addImage(_pages[page].file);
+Texture* Atlas::getRegionTexture(const AtlasRegion& region) const {
+    if (_regions.empty() || &region < _regions.data() || &region >= _regions.data() + _regions.size()) return nullptr;
+    const size_t index = static_cast<size_t>(&region - _regions.data());
+    if (_regionTextures.size() != _regions.size()) _regionTextures.resize(_regions.size());
+    RefPtr<Texture>& held = _regionTextures[index];
+    Renderer* renderer = Renderer::current();
+    if (held && (!renderer || held->getContextId() == renderer->getContextId())) return held.get();
+    if (_decodedPages.size() != _pages.size()) _decodedPages.resize(_pages.size());
+    const AtlasPage& page = _pages[region.page];
+    const int w = region.rotated ? region.height : region.width, h = region.rotated ? region.width : region.height;
+    held = TextureCache::getInstance().addAtlasRegion(page.file, page.width, page.height, {region.x, region.y, w, h},
+                                                      _decodedPages[region.page]);
+    return held.get();
+}
+
+void Atlas::releaseDecodedPages() const {
+    for (RefPtr<Image>& p : _decodedPages) p = nullptr;
 }
 
 }  // namespace engine

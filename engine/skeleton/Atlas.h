@@ -1,7 +1,8 @@
 #pragma once
 // A texture atlas in the libgdx text format: pages (one picture each) holding named regions.
-// Parsing is separate from texture loading: the page pictures load through the TextureCache
-// the first time a page is drawn, so an atlas can be read and inspected without a GL context.
+// Parsing is separate from texture loading: a region's pixels load through the TextureCache
+// the first time it is drawn, so an atlas can be read and inspected without a GL context, and
+// the regions never shown (the other hair styles, the other dresses) take no texture memory.
 //
 //   auto atlas = Atlas::createFromFile("girl.atlas");        // null and one log line on failure
 //   const AtlasRegion* head = atlas->findRegion("head");
@@ -12,6 +13,7 @@
 
 namespace engine {
 
+class Image;
 class Texture;
 
 struct AtlasPage {
@@ -60,8 +62,13 @@ public:
     const std::vector<AtlasPage>& getPages() const { return _pages; }
     const std::vector<AtlasRegion>& getRegions() const { return _regions; }
     const AtlasRegion* findRegion(const std::string& name) const;
-    // The page picture (cached by the TextureCache); null without a GL context.
-    Texture* getTexture(int page) const;
+    // The texture a region of this atlas draws through: its part of the page picture, in the
+    // page's texture coordinates (see TextureCache::addAtlasRegion). Null for a region of
+    // another atlas. The atlas holds the texture from then on, so it stays while the atlas does.
+    Texture* getRegionTexture(const AtlasRegion& region) const;
+    // Lets go of page pictures decoded for regions drawn since the last call; a draw that meets
+    // several new regions of one page reads the file once.
+    void releaseDecodedPages() const;
 
 private:
     Atlas() = default;
@@ -70,6 +77,9 @@ private:
     std::string _name;
     std::vector<AtlasPage> _pages;
     std::vector<AtlasRegion> _regions;
+    // Filled as regions are first drawn; a texture of a GL context that has gone is fetched anew.
+    mutable std::vector<RefPtr<Texture>> _regionTextures;
+    mutable std::vector<RefPtr<Image>> _decodedPages;
 };
 
 }  // namespace engine

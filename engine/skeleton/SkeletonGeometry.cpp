@@ -86,9 +86,10 @@ void SkeletonGeometry::addSlot(Skeleton& skeleton, const Slot& slot, const Affin
         const Color4F& d = slot.getDarkColor();
         dark = Color3B(toByte(d.r * tr), toByte(d.g * tg), toByte(d.b * tb));
     }
-    if (_batches.empty() || _batches.back().page != att->region->page || _batches.back().blend != blend ||
+    if (_batches.empty() || _batches.back().region != att->region || _batches.back().blend != blend ||
         _batches.back().dark != dark || _batches.back().vertexCount + n > 65535) {
         SkeletonBatch b;
+        b.region = att->region;
         b.page = att->region->page;
         b.blend = blend;
         b.dark = dark;

@@ -1,8 +1,10 @@
 #pragma once
 // Turns a posed skeleton into textured triangles: world-space vertices with premultiplied
 // colours, in draw order, cut to clipping attachments, and split into batches wherever the atlas
-// page, the blend mode or the two-colour tint changes (or a batch would outgrow 16-bit indices). Kept apart from the node so the vertex work can
-// be measured and tested without a GL context.
+// region, the blend mode or the two-colour tint changes (or a batch would outgrow 16-bit
+// indices): each region draws through a texture of its own part of the page, and the renderer
+// joins consecutive batches that share a GL texture into one draw. Kept apart from the node so
+// the vertex work can be measured and tested without a GL context.
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +15,8 @@
 namespace engine {
 
 struct SkeletonBatch {
-    int page = 0;  // atlas page index
+    const AtlasRegion* region = nullptr;  // what the triangles sample
+    int page = 0;                         // the region's atlas page
     BlendFunc blend{1, 0x0303};
     Color3B dark{0, 0, 0};  // the slots' two-colour tint (black: none)
     size_t firstVertex = 0, vertexCount = 0;

@@ -118,11 +118,12 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& worldTransfor
     const auto& vertices = _geometry.getVertices();
     const auto& indices = _geometry.getIndices();
     for (const SkeletonBatch& b : _geometry.getBatches()) {
-        Texture* texture = atlas->getTexture(b.page);
+        Texture* texture = atlas->getRegionTexture(*b.region);
         if (!texture) continue;
         renderer.drawTriangles(texture, &vertices[b.firstVertex], b.vertexCount, &indices[b.firstIndex], b.indexCount,
                                b.blend, b.dark);
     }
+    atlas->releaseDecodedPages();
 }
 
 }  // namespace engine

@@ -308,6 +308,7 @@ void DrawImageManager::addSpriteTexture() {
     if (!_dirty || !_targetImage || !_drawSprite) return;
     if (!_texture) {
         _texture = Texture::createPremultiplied(_targetImage->getWidth(), _targetImage->getHeight(), _shown.data());
+        _texture->setLabel("painting " + _baseFile);
         _uploadedBytes += _targetImage->getDataLen();
     } else if (!_changed.empty()) {
         const int w = _changed.right - _changed.left + 1, h = _changed.bottom - _changed.top + 1;
@@ -430,6 +431,7 @@ void DrawImageManager::decodeConsolidation() {
             upload(*_texture, *kept, {0, 0, kept->getWidth() - 1, kept->getHeight() - 1});
         } else {
             _texture = Texture::create(*kept);
+            _texture->setLabel("painted " + _baseFile);
             _uploadedBytes += kept->getDataLen();
         }
         if (_paintedSprite) _paintedSprite->setTexture(_texture.get());

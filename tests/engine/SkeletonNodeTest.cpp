@@ -76,14 +76,20 @@ TEST_F(SkeletonNodeTest, BoundsInTheParentsSpace) {
     EXPECT_FLOAT_EQ(asNode->getBoundingBox().getMinX(), 50 - 28);
 }
 
-TEST_F(SkeletonNodeTest, TrianglesBatchByPageAndBlend) {
+TEST_F(SkeletonNodeTest, TrianglesBatchByRegionAndBlend) {
     SkeletonGeometry g;
     Skeleton& sk = *node->getSkeleton();
     g.build(sk, AffineTransform::translation(100, 0), Color3B::white(), 255);
-    // Two quads and a two-triangle mesh, all on page 0 with normal blending: one batch.
-    ASSERT_EQ(g.getBatches().size(), 1u);
-    EXPECT_EQ(g.getBatches()[0].vertexCount, 12u);
-    EXPECT_EQ(g.getBatches()[0].indexCount, 18u);
+    // Two quads of region "red", then a two-triangle mesh of "green", all on page 0 with normal
+    // blending: a batch for each region.
+    const Atlas& atlas = *sk.getData().atlas;
+    ASSERT_EQ(g.getBatches().size(), 2u);
+    EXPECT_EQ(g.getBatches()[0].region, atlas.findRegion("red"));
+    EXPECT_EQ(g.getBatches()[0].vertexCount, 8u);
+    EXPECT_EQ(g.getBatches()[0].indexCount, 12u);
+    EXPECT_EQ(g.getBatches()[1].region, atlas.findRegion("green"));
+    EXPECT_EQ(g.getBatches()[1].firstVertex, 8u);
+    EXPECT_EQ(g.getBatches()[1].indexCount, 6u);
     // The first quad is s0's, 20 x 10 about the origin, moved by the transform.
     EXPECT_FLOAT_EQ(g.getVertices()[0].x, 90);
     EXPECT_FLOAT_EQ(g.getVertices()[0].y, -5);
@@ -94,14 +100,15 @@ TEST_F(SkeletonNodeTest, TrianglesBatchByPageAndBlend) {
     ASSERT_TRUE(node->setSkin("pifu2"));
     ASSERT_TRUE(node->setAttachment("s3", "hat"));
     g.build(sk, AffineTransform::identity(), Color3B::white(), 128);
-    ASSERT_EQ(g.getBatches().size(), 2u);
-    EXPECT_EQ(g.getBatches()[1].page, 1);
-    EXPECT_EQ(g.getBatches()[1].blend, (BlendFunc{1, 1}));
-    EXPECT_EQ(g.getBatches()[1].firstVertex, 12u);
+    ASSERT_EQ(g.getBatches().size(), 3u);
+    EXPECT_EQ(g.getBatches()[2].region, atlas.findRegion("blue"));
+    EXPECT_EQ(g.getBatches()[2].page, 1);
+    EXPECT_EQ(g.getBatches()[2].blend, (BlendFunc{1, 1}));
+    EXPECT_EQ(g.getBatches()[2].firstVertex, 12u);
     const Vertex& s1 = g.getVertices()[4];
     EXPECT_EQ(s1.color, Color4B(128, 0, 0, 128));
     // Indices count from their batch's first vertex.
-    EXPECT_EQ(g.getIndices()[g.getBatches()[1].firstIndex], 0);
+    EXPECT_EQ(g.getIndices()[g.getBatches()[2].firstIndex], 0);
 
     // Draw order decides the order of the triangles: s0 moved behind s2.
     node->setAnimation(0, "order", false);

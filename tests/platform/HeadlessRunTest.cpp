@@ -46,6 +46,7 @@ public:
                 p[0] = 255, p[1] = 0, p[2] = 0, p[3] = 255;
             }
         texture = engine::Texture::create(*image);
+        texture->setLabel("the \"red\" block");
         auto block = engine::Sprite::createWithTexture(texture.get());
         block->setName("block");
         block->setAnchorPoint({0, 0});
@@ -172,6 +173,23 @@ TEST_F(HeadlessRun, StatsWriteWhatTheFramesSinceTheLastStatsCost) {
         EXPECT_GE(s["textureBytes"].get<long long>(), 40 * 20 * 4);
         EXPECT_GT(s["residentBytes"].get<long long>(), 1 << 20);
         EXPECT_GT(s["mainThreadMsPerFrame"].get<double>(), 0.0);
+        // The list of live textures adds up to the totals, biggest first, and names the block.
+        const auto& live = s["liveTextures"];
+        ASSERT_EQ(live.size(), s["textures"].get<size_t>());
+        long long sum = 0, previous = -1;
+        bool block = false;
+        for (const auto& t : live) {
+            const long long bytes = t["bytes"].get<long long>();
+            EXPECT_EQ(bytes, t["width"].get<long long>() * t["height"].get<long long>() * 4) << t["name"];
+            if (previous >= 0) {
+                EXPECT_LE(bytes, previous) << t["name"];
+            }
+            previous = bytes;
+            sum += bytes;
+            block = block || (t["name"] == "the \"red\" block" && t["width"] == 40 && t["height"] == 20);
+        }
+        EXPECT_EQ(sum, s["textureBytes"].get<long long>());
+        EXPECT_TRUE(block) << s.dump();
     }
 }
 

@@ -3,6 +3,9 @@
 #include "RenderSupport.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -102,6 +105,122 @@ TEST_F(SkeletonGolden, TwoColourTintGivesTheDarkPartsTheirOwnColour) {
     // The plain slot keeps black black.
     Color4B black = at(*frame, 10 + 70 - 8, 40);
     EXPECT_LT(black.r + black.g + black.b, 10);
+}
+
+// Draws a posed skeleton's triangles through one texture of its whole atlas page, as skeletons
+// were drawn before each region took a texture of its own.
+class WholePageSkeleton : public Node {
+public:
+    WholePageSkeleton(Skeleton& skeleton, Texture* page) : _skeleton(skeleton), _page(page) {}
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override {
+        _geometry.build(_skeleton, toWorld, Color3B::white(), 255);
+        const auto& v = _geometry.getVertices();
+        const auto& i = _geometry.getIndices();
+        for (const SkeletonBatch& b : _geometry.getBatches())
+            renderer.drawTriangles(_page.get(), &v[b.firstVertex], b.vertexCount, &i[b.firstIndex], b.indexCount,
+                                   b.blend, b.dark);
+    }
+
+private:
+    Skeleton& _skeleton;
+    RefPtr<Texture> _page;
+    SkeletonGeometry _geometry;
+};
+
+// Each region drawn takes only its own part of the page: a large one a texture of its size, small
+// ones slots in a shared page, beside each other. Opaque neighbours all round every region
+// would show if a region's edge sampled anything but what the whole page has there. The
+// regions go with the skeleton at the next scene change.
+TEST_F(SkeletonGolden, RegionsTakeOnlyTheirPartOfThePageAndDrawAsTheWholePage) {
+    resizeFrame(640, 160);
+    _scene = Scene::create();
+    Director::getInstance()->runWithScene(_scene);
+    RefPtr<Image> page = Image::create(560, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 560; ++x) {
+            uint8_t* p = page->pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 7), p[1] = (x + y) % 2 ? 255 : 0, p[2] = static_cast<uint8_t>((x ^ y) * 3);
+            p[3] = static_cast<uint8_t>(120 + (x + y) % 136);
+        }
+    writeFixture("regions.png", *page);
+    const char* atlasText = "\nregions.png\nsize: 560,48\n"
+                            "wide\n  xy: 0, 0\n  size: 530, 40\n"
+                            "dot\n  xy: 532, 2\n  size: 12, 12\n"
+                            "turned\n  rotate: true\n  xy: 544, 20\n  size: 8, 14\n"
+                            "unused\n  xy: 532, 30\n  size: 20, 16\n";
+    RefPtr<Atlas> atlas = Atlas::createFromText(atlasText, "regions.atlas");
+    ASSERT_TRUE(atlas);
+    RefPtr<SkeletonData> data = SkeletonJson::readText(R"({"bones":[{"name":"root"}],
+        "slots":[{"name":"a","bone":"root","attachment":"wide"},{"name":"b","bone":"root","attachment":"dot"},
+                 {"name":"c","bone":"root","attachment":"turned"}],
+        "skins":[{"name":"default","attachments":{
+            "a":{"wide":{"x":320,"y":110,"rotation":2,"width":600,"height":61}},
+            "b":{"dot":{"x":40,"y":40,"rotation":33,"width":41,"height":37}},
+            "c":{"turned":{"x":110,"y":40,"rotation":-20,"width":23,"height":45}}}}]})",
+                                                       "regions.json", atlas.get());
+    ASSERT_TRUE(data);
+    const long long before = Texture::getLiveBytes();
+    RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data.get());
+    _scene->addChild(node);
+    RefPtr<Image> actual = drawFrame();
+
+    Texture* wide = atlas->getRegionTexture(*atlas->findRegion("wide"));
+    Texture* dot = atlas->getRegionTexture(*atlas->findRegion("dot"));
+    Texture* turned = atlas->getRegionTexture(*atlas->findRegion("turned"));
+    ASSERT_TRUE(wide && dot && turned);
+    EXPECT_EQ(wide->getPage(), nullptr);
+    // Its margin of neighbours, where the page has them: none left of it or above it.
+    EXPECT_EQ(wide->getStoredBox().width, 530 + Texture::kPageMargin);
+    EXPECT_EQ(wide->getStoredBox().height, 40 + Texture::kPageMargin);
+    ASSERT_NE(dot->getPage(), nullptr);
+    EXPECT_EQ(dot->getPage(), turned->getPage());
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("regions.png"), nullptr);  // never loaded whole
+    EXPECT_LE(Texture::getLiveBytes() - before, 532LL * 42 * 4 + 1024 * 1024 * 4);
+
+    RefPtr<Texture> whole = Texture::create(*page);
+    RefPtr<Scene> reference = Scene::create();
+    reference->addChild(RefPtr<WholePageSkeleton>(new WholePageSkeleton(*node->getSkeleton(), whole.get())));
+    Director::getInstance()->replaceScene(reference);
+    _scene = reference;
+    RefPtr<Image> expected = drawFrame();
+    // The same texels, reached through coordinates mapped once more: a last-bit rounding of the
+    // sample point may move a colour by one level, never more.
+    EXPECT_LE(maxDifference(*expected, *actual), 1);
+
+    whole = nullptr;
+    node = nullptr;
+    data = nullptr;
+    atlas = nullptr;
+    reference = nullptr;
+    _scene = Scene::create();
+    Director::getInstance()->replaceScene(_scene);
+    drawFrame();
+    EXPECT_EQ(Texture::getLiveBytes(), before);
+}
+
+// A page picture that is missing draws its regions as the placeholder, reported once.
+TEST_F(SkeletonGolden, AMissingPageDrawsThePlaceholderReportedOnce) {
+    LogCapture log;
+    RefPtr<Atlas> atlas = Atlas::createFromText("\nnopage.png\nsize: 64,64\na\n  xy: 0, 0\n  size: 8, 8\n"
+                                                "b\n  xy: 10, 0\n  size: 8, 8\n",
+                                                "nopage.atlas");
+    RefPtr<SkeletonData> data = SkeletonJson::readText(R"({"bones":[{"name":"root"}],
+        "slots":[{"name":"a","bone":"root","attachment":"a"},{"name":"b","bone":"root","attachment":"b"}],
+        "skins":[{"name":"default","attachments":{"a":{"a":{"x":30,"y":40,"width":32,"height":32}},
+                                                  "b":{"b":{"x":90,"y":40,"width":32,"height":32}}}}]})",
+                                                       "nopage.json", atlas.get());
+    ASSERT_TRUE(data);
+    _scene->addChild(SkeletonNode::createWithData(data.get()));
+    RefPtr<Image> frame = drawFrame();
+    drawFrame();
+    EXPECT_EQ(log.count("nopage.png"), 1);
+    for (int x : {30, 90}) {
+        Texture* t = atlas->getRegionTexture(*atlas->findRegion(x == 30 ? "a" : "b"));
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->isPlaceholder());
+        const Color4B c = at(*frame, x, 40);
+        EXPECT_EQ(c.r, 255) << x;  // magenta or white, not the clear colour
+    }
 }
 
 }  // namespace
