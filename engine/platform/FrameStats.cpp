@@ -11,11 +11,28 @@
 
 namespace engine {
 
+namespace {
+
+// Blend factors as the names the engine's blend modes go by, else as GL's numbers.
+std::string blendName(const BlendFunc& b) {
+    if (b == BlendFunc::premultiplied()) return "normal";
+    if (b == BlendFunc::additive()) return "additive";
+    if (b == BlendFunc{0x0306, 0x0303}) return "multiply";
+    if (b == BlendFunc{1, 0x0301}) return "screen";
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%04x/0x%04x", b.src, b.dst);
+    return text;
+}
+
+}  // namespace
+
 FrameStats FrameStats::now() {
     FrameStats s;
     if (Renderer* r = Renderer::current()) {
         s.drawCalls = r->getLastFrameDrawCalls();
         s.quads = r->getLastFrameQuads();
+        for (const Renderer::BatchRecord& b : r->getLastFrameBatches())
+            s.batches.push_back({b.textureId, b.texture, b.picture, blendName(b.blend), b.cause, b.clipped, b.triangles});
     }
     s.textures = Texture::getLiveCount();
     s.textureBytes = Texture::getLiveBytes();
@@ -62,7 +79,16 @@ std::string FrameStats::toJson() const {
                       t.bytes);
         json += (i ? ",\n    {\"name\": " : "\n    {\"name\": ") + jsonString(t.name) + text;
     }
-    json += liveTextures.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    json += liveTextures.empty() ? "],\n  \"batches\": [" : "\n  ],\n  \"batches\": [";
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& b = batches[i];
+        std::snprintf(text, sizeof text, ", \"clipped\": %s, \"cause\": %s, \"triangles\": %d}",
+                      b.clipped ? "true" : "false", jsonString(b.cause).c_str(), b.triangles);
+        json += (i ? ",\n    {\"texture\": " : "\n    {\"texture\": ") + jsonString(b.texture) +
+                ", \"textureId\": " + std::to_string(b.textureId) + ", \"picture\": " + jsonString(b.picture) +
+                ", \"blend\": " + jsonString(b.blend) + text;
+    }
+    json += batches.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return json;
 }
 

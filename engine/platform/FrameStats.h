@@ -28,6 +28,15 @@ struct FrameStats {
     double mainThreadMsPerFrame = 0;
     // Every texture counted in `textures`, biggest first.
     std::vector<LiveTexture> liveTextures;
+    // The last frame's draw calls in order: what each drew with and why it is a call of its own
+    // (Renderer::BatchRecord).
+    struct Batch {
+        unsigned textureId = 0;
+        std::string texture, picture, blend, cause;
+        bool clipped = false;
+        int triangles = 0;
+    };
+    std::vector<Batch> batches;
 
     // The figures of the last frame the current renderer drew and of the process now; frames
     // and the CPU figure are left at zero.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -156,6 +157,11 @@ struct Renderer::Impl {
     // Uploads a submission's geometry into the next buffer set and issues one draw call per batch.
     void draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
               const std::vector<Batch>& batches);
+
+    // The draw calls gathered since the frame began, and those of the last whole frame. The
+    // records' strings keep their storage from frame to frame.
+    std::vector<BatchRecord> records, lastRecords;
+    size_t recordCount = 0, lastRecordCount = 0;
 };
 
 Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
@@ -283,11 +289,39 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         name = texture->getName();
     }
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
-    if (!b || b->texture != name || b->blend != blend || b->dark != dark || b->scissor != m.scissor ||
-        m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices) {
+    const char* cause = !b                                                                   ? nullptr
+                        : b->texture != name                                                 ? "texture"
+                        : b->blend != blend                                                  ? "blend"
+                        : b->scissor != m.scissor                                            ? "clip"
+                        : b->dark != dark                                                    ? "dark"
+                        : m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices ? "full"
+                                                                                             : "";
+    if (!b || *cause) {
         m.batches.push_back({name, blend, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
         b = &m.batches.back();
+        if (m.recordCount == m.records.size()) m.records.emplace_back();
+        BatchRecord& r = m.records[m.recordCount++];
+        r.textureId = name;
+        if (texture) {
+            r.texture.assign(texture->getPage() ? texture->getPage()->getLabel() : texture->getLabel());
+            r.picture.assign(texture->getLabel());
+            // Textures made from pixels in memory may have no label: their size tells them.
+            if (r.texture.empty() || r.picture.empty()) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%d x %d", texture->getPixelsWide(), texture->getPixelsHigh());
+                if (r.texture.empty()) r.texture.assign(size);
+                if (r.picture.empty()) r.picture.assign(size);
+            }
+        } else {
+            r.texture.assign("white");
+            r.picture.assign("white");
+        }
+        r.blend = blend;
+        r.clipped = m.scissor.on;
+        r.cause = cause ? cause : m.recordCount == 1 ? "first" : "flush";
+        r.triangles = 0;
     }
+    m.records[m.recordCount - 1].triangles += static_cast<int>(indexCount / 3);
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
     const size_t first = m.vertices.size();
     m.vertices.insert(m.vertices.end(), vertices, vertices + vertexCount);
@@ -512,6 +546,11 @@ void Renderer::addCommand(std::function<void()> fn) {
     if (fn) _impl->commands.push_back(std::move(fn));
 }
 
+std::vector<Renderer::BatchRecord> Renderer::getLastFrameBatches() const {
+    const Impl& m = *_impl;
+    return {m.lastRecords.begin(), m.lastRecords.begin() + static_cast<std::ptrdiff_t>(m.lastRecordCount)};
+}
+
 void Renderer::sceneChanged() { TextureCache::getInstance().removeUnusedTextures(); }
 
 void Renderer::drawFrame(Scene* scene) {
@@ -526,6 +565,7 @@ void Renderer::drawFrame(Scene* scene) {
     flush();
     _drawCalls = 0;
     _triangles = 0;
+    m.recordCount = 0;
     // With a frame thread the clear waits to be drawn with the frame's first batches.
     if (_thread) {
         _impl->clearPending = true;
@@ -541,6 +581,9 @@ void Renderer::drawFrame(Scene* scene) {
         flush();
     _lastFrameDrawCalls = _drawCalls;
     _lastFrameQuads = static_cast<int>(_triangles / 2);
+    std::swap(m.records, m.lastRecords);
+    m.lastRecordCount = m.recordCount;
+    m.recordCount = 0;
     if (_frameEnd) _frameEnd();
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,23 @@ public:
     int getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
     // Quads drawn in the last whole frame (a mesh counts two triangles as one quad).
     int getLastFrameQuads() const { return _lastFrameQuads; }
+
+    // One draw call, told for finding out what splits a frame into many: the texture drawn
+    // with, the first picture drawn in the call (the same unless the texture is an atlas page)
+    // and why the call before it could not take it.
+    struct BatchRecord {
+        unsigned textureId;  // the GL name, telling apart pages of one label
+        std::string texture, picture;
+        BlendFunc blend;
+        bool clipped;
+        // "first" (the frame's first call), "texture", "blend", "clip", "dark" (another
+        // two-colour tint), "full" (16-bit indices ran out) or "flush" (the geometry before it
+        // was drawn early: a texture upload, a framebuffer change, a read).
+        const char* cause;
+        int triangles;
+    };
+    // The draw calls of the last whole frame, in order.
+    std::vector<BatchRecord> getLastFrameBatches() const;
 
     // Redirects drawing into a framebuffer object of the given size (render targets use it);
     // the clip is lifted inside and everything restored by popFramebuffer. Both flush first.

@@ -190,6 +190,12 @@ TEST_F(HeadlessRun, StatsWriteWhatTheFramesSinceTheLastStatsCost) {
         }
         EXPECT_EQ(sum, s["textureBytes"].get<long long>());
         EXPECT_TRUE(block) << s.dump();
+        ASSERT_EQ(s["batches"].size(), 1u);
+        EXPECT_EQ(s["batches"][0]["texture"], "the \"red\" block");
+        EXPECT_EQ(s["batches"][0]["cause"], "first");
+        EXPECT_EQ(s["batches"][0]["triangles"], 2);
+        EXPECT_EQ(s["batches"][0]["clipped"], false);
+        EXPECT_EQ(s["batches"][0]["blend"], "normal");
     }
 }
 

@@ -2,6 +2,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "RenderSupport.h"
@@ -117,6 +118,51 @@ TEST_F(RendererTest, FlushLargerThanSixteenBitIndicesSplitsCorrectly) {
     EXPECT_EQ(at(*frame, 100, 80), Color4B(0, 255, 0, 255));
     EXPECT_EQ(at(*frame, 60, 4), Color4B(255, 255, 255, 255));
     EXPECT_EQ(at(*frame, 60, 60), at(*frame, 5, 90));  // nothing strays into the frame
+}
+
+// The last frame's draw calls, each with the texture it drew with and what split it from the
+// call before.
+TEST_F(RendererTest, LastFrameBatchesTellTheirTextureAndWhyTheyBroke) {
+    add("a.png");
+    add("b.png");
+    add("wide.png");
+    add("a.png");
+    add("a.png")->setBlendFunc(BlendFunc::additive());
+    add("a.png");
+    RefPtr<ClipNode> clip = ClipNode::create(Rect(0, 0, 50, 50));
+    _scene->addChild(clip);
+    add("a.png", clip.get());
+    add("a.png");
+    drawFrame();
+    drawFrame();  // only the last frame's calls are told
+    struct Expected {
+        const char *texture, *picture, *cause;
+        bool additive, clipped;
+        int triangles;
+    } expected[] = {
+        {"shared page", "a.png", "first", false, false, 4},  // a and b share the page
+        {"wide.png", "wide.png", "texture", false, false, 2},
+        {"shared page", "a.png", "texture", false, false, 2},
+        {"shared page", "a.png", "blend", true, false, 2},
+        {"shared page", "a.png", "blend", false, false, 2},
+        {"shared page", "a.png", "clip", false, true, 2},
+        {"shared page", "a.png", "clip", false, false, 2},
+    };
+    const auto batches = _gl->getRenderer().getLastFrameBatches();
+    ASSERT_EQ(batches.size(), std::size(expected));
+    ASSERT_EQ(static_cast<int>(batches.size()), _gl->getRenderer().getLastFrameDrawCalls());
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const auto& b = batches[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(b.texture, e.texture) << i;
+        EXPECT_EQ(b.picture, e.picture) << i;
+        EXPECT_STREQ(b.cause, e.cause) << i;
+        EXPECT_EQ(b.blend == BlendFunc::additive(), e.additive) << i;
+        EXPECT_EQ(b.clipped, e.clipped) << i;
+        EXPECT_EQ(b.triangles, e.triangles) << i;
+    }
+    EXPECT_EQ(batches[0].textureId, batches[2].textureId);
+    EXPECT_NE(batches[0].textureId, batches[1].textureId);
 }
 
 TEST_F(RendererTest, ClipsIntersectAndLiftWhenPopped) {
