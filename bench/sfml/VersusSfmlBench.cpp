@@ -226,9 +226,9 @@ void BM_VersusSfmlVertexArray(benchmark::State& state) {
     runFrames(state, drawOne);
 }
 
-BENCHMARK(BM_VersusEngine)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_VersusEngineOneThread)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_VersusSfmlSprites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_VersusSfmlVertexArray)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_VersusEngine)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
+BENCHMARK(BM_VersusEngineOneThread)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
+BENCHMARK(BM_VersusSfmlSprites)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
+BENCHMARK(BM_VersusSfmlVertexArray)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -45,6 +49,20 @@ void keepLibrariesLoaded() {
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
 int g_videoStarts = 0;
+
+// The GL driver allocates and frees large blocks for every frame it draws. By default the C
+// library hands the freed top of the heap back to the system each time, and the next frame
+// takes every page of it again in page faults; past this much free memory it still does.
+constexpr int kKeptFreeHeapBytes = 64 << 20;
+
+void keepFreedFrameMemory() {
+#if defined(__GLIBC__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes);
+#endif
+}
 
 // SDL keeps some process-wide state (its D-Bus connection) until no subsystem is left.
 void stopVideo() {
@@ -106,6 +124,7 @@ Size DesktopHost::chooseWindowSize() const {
 
 bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs) {
     if (_context) return true;
+    keepFreedFrameMemory();
     if (!_videoStarted) {
         std::string reason;
         if (!startVideo(reason)) {
