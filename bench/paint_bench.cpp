@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -68,11 +69,11 @@ Pictures pictures(const Brush& brush) {
 
 // A painting started on the brush's picture, as a brush pick-up leaves it.
 struct Painting {
-    RefPtr<HeadlessContext> gl = HeadlessContext::create(64, 64);
+    RefPtr<HeadlessContext> gl;
     RefPtr<Sprite> sprite;
     Image* picture = nullptr;
 
-    explicit Painting(const Brush& brush) {
+    explicit Painting(const Brush& brush, int side = 64) : gl(HeadlessContext::create(side, side)) {
         const Pictures p = pictures(brush);
         sprite = Sprite::create(p.base);
         DrawImageManager* paint = DrawImageManager::getInstance();
@@ -152,6 +153,55 @@ void BM_PaintWholePictureUpload(benchmark::State& state) {
     state.counters["bytes_uploaded"] = static_cast<double>(painting.picture->getDataLen());
 }
 BENCHMARK(BM_PaintWholePictureUpload)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same picture already premultiplied, as the painting keeps what its texture shows.
+void BM_PaintWholePictureUploadPremultiplied(benchmark::State& state) {
+    Painting painting(kMask);
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    Texture* texture = painting.sprite->getTexture();
+    const Image& picture = *painting.picture;
+    std::vector<uint8_t> shown(picture.getDataLen());
+    Texture::premultiply(picture.getData(), shown.data(), shown.size() / 4);
+    for (auto _ : state) {
+        texture->updatePremultiplied(shown.data(), 0, 0, picture.getWidth(), picture.getHeight());
+        glFinish();
+    }
+    state.counters["bytes_uploaded"] = static_cast<double>(picture.getDataLen());
+}
+BENCHMARK(BM_PaintWholePictureUploadPremultiplied)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A mask move while the frame before it, which draws the painted picture, is still with the
+// rasteriser (handed over with glFlush, as a host hands its frames): only the move is timed.
+void BM_PaintMoveWhileDrawn(benchmark::State& state) {
+    Painting painting(kMask, 512);
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    Renderer& renderer = painting.gl->getRenderer();
+    painting.sprite->setAnchorPoint({0, 0});
+    const float x0 = painting.picture->getWidth() * kMask.atX - 20, y = painting.picture->getHeight() * kMask.atY;
+    paint->onBeganTouch({x0, y});
+    bool right = true;
+    for (auto _ : state) {
+        painting.sprite->visit(&renderer, AffineTransform::identity());
+        renderer.flush();
+        glFlush();
+        const auto start = std::chrono::steady_clock::now();
+        paint->onMovedTouch({right ? x0 + kMoveX : x0, y + (right ? kMoveY : 0.0f)});
+        const auto end = std::chrono::steady_clock::now();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        right = !right;
+    }
+}
+BENCHMARK(BM_PaintMoveWhileDrawn)
+    ->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The made-up face drawn alone into a picture of its size, on a girl layout loaded afresh for
 // each capture (a capture leaves a copy of the face standing in for it).
