@@ -99,6 +99,7 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
     paint->onBeganTouch({x0, y});
     bool right = true;
     const uint64_t before = paint->getUploadedBytes();
+    const unsigned long long glBefore = Texture::getUploadedBytes();
     for (auto _ : state) {
         // Back and forth over the same 40 pixels, so every move is the same size.
         paint->onMovedTouch({right ? x0 + kMoveX : x0, y + (right ? kMoveY : 0.0f)});
@@ -107,6 +108,9 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
     }
     state.counters["bytes_uploaded"] =
         static_cast<double>(paint->getUploadedBytes() - before) / static_cast<double>(state.iterations());
+    // What GL took: the copy a move writes also takes what the two moves before it changed.
+    state.counters["gl_bytes"] =
+        static_cast<double>(Texture::getUploadedBytes() - glBefore) / static_cast<double>(state.iterations());
     state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
 }
 BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

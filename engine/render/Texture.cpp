@@ -23,6 +23,7 @@ int g_liveCount = 0;
 long long g_liveBytes = 0;
 // Every texture with a GL object of its own; a few dozen at most, so a plain list.
 std::vector<const Texture*> g_live;
+unsigned long long g_uploadedBytes = 0;
 
 // Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
 // hold its size in scratch memory for good.
@@ -119,6 +120,7 @@ bool hasUnpackRowLength(const Renderer& r) {
 // place: straight from the rows where the context reads a row length, else through one tight
 // copy of just the rectangle.
 void uploadRows(const Renderer& r, const uint8_t* rows, int rowPixels, int x, int y, int width, int height) {
+    g_uploadedBytes += static_cast<unsigned long long>(width) * height * 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const uint8_t* first = rows + (static_cast<size_t>(y) * rowPixels + x) * 4;
     if (width == rowPixels) {
@@ -135,6 +137,12 @@ void uploadRows(const Renderer& r, const uint8_t* rows, int rowPixels, int x, in
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
         trimScratch();
     }
+}
+
+Texture::Box unite(const Texture::Box& a, const Texture::Box& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -154,16 +162,22 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool p
 }
 
 void Texture::makeStorage() {
-    glGenTextures(1, &_glName);
+    _glName = makeGLTexture();
     ++g_liveCount;
     g_live.push_back(this);
-    glBindTexture(GL_TEXTURE_2D, _glName);
+}
+
+unsigned Texture::makeGLTexture() {
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Clamping is what lets GLES 2 sample pictures whose sides are not powers of two; it also
     // keeps a trimmed picture's transparent border under coordinates outside its box.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
 }
 
 void Texture::setStored(const Box& box) {
@@ -195,6 +209,7 @@ void Texture::storePixels(const uint8_t* rgba, bool premultiplied) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     trimScratch();
     g_liveBytes += static_cast<long long>(b.width) * b.height * 4;
+    if (pixels) g_uploadedBytes += static_cast<unsigned long long>(b.width) * b.height * 4;
 }
 
 RefPtr<Texture> Texture::create(const Image& image) {
@@ -278,6 +293,7 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     const uint8_t* block = premultipliedBlock(slot.data(), sw, 0, 0, sw, sh);
     glBindTexture(GL_TEXTURE_2D, page._glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    g_uploadedBytes += static_cast<unsigned long long>(sw) * sh * 4;
     glTexSubImage2D(GL_TEXTURE_2D, 0, pageX, pageY, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, block);
     trimScratch();
     return t;
@@ -345,6 +361,19 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
         storePixels(rgba, premultiplied);
         return;
     }
+    const Box changed{x0, y0, x1 - x0, y1 - y0};
+    for (Spare& spare : _spares) spare.stale = spare.stale.width ? unite(spare.stale, changed) : changed;
+    if (premultiplied && !_spares.empty()) {
+        // The copy written longest ago takes what it lacks and is shown from now on; the one
+        // shown so far lacks only this rectangle.
+        Spare next = _spares.front();
+        _spares.erase(_spares.begin());
+        glBindTexture(GL_TEXTURE_2D, next.name);
+        uploadRows(*r, rgba, _width, next.stale.x, next.stale.y, next.stale.width, next.stale.height);
+        _spares.push_back({_glName, changed});
+        _glName = next.name;
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, _glName);
     // Rows are stored top first, so texture row y is picture row y.
     if (premultiplied) {
@@ -352,6 +381,7 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
         return;
     }
     const uint8_t* block = premultipliedBlock(rgba, _width, x0, y0, x1 - x0, y1 - y0);
+    g_uploadedBytes += static_cast<unsigned long long>(x1 - x0) * (y1 - y0) * 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block);
     trimScratch();
@@ -368,14 +398,35 @@ void Texture::premultiply(const uint8_t* straightRGBA, uint8_t* out, size_t pixe
 
 void Texture::setRowLengthUploads(bool allowed) { g_rowLengthAllowed = allowed; }
 
+void Texture::setSpareCopies(int count) {
+    Renderer* r = Renderer::current();
+    if (!_glName || _page || _trimmed || !r || r->getContextId() != _contextId) return;
+    count = std::clamp(count, 0, 4);
+    const long long bytes = static_cast<long long>(_width) * _height * 4;
+    while (static_cast<int>(_spares.size()) > count) {
+        // Gathered geometry draws only the copy shown; frames already handed over keep theirs.
+        glDeleteTextures(1, &_spares.back().name);
+        _spares.pop_back();
+        g_liveBytes -= bytes;
+    }
+    while (static_cast<int>(_spares.size()) < count) {
+        const unsigned name = makeGLTexture();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        g_liveBytes += bytes;
+        _spares.push_back({name, {0, 0, _width, _height}});
+    }
+}
+
 int Texture::getLiveCount() { return g_liveCount; }
 long long Texture::getLiveBytes() { return g_liveBytes; }
 std::vector<const Texture*> Texture::getLiveTextures() { return g_live; }
 
 long long Texture::getStoredBytes() const {
     if (_page || !_glName) return 0;
-    return static_cast<long long>(_stored.width) * _stored.height * 4;
+    // Spare copies are of the whole picture, as a texture with them is never trimmed.
+    return static_cast<long long>(_stored.width) * _stored.height * 4 * (1 + static_cast<long long>(_spares.size()));
 }
+unsigned long long Texture::getUploadedBytes() { return g_uploadedBytes; }
 
 Texture::~Texture() {
     // A view's GL object is its page's.
@@ -389,12 +440,14 @@ Texture::~Texture() {
             g_live.pop_back();
         }
     }
+    g_liveBytes -= static_cast<long long>(_width) * _height * 4 * static_cast<long long>(_spares.size());
     Renderer* r = Renderer::current();
     if (!_glName || !r || r->getContextId() != _contextId) return;
     // The gathered batch may still sample this texture.
     r->flush();
     r->useContext();
     glDeleteTextures(1, &_glName);
+    for (const Spare& spare : _spares) glDeleteTextures(1, &spare.name);
 }
 
 }  // namespace engine

@@ -94,6 +94,13 @@ public:
     // length the rectangle goes to GL straight from the picture's rows.
     void updatePremultiplied(const uint8_t* premultipliedRGBA, int x, int y, int width, int height);
 
+    // Keeps `count` more GL copies of the picture (up to 4; 0 lets them go), and shows the next
+    // one at every premultiplied update, after bringing it up to date: an update then never
+    // writes into a copy that frames already handed to the driver draw from, which makes a
+    // driver wait for those frames to finish. For a picture that changes every frame (a
+    // painting); not for trimmed pictures or views of a page. getName() follows the copy shown.
+    void setSpareCopies(int count);
+
     // Premultiplies straight-alpha RGBA pixels into `out` (which may be the input itself), as
     // every upload of a straight picture does.
     static void premultiply(const uint8_t* straightRGBA, uint8_t* out, size_t pixels);
@@ -112,12 +119,15 @@ public:
     static std::vector<const Texture*> getLiveTextures();
     // The bytes this texture's own GL storage takes; 0 for a view of a page or without GL.
     long long getStoredBytes() const;
+    // Bytes of pixels handed to GL by uploads since the process began.
+    static unsigned long long getUploadedBytes();
 
 private:
     Texture() = default;
     static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
-    // Makes the GL object with the engine's filtering and clamping.
+    // Makes the GL object with the engine's filtering and clamping, and counts it live.
     void makeStorage();
+    static unsigned makeGLTexture();
     void setStored(const Box& box);
     // Uploads the stored box of a whole picture, straight alpha premultiplied on the way or
     // premultiplied already (null: transparent storage).
@@ -132,6 +142,12 @@ private:
     Box _stored{0, 0, 0, 0};
     RefPtr<Texture> _page;
     bool _trimmed = false;
+    // Copies not shown, with the part of the picture each still lacks (none when 0 wide).
+    struct Spare {
+        unsigned name;
+        Box stale;
+    };
+    std::vector<Spare> _spares;
     float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
 };
 

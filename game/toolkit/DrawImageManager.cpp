@@ -264,6 +264,7 @@ void DrawImageManager::onEndTouch() {
 
 void DrawImageManager::abandon() {
     _colourImage = nullptr;
+    if (_texture) _texture->setSpareCopies(0);
     _texture = nullptr;
     _pending.clear();
     _targetImage = nullptr;
@@ -310,6 +311,9 @@ void DrawImageManager::addSpriteTexture() {
         _texture = Texture::createPremultiplied(_targetImage->getWidth(), _targetImage->getHeight(), _shown.data());
         _texture->setLabel("painting " + _baseFile);
         _uploadedBytes += _targetImage->getDataLen();
+        // A move then writes a copy no frame still with the driver draws from: the two frames a
+        // host may have in flight show the other two.
+        if (_texture) _texture->setSpareCopies(2);
     } else if (!_changed.empty()) {
         const int w = _changed.right - _changed.left + 1, h = _changed.bottom - _changed.top + 1;
         _texture->updatePremultiplied(_shown.data(), _changed.left, _changed.top, w, h);

@@ -508,6 +508,7 @@ TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) 
     paint()->onBeganTouch({30, 50});
     paint()->onMovedTouch({70, 58});
     paint()->onMovedTouch({85, 30});
+    paint()->onMovedTouch({60, 20});
     const PixelSet first = paintedFrom(halfA);
     EXPECT_GT(first.size(), 2000u);
     expectTextureMatches(*_sprite, kept(), "first brush");

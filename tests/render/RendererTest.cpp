@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "RenderSupport.h"
@@ -349,6 +350,40 @@ TEST_F(RendererTest, PremultipliedUploadsStoreTheirPixelsUnchanged) {
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(Texture::createPremultiplied(0, 5, before.data()), nullptr);
+
+    // With spare copies every update shows the next copy, brought up to date with what the
+    // updates since it was last shown changed; letting the spares go keeps the copy shown.
+    {
+        const int liveCount = Texture::getLiveCount();
+        const long long liveBytes = Texture::getLiveBytes();
+        std::vector<uint8_t> picture = before;
+        RefPtr<Texture> tex = Texture::createPremultiplied(w, h, picture.data());
+        tex->setSpareCopies(2);
+        EXPECT_EQ(Texture::getLiveCount(), liveCount + 1);
+        EXPECT_EQ(Texture::getLiveBytes(), liveBytes + 3LL * w * h * 4);
+        EXPECT_EQ(tex->getStoredBytes(), 3LL * w * h * 4);
+        std::set<unsigned> names{tex->getName()};
+        const Texture::Box rects[] = {{0, 0, 4, 4}, {30, 15, 7, 8}, {10, 5, 3, 12}, {2, 20, 30, 3}, {33, 0, 4, 2}};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const Texture::Box& b = rects[i];
+            for (int y = b.y; y < b.y + b.height; ++y)
+                for (int x = b.x; x < b.x + b.width; ++x) picture[(static_cast<size_t>(y) * w + x) * 4 + i % 4] ^= 0x5A;
+            Texture::setRowLengthUploads(i % 2 == 0);
+            tex->updatePremultiplied(picture.data(), b.x, b.y, b.width, b.height);
+            Texture::setRowLengthUploads(true);
+            names.insert(tex->getName());
+            EXPECT_TRUE(storedPixels(*tex) == picture);
+        }
+        EXPECT_EQ(names.size(), 3u);
+        tex->setSpareCopies(0);
+        EXPECT_TRUE(storedPixels(*tex) == picture);
+        EXPECT_EQ(Texture::getLiveBytes(), liveBytes + 1LL * w * h * 4);
+        tex->setSpareCopies(1);
+        tex = nullptr;
+        EXPECT_EQ(Texture::getLiveCount(), liveCount);
+        EXPECT_EQ(Texture::getLiveBytes(), liveBytes);
+    }
 
     // A mostly empty picture is stored trimmed; a premultiplied update stores it whole.
     RefPtr<Image> dot = Image::create(w, h);
