@@ -402,6 +402,9 @@ void Texture::setSpareCopies(int count) {
     Renderer* r = Renderer::current();
     if (!_glName || _page || _trimmed || !r || r->getContextId() != _contextId) return;
     count = std::clamp(count, 0, 4);
+    if (static_cast<int>(_spares.size()) == count) return;
+    // A frame thread may still have work that draws from a spare.
+    r->useContext();
     const long long bytes = static_cast<long long>(_width) * _height * 4;
     while (static_cast<int>(_spares.size()) > count) {
         // Gathered geometry draws only the copy shown; frames already handed over keep theirs.
