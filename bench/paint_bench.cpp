@@ -37,11 +37,15 @@ struct Brush {
     int radius;
     // Where the moves run, as fractions of the picture (the lips lie low on the face).
     float atX, atY;
+    DRAWTYPE type = DRAWTYPE_COPY;
+    bool lineMode = true;
 };
 
 const Brush kMask = {"mianmo_kongbai.png", "mask1.png", kRadius, 0.5f, 0.5f};
 const Brush kBlush = {"blush_kongbai.png", "blush1.png", 30, 0.24f, 0.31f};
 const Brush kLipstick = {"chushimouth.png", "mouth7.png", 15, 0.5f, 0.2f};
+// The shower washing the mask off: blending towards the blank, a disc at each point.
+const Brush kShower = {"mianmo_kongbai.png", "mianmo_kongbai.png", 30, 0.5f, 0.5f, DRAWTYPE_BLEND, false};
 
 struct Pictures {
     std::string base, colour;
@@ -77,7 +81,7 @@ struct Painting {
         const Pictures p = pictures(brush);
         sprite = Sprite::create(p.base);
         DrawImageManager* paint = DrawImageManager::getInstance();
-        paint->setDrawImage(sprite.get(), p.base, p.colour, DRAWTYPE_COPY, brush.radius, true);
+        paint->setDrawImage(sprite.get(), p.base, p.colour, brush.type, brush.radius, brush.lineMode);
         picture = paint->getDrawImageIcon(p.base);
     }
     ~Painting() {
@@ -116,6 +120,8 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
 BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_PaintMove, blush, kBlush)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_PaintMove, lipstick, kLipstick)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, shower, kShower)
     ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // What the move's rectangle costs to copy once, row by row: the floor a move's cost is held to.

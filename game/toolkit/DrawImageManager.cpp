@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 
 using engine::Image;
@@ -48,7 +52,32 @@ void copySpan(const Span& s) {
 }
 
 void blendSpan(const Span& s) {
-    for (size_t i = 0; i < s.bytes; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, with the same single-precision multiplies, add and truncation as
+    // one byte at a time below, so both give the same bytes.
+    const __m128 keep = _mm_set1_ps(0.6f), move = _mm_set1_ps(0.4f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= s.bytes; i += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.target + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.colour + i));
+        __m128i quarters[4];
+        const __m128i t16[2] = {_mm_unpacklo_epi8(t, zero), _mm_unpackhi_epi8(t, zero)};
+        const __m128i c16[2] = {_mm_unpacklo_epi8(c, zero), _mm_unpackhi_epi8(c, zero)};
+        for (int h = 0; h < 2; ++h) {
+            const __m128i t32[2] = {_mm_unpacklo_epi16(t16[h], zero), _mm_unpackhi_epi16(t16[h], zero)};
+            const __m128i c32[2] = {_mm_unpacklo_epi16(c16[h], zero), _mm_unpackhi_epi16(c16[h], zero)};
+            for (int q = 0; q < 2; ++q) {
+                const __m128 kept = _mm_mul_ps(_mm_cvtepi32_ps(t32[q]), keep);
+                const __m128 moved = _mm_mul_ps(_mm_cvtepi32_ps(c32[q]), move);
+                quarters[h * 2 + q] = _mm_cvttps_epi32(_mm_add_ps(kept, moved));
+            }
+        }
+        const __m128i lo = _mm_packs_epi32(quarters[0], quarters[1]), hi = _mm_packs_epi32(quarters[2], quarters[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.target + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < s.bytes; ++i) {
         // Two statements, so no compiler fuses them into one multiply-add and rounds differently.
         const float kept = static_cast<float>(s.target[i]) * 0.6f;
         const float moved = static_cast<float>(s.colour[i]) * 0.4f;

@@ -282,6 +282,35 @@ TEST_F(DrawImageManagerTest, ShowerKeepsSixtyPercentOfTheDistanceToTheBlankAtEve
     EXPECT_NEAR(at(*onScreen, 60, 50).r, at(mask, 60, 50).r, 1);
 }
 
+// Every pair of a kept byte and a colour byte, in every lane of the runs the pass takes at once
+// and in the bytes left over at a row's end, moves to the same byte.
+TEST_F(DrawImageManagerTest, TheShowerMovesEveryPairOfBytesAlike) {
+    const int side = 256;
+    auto base = [](int x, int row) { return Rgba{uint8_t(x), uint8_t(row), uint8_t(x * 7), uint8_t(255 - x)}; };
+    auto colour = [](int x, int row) { return Rgba{uint8_t(row), uint8_t(x), uint8_t(row * 3), uint8_t(x ^ row)}; };
+    const RefPtr<Image> before = makePicture(side, side, base);
+    write("pairsBase", *before);
+    write("pairsColour", *makePicture(side, side, colour));
+    RefPtr<Sprite> sprite = Sprite::create(name("pairsBase"));
+    paint()->setDrawImage(sprite.get(), name("pairsBase"), name("pairsColour"), DRAWTYPE_BLEND, 182, false);
+    // One disc over the whole picture: each row's span starts and ends at its edges.
+    paint()->onBeganTouch({128, 128});
+    const Image& after = *paint()->getDrawImageIcon(name("pairsBase"));
+    int wrong = 0;
+    for (int row = 0; row < side; ++row)
+        for (int x = 0; x < side; ++x) {
+            const Rgba b = base(x, row), c = colour(x, row);
+            const uint8_t was[4] = {b.r, b.g, b.b, b.a}, toward[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 4; ++k) {
+                const float kept = float(was[k]) * 0.6f;
+                const float moved = float(toward[k]) * 0.4f;
+                wrong += after.pixel(x, row)[k] != static_cast<uint8_t>(kept + moved);
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+    paint()->onEndTouch();
+}
+
 TEST_F(DrawImageManagerTest, TwoBrushesAddUpOnOneKeptPicture) {
     start("brush1", DRAWTYPE_COPY, 15, true);
     paint()->onBeganTouch({30, 50});
