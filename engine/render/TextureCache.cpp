@@ -37,19 +37,33 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         if (whole == _textures.end()) whole = _textures.emplace(name, Texture::createPlaceholder()).first;
         texture = whole->second;
     } else {
-        const Texture::Box box = Texture::visibleBox(*image);
-        const int slotW = box.width + 2 * Texture::kPageMargin, slotH = box.height + 2 * Texture::kPageMargin;
-        Page* page = nullptr;
-        int x = 0, y = 0;
-        if (Renderer::current() && place(slotW, slotH, page, x, y))
-            texture = Texture::createInPage(*page->texture, *image, box, x, y);
-        else
-            texture = Texture::createTrimmed(*image);
+        texture = spriteTexture(*image);
         texture->setLabel(name);
     }
     Texture* t = texture.get();
     _spriteTextures.emplace(name, std::move(texture));
     return t;
+}
+
+Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image) {
+    auto it = _spriteTextures.find(key);
+    if (it != _spriteTextures.end()) return it->second.get();
+    RefPtr<Texture> texture = spriteTexture(image);
+    texture->setLabel(key);
+    Texture* t = texture.get();
+    _spriteTextures.emplace(key, std::move(texture));
+    return t;
+}
+
+RefPtr<Texture> TextureCache::spriteTexture(const Image& image) {
+    const Texture::Box box = Texture::visibleBox(image);
+    const int slotW = box.width + 2 * Texture::kPageMargin, slotH = box.height + 2 * Texture::kPageMargin;
+    Page* page = nullptr;
+    int x = 0, y = 0;
+    if (!Renderer::current() || !place(slotW, slotH, page, x, y)) return Texture::createTrimmed(image);
+    RefPtr<Texture> view = Texture::createInPage(*page->texture, image, box, x, y);
+    taken(*view, *page, x, y, slotW, slotH);
+    return view;
 }
 
 Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth, int pageHeight,
@@ -89,40 +103,137 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     Page* shared = nullptr;
     int x = 0, y = 0;
     RefPtr<Texture> texture;
-    if (Renderer::current() && place(box.width + 2 * m, box.height + 2 * m, shared, x, y))
+    if (Renderer::current() && place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
         texture = Texture::createInPage(*shared->texture, *page, box, x, y);
-    else
+        taken(*texture, *shared, x, y, box.width + 2 * m, box.height + 2 * m);
+    } else
         texture = Texture::createPart(*page, {box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m});
     texture->setLabel(key);
     return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }
 
-bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
-    // Pictures bigger than a quarter page keep a texture of their own.
-    if (w > kPageSize / 2 || h > kPageSize / 2) return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!_pages.empty()) {
-            Page& p = _pages.back();
-            if (p.x + w > kPageSize) {
-                p.shelfY += p.shelfHeight;
-                p.x = 0;
-                p.shelfHeight = 0;
+namespace {
+
+bool contains(const Texture::Box& outer, const Texture::Box& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool overlaps(const Texture::Box& a, const Texture::Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Drops the free rectangles that lie inside another.
+void prune(std::vector<Texture::Box>& free) {
+    for (size_t i = 0; i < free.size(); ++i)
+        for (size_t j = 0; j < free.size(); ++j)
+            if (i != j && contains(free[j], free[i])) {
+                free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
+                --i;
+                break;
             }
-            if (p.shelfY + h <= kPageSize) {
-                page = &p;
-                x = p.x;
-                y = p.shelfY;
-                p.x += w;
-                p.shelfHeight = std::max(p.shelfHeight, h);
-                return true;
-            }
+}
+
+// Takes `used` out of the free rectangles: each one it overlaps gives way to the up to four
+// largest rectangles around it.
+void takeOut(std::vector<Texture::Box>& free, const Texture::Box& used) {
+    std::vector<Texture::Box> next;
+    for (const Texture::Box& f : free) {
+        if (!overlaps(f, used)) {
+            next.push_back(f);
+            continue;
         }
-        RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
-        if (!texture || !texture->getName()) return false;
-        texture->setLabel("shared page");
-        _pages.push_back({texture});
+        if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.height});
+        if (used.x + used.width < f.x + f.width)
+            next.push_back({used.x + used.width, f.y, f.x + f.width - used.x - used.width, f.height});
+        if (used.y > f.y) next.push_back({f.x, f.y, f.width, used.y - f.y});
+        if (used.y + used.height < f.y + f.height)
+            next.push_back({f.x, used.y + used.height, f.width, f.y + f.height - used.y - used.height});
     }
-    return false;
+    free.swap(next);
+    prune(free);
+}
+
+// Gives `box` back, joining it with free rectangles it lines up with along a whole side.
+void giveBack(std::vector<Texture::Box>& free, Texture::Box box) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < free.size(); ++i) {
+            const Texture::Box& f = free[i];
+            const bool column = f.x == box.x && f.width == box.width &&
+                                (f.y + f.height == box.y || box.y + box.height == f.y);
+            const bool row = f.y == box.y && f.height == box.height &&
+                             (f.x + f.width == box.x || box.x + box.width == f.x);
+            if (!column && !row && !contains(f, box)) continue;
+            if (column) box = {box.x, std::min(box.y, f.y), box.width, box.height + f.height};
+            if (row) box = {std::min(box.x, f.x), box.y, box.width + f.width, box.height};
+            if (!column && !row) box = f;  // already free
+            free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
+            joined = true;
+            break;
+        }
+    }
+    free.push_back(box);
+    prune(free);
+}
+
+// The free rectangle a w x h slot fits best (the least left over along its shorter side), or
+// -1 when none fits.
+int bestFit(const std::vector<Texture::Box>& free, int w, int h) {
+    int best = -1, bestShort = 0, bestLong = 0;
+    for (size_t i = 0; i < free.size(); ++i) {
+        const Texture::Box& f = free[i];
+        if (f.width < w || f.height < h) continue;
+        const int a = f.width - w, b = f.height - h;
+        const int shortSide = std::min(a, b), longSide = std::max(a, b);
+        if (best < 0 || shortSide < bestShort || (shortSide == bestShort && longSide < bestLong)) {
+            best = static_cast<int>(i);
+            bestShort = shortSide;
+            bestLong = longSide;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
+    // Pictures wider or taller than a page, or bigger than a quarter of one, keep a texture of
+    // their own: a long strip still packs, a screen-sized picture would only leave the rest of
+    // its page empty.
+    if (w > kPageSize || h > kPageSize || w * h > kPageSize * kPageSize / 4) return false;
+    auto fitIn = [&](Page& p) {
+        const int i = bestFit(p.free, w, h);
+        if (i < 0) return false;
+        page = &p;
+        x = p.free[static_cast<size_t>(i)].x;
+        y = p.free[static_cast<size_t>(i)].y;
+        takeOut(p.free, {x, y, w, h});
+        _lastPage = p.texture.get();
+        return true;
+    };
+    // The page the last picture went to first, then any other with room, then a new one.
+    for (Page& p : _pages)
+        if (p.texture.get() == _lastPage && fitIn(p)) return true;
+    for (Page& p : _pages)
+        if (p.texture.get() != _lastPage && fitIn(p)) return true;
+    RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
+    if (!texture || !texture->getName()) return false;
+    texture->setLabel("shared page");
+    _pages.push_back({texture, {{0, 0, kPageSize, kPageSize}}});
+    return fitIn(_pages.back());
+}
+
+void TextureCache::taken(const Texture& view, const Page& page, int x, int y, int w, int h) {
+    _slots[&view] = {page.texture.get(), {x, y, w, h}};
+}
+
+void TextureCache::release(const Texture& view) {
+    auto slot = _slots.find(&view);
+    if (slot == _slots.end()) return;
+    for (Page& p : _pages)
+        if (p.texture.get() == slot->second.page) giveBack(p.free, slot->second.box);
+    _slots.erase(slot);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
@@ -135,27 +246,39 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
-    _textures.erase(name);
-    _spriteTextures.erase(name);
-    _regionTextures.erase(name);
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_textures}) {
+        auto it = map->find(name);
+        if (it == map->end()) continue;
+        // A view someone still holds keeps its slot; it is forgotten rather than given back.
+        if (it->second->getReferenceCount() == 1)
+            release(*it->second);
+        else
+            _slots.erase(it->second.get());
+        map->erase(it);
+    }
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto* map : {&_spriteTextures, &_regionTextures, &_textures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
-            if (t.getReferenceCount() == 1 && !t.isPlaceholder())
+            if (t.getReferenceCount() == 1 && !t.isPlaceholder()) {
+                release(t);
                 it = map->erase(it);
-            else
+            } else
                 ++it;
         }
     // A page goes once no picture packed into it is held.
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
                                 [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
                  _pages.end());
+    if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == _lastPage; }))
+        _lastPage = nullptr;
 }
 
 void TextureCache::removeAllTextures() {
+    _slots.clear();
+    _lastPage = nullptr;
     _spriteTextures.clear();
     _regionTextures.clear();
     _textures.clear();

@@ -28,6 +28,9 @@ public:
     Texture* addImage(const std::string& name);
     // The texture of the file for a sprite, possibly a view of an atlas page.
     Texture* addSpriteImage(const std::string& name);
+    // The same for a picture made in memory, cached under `key` as a file's would be: a later
+    // call with the key gives the texture made first and does not look at the image.
+    Texture* addSpriteImage(const std::string& key, const Image& image);
     // The texture of the rectangle `rect` (page pixels) of an atlas page picture: that part with
     // kPageMargin pixels of its neighbours around it, packed into a shared page or, when large,
     // stored alone. It keeps the whole page's texture coordinates, so triangles made for the
@@ -49,20 +52,37 @@ public:
     void removeAllTextures();
 
 private:
-    // One shared texture that small pictures are packed into, shelf by shelf.
+    // One shared texture that small pictures are packed into. `free` holds the largest empty
+    // rectangles (they may overlap); a slot let go returns to it, so a page that stays for the
+    // pictures still shown fills again with the next screen's.
     struct Page {
         RefPtr<Texture> texture;
-        int shelfY = 0, shelfHeight = 0, x = 0;
+        std::vector<Texture::Box> free;
+    };
+    // Where a view's slot is, so it can be given back when the view goes.
+    struct Slot {
+        const Texture* page;
+        Texture::Box box;
     };
     static constexpr int kPageSize = 1024;
-    // A place for a slot of w x h pixels in the newest page (or a new one); false when none.
+    // A sprite texture of the picture: a view of a page when it fits one, else its own.
+    RefPtr<Texture> spriteTexture(const Image& image);
+    // A place for a slot of w x h pixels in a page, opening a new page when none has room;
+    // false when the slot is too big to share one.
     bool place(int w, int h, Page*& page, int& x, int& y);
+    // Records that `view` holds the slot just placed.
+    void taken(const Texture& view, const Page& page, int x, int y, int w, int h);
+    // Gives the slot of a view that is going back to its page.
+    void release(const Texture& view);
 
     std::unordered_map<std::string, RefPtr<Texture>> _textures;
     std::unordered_map<std::string, RefPtr<Texture>> _spriteTextures;
     // Atlas regions by page file and rectangle.
     std::unordered_map<std::string, RefPtr<Texture>> _regionTextures;
     std::vector<Page> _pages;
+    std::unordered_map<const Texture*, Slot> _slots;
+    // The page the last slot went to, tried first so pictures loaded together share a page.
+    const Texture* _lastPage = nullptr;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "RenderSupport.h"
@@ -41,7 +42,7 @@ public:
         RenderTest::SetUp();
         writeFixture("a.png", *makeSolid(8, 8, 255, 0, 0));
         writeFixture("b.png", *makeSolid(8, 8, 0, 255, 0));
-        writeFixture("wide.png", *makeSolid(600, 8, 0, 0, 255));  // too wide to be packed
+        writeFixture("wide.png", *makeSolid(1100, 8, 0, 0, 255));  // wider than a page: not packed
         _scene = Scene::create();
         Director::getInstance()->runWithScene(_scene);
     }
@@ -420,11 +421,11 @@ TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     EXPECT_EQ(cache.getTextureForKey("b.png"), kept->getTexture());
     ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
     EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
-    EXPECT_EQ(Texture::getLiveBytes(), loaded - 600 * 8 * 4);  // the page stays for b.png
+    EXPECT_EQ(Texture::getLiveBytes(), loaded - 1100 * 8 * 4);  // the page stays for b.png
     kept = nullptr;
     next = nullptr;
     change(Scene::create());
-    EXPECT_EQ(Texture::getLiveBytes(), loaded - 600 * 8 * 4 - 1024 * 1024 * 4);
+    EXPECT_EQ(Texture::getLiveBytes(), loaded - 1100 * 8 * 4 - 1024 * 1024 * 4);
 }
 
 // A mostly empty picture from a file is stored as its visible box only, alone or packed into an
@@ -506,6 +507,56 @@ TEST(BlendFunc, StraightAlphaFactorsBecomePremultiplied) {
     EXPECT_EQ(BlendFunc::fromStraightAlpha(GL_DST_COLOR, GL_ZERO), (BlendFunc{GL_DST_COLOR, GL_ZERO}));
     EXPECT_EQ(premultipliedColor({255, 128, 0}, 128), Color4B(128, 64, 0, 128));
     EXPECT_EQ(premultipliedColor({255, 255, 255}, 255), Color4B(255, 255, 255, 255));
+}
+
+// A page that stays for the pictures still shown gives the slots of those let go to the next
+// pictures, which then draw their own pixels.
+TEST_F(RendererTest, PagesReuseTheSlotsOfPicturesLetGo) {
+    TextureCache& cache = TextureCache::getInstance();
+    std::vector<RefPtr<Sprite>> sprites;
+    for (int i = 0; i < 9; ++i) {  // slots of 304 x 304: nine fill a 1024 page
+        const std::string name = "old" + std::to_string(i) + ".png";
+        writeFixture(name, *makeSolid(300, 300, static_cast<uint8_t>(20 * i), 0, 0));
+        sprites.push_back(Sprite::create(name));
+    }
+    Texture* page = sprites[0]->getTexture()->getPage();
+    ASSERT_NE(page, nullptr);
+    for (const auto& s : sprites) EXPECT_EQ(s->getTexture()->getPage(), page);
+    const int textures = Texture::getLiveCount();
+    sprites.resize(1);  // the page stays for the first
+    cache.removeUnusedTextures();
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "new" + std::to_string(i) + ".png";
+        writeFixture(name, *makeSolid(300, 300, 0, static_cast<uint8_t>(40 + 20 * i), 0));
+        sprites.push_back(Sprite::create(name));
+        EXPECT_EQ(sprites.back()->getTexture()->getPage(), page) << name;
+    }
+    EXPECT_EQ(Texture::getLiveCount(), textures);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        _scene->removeAllChildren();
+        sprites[i]->setPosition(64, 48);
+        _scene->addChild(sprites[i]);
+        const Color4B want = i == 0 ? Color4B(0, 0, 0, 255) : Color4B(0, static_cast<uint8_t>(40 + 20 * (i - 1)), 0, 255);
+        EXPECT_EQ(at(*drawFrame(), 64, 48), want) << i;
+    }
+}
+
+// Pictures made in memory are cached under their key and packed with the files' pictures.
+TEST_F(RendererTest, PicturesMadeInMemoryShareThePages) {
+    TextureCache& cache = TextureCache::getInstance();
+    Texture* file = cache.addSpriteImage("a.png");
+    Texture* made = cache.addSpriteImage("card", *makeSolid(700, 40, 0, 255, 0));  // long but small
+    ASSERT_NE(made->getPage(), nullptr);
+    EXPECT_EQ(made->getPage(), file->getPage());
+    EXPECT_EQ(made->getLabel(), "card");
+    EXPECT_EQ(cache.addSpriteImage("card", *makeSolid(8, 8, 255, 0, 0)), made);  // the key's first picture
+    EXPECT_EQ(cache.getTextureForKey("card"), made);
+    RefPtr<Sprite> s = Sprite::createWithTexture(made);
+    s->setPosition(64, 48);
+    _scene->addChild(s);
+    EXPECT_EQ(at(*drawFrame(), 64, 48), Color4B(0, 255, 0, 255));
+    // Screen-sized pictures keep a texture of their own.
+    EXPECT_EQ(cache.addSpriteImage("screen", *makeSolid(768, 1024, 0, 0, 255))->getPage(), nullptr);
 }
 
 TEST_F(RendererTest, TextureCacheSharesByNameAndPreloads) {

@@ -86,9 +86,13 @@ RefPtr<Image> iconDisc(int size, const Rgba& disc, const std::vector<std::array<
     return img;
 }
 
-RefPtr<Sprite> spriteOf(const RefPtr<Image>& img) {
-    auto tex = img ? Texture::create(*img) : nullptr;
-    return tex ? Sprite::createWithTexture(tex.get()) : Sprite::create();
+// `key` names the picture in the texture cache (with its size, which follows the window's), so
+// the host's pictures share atlas pages with the game's and a card shown again reuses its own.
+RefPtr<Sprite> spriteOf(const std::string& key, const RefPtr<Image>& img) {
+    Texture* tex = img ? TextureCache::getInstance().addSpriteImage(
+                             "host " + key + " " + std::to_string(img->getWidth()) + "x" + std::to_string(img->getHeight()), *img)
+                       : nullptr;
+    return tex ? Sprite::createWithTexture(tex) : Sprite::create();
 }
 
 // --- the host's text: one line in the glyph sheet "desktop_font.png" ------------------------
@@ -243,14 +247,14 @@ void DesktopHostActivity::showAdmobJNI() {
     const Size& win = Director::getInstance()->getWinSize();
     int h = std::max(24, static_cast<int>(120 * win.height / 1024 * 0.8f));
     int w = std::max(64, static_cast<int>(win.width - 16));
-    auto banner = spriteOf(roundedCard(w, h, h * 0.3f, kLilac, kPlum));
+    auto banner = spriteOf("banner", roundedCard(w, h, h * 0.3f, kLilac, kPlum));
     banner->setName("banner");
     // Along the top: the menu moves down by a banner's height when one shows, and the tools at
     // the bottom stay uncovered.
     banner->setAnchorPoint({0.5f, 1});
     banner->setPosition(win.width / 2, win.height - 6);
     for (int i = 0; i < 3; ++i) {
-        auto dot = spriteOf(iconDisc(h / 2, kRose, {}));
+        auto dot = spriteOf("banner dot", iconDisc(h / 2, kRose, {}));
         dot->setPosition(w / 2.0f + (i - 1) * h * 0.7f, h / 2.0f);
         banner->addChild(dot);
     }
@@ -271,12 +275,12 @@ Node* DesktopHostActivity::showCard(const std::string& name, float seconds, std:
     auto card = Node::create();
     card->setName(name);
     card->setContentSize(win);
-    auto veil = spriteOf(roundedCard(8, 8, 0.1f, {40, 24, 36, 190}, {40, 24, 36, 190}));
+    auto veil = spriteOf("card veil", roundedCard(8, 8, 0.1f, {40, 24, 36, 190}, {40, 24, 36, 190}));
     veil->setScale(win.width / 8 + 1, win.height / 8 + 1);
     veil->setPosition(win.width / 2, win.height / 2);
     card->addChild(veil);
     int cw = static_cast<int>(win.width * 0.7f), ch = static_cast<int>(win.height * 0.45f);
-    auto panel = spriteOf(roundedCard(cw, ch, 36, kCream, kPlum));
+    auto panel = spriteOf("card panel", roundedCard(cw, ch, 36, kCream, kPlum));
     panel->setName("panel");
     panel->setPosition(win.width / 2, win.height / 2);
     card->addChild(panel);
@@ -302,7 +306,7 @@ void DesktopHostActivity::showInterstitial() {
     Node* card = showCard("interstitial", INTERSTITIAL_SECONDS, nullptr);
     if (!card) return;
     Node* panel = card->getChildByName("panel");
-    auto play = spriteOf(iconDisc(160, kRose, {{0.42f, 0.3f, 0.42f, 0.7f}, {0.42f, 0.3f, 0.72f, 0.5f}, {0.42f, 0.7f, 0.72f, 0.5f}}));
+    auto play = spriteOf("play", iconDisc(160, kRose, {{0.42f, 0.3f, 0.42f, 0.7f}, {0.42f, 0.3f, 0.72f, 0.5f}, {0.42f, 0.7f, 0.72f, 0.5f}}));
     play->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
     panel->addChild(play);
 }
@@ -313,7 +317,7 @@ void DesktopHostActivity::showCBRewardJNI() {
     Node* card = showCard("reward", REWARD_VIDEO_SECONDS, [this] { scheduleRewardReady(); });
     if (!card) return;
     Node* panel = card->getChildByName("panel");
-    auto star = spriteOf(iconDisc(180, kGold, {{0.5f, 0.2f, 0.5f, 0.8f}, {0.2f, 0.5f, 0.8f, 0.5f}, {0.29f, 0.29f, 0.71f, 0.71f},
+    auto star = spriteOf("star", iconDisc(180, kGold, {{0.5f, 0.2f, 0.5f, 0.8f}, {0.2f, 0.5f, 0.8f, 0.5f}, {0.29f, 0.29f, 0.71f, 0.71f},
                                               {0.29f, 0.71f, 0.71f, 0.29f}}));
     star->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
     panel->addChild(star);
@@ -333,7 +337,7 @@ void DesktopHostActivity::showMessage() {
     auto card = Node::create();
     card->setName("message");
     card->setContentSize(win);
-    auto veil = spriteOf(roundedCard(8, 8, 0.1f, {40, 24, 36, 170}, {40, 24, 36, 170}));
+    auto veil = spriteOf("message veil", roundedCard(8, 8, 0.1f, {40, 24, 36, 170}, {40, 24, 36, 170}));
     veil->setScale(win.width / 8 + 1, win.height / 8 + 1);
     veil->setPosition(win.width / 2, win.height / 2);
     card->addChild(veil);
