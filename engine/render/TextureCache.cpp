@@ -103,7 +103,10 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     Page* shared = nullptr;
     int x = 0, y = 0;
     RefPtr<Texture> texture;
-    if (Renderer::current() && place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
+    // Regions wider or taller than half a page keep storage of their own: the hair meshes of
+    // the big atlases draw wrong from a page slot.
+    if (Renderer::current() && box.width + 2 * m <= kPageSize / 2 && box.height + 2 * m <= kPageSize / 2 &&
+        place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
         texture = Texture::createInPage(*shared->texture, *page, box, x, y);
         taken(*texture, *shared, x, y, box.width + 2 * m, box.height + 2 * m);
     } else
