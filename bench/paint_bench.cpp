@@ -1,9 +1,13 @@
 // One touch move of a brush on the face: a 40-pixel line-mode move, the pass and the texture
 // update together, for the face-mask brush (radius 30), the blush brush (radius 30, over a
-// cheek) and a lipstick (radius 15, over the lips), against a plain copy of the rows the mask's
-// move changes and against uploading the whole picture once, measured in the same run on a
-// headless GL context. Each run finishes the GL work (glFinish) so the upload is counted whole,
-// not left queued in the driver. Then one capture of the made-up face into an off-screen picture.
+// cheek) and a lipstick (radius 15, over the lips), and a shower move (radius 30, blending a disc
+// towards the blank), against a plain copy of the rows the mask's move changes and against
+// uploading the whole picture once (straight, and premultiplied as a painting keeps it), measured
+// in the same run on a headless GL context. Each run finishes the GL work (glFinish) so the
+// upload is counted whole, not left queued in the driver. A mask move made while the frame that
+// draws the painting is still with the rasteriser shows whether the update waits for that frame
+// (run it without LP_NUM_THREADS=0: with it, the frame is drawn inside glFlush and nothing is
+// left in flight). Then one capture of the made-up face into an off-screen picture.
 //
 // The pictures are the baked ones when the resources are built, otherwise generated pictures of
 // 380 x 480.
