@@ -221,7 +221,7 @@ Texture* ParticleSystem::texture() {
             _texture->setLabel("particles");
         }
         else if (!_config.textureFileName.empty())
-            _texture = TextureCache::getInstance().addImage(_config.textureFileName);
+            _texture = TextureCache::getInstance().addWholeImage(_config.textureFileName);
         else
             _texture = Texture::createPlaceholder();
     }

@@ -55,12 +55,34 @@ Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image
     return t;
 }
 
+Texture* TextureCache::addWholeImage(const std::string& name) {
+    auto it = _wholeTextures.find(name);
+    if (it != _wholeTextures.end()) return it->second.get();
+    // A file already found bad is not read (and reported) again.
+    auto whole = _textures.find(name);
+    if (whole != _textures.end() && whole->second->isPlaceholder()) return whole->second.get();
+    RefPtr<Image> image = Image::createFromFile(name);
+    if (!image) {
+        RefPtr<Texture> placeholder = Texture::createPlaceholder();
+        placeholder->setLabel(name);
+        return _textures.emplace(name, std::move(placeholder)).first->second.get();
+    }
+    RefPtr<Texture> texture = packed(*image, {0, 0, image->getWidth(), image->getHeight()});
+    if (!texture) texture = Texture::createTrimmed(*image);
+    texture->setLabel(name);
+    return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
+}
+
 RefPtr<Texture> TextureCache::spriteTexture(const Image& image) {
-    const Texture::Box box = Texture::visibleBox(image);
+    RefPtr<Texture> view = packed(image, Texture::visibleBox(image));
+    return view ? view : Texture::createTrimmed(image);
+}
+
+RefPtr<Texture> TextureCache::packed(const Image& image, const Texture::Box& box) {
     const int slotW = box.width + 2 * Texture::kPageMargin, slotH = box.height + 2 * Texture::kPageMargin;
     Page* page = nullptr;
     int x = 0, y = 0;
-    if (!Renderer::current() || !place(slotW, slotH, page, x, y)) return Texture::createTrimmed(image);
+    if (!Renderer::current() || !place(slotW, slotH, page, x, y)) return nullptr;
     RefPtr<Texture> view = Texture::createInPage(*page->texture, image, box, x, y);
     taken(*view, *page, x, y, slotW, slotH);
     return view;
@@ -244,12 +266,14 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
     if (it != _spriteTextures.end()) return it->second.get();
     it = _regionTextures.find(name);
     if (it != _regionTextures.end()) return it->second.get();
+    it = _wholeTextures.find(name);
+    if (it != _wholeTextures.end()) return it->second.get();
     it = _textures.find(name);
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
-    for (auto* map : {&_spriteTextures, &_regionTextures, &_textures}) {
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures}) {
         auto it = map->find(name);
         if (it == map->end()) continue;
         // A view someone still holds keeps its slot; it is forgotten rather than given back.
@@ -262,7 +286,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto* map : {&_spriteTextures, &_regionTextures, &_textures})
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
             if (t.getReferenceCount() == 1 && !t.isPlaceholder()) {
@@ -284,6 +308,7 @@ void TextureCache::removeAllTextures() {
     _lastPage = nullptr;
     _spriteTextures.clear();
     _regionTextures.clear();
+    _wholeTextures.clear();
     _textures.clear();
     _pages.clear();
 }

@@ -9,7 +9,7 @@
 // show), and the sprites of a screen then mostly share a few textures and draw calls. Skeletons
 // take each region of their atlas pages that they draw through addAtlasRegion: only the regions
 // shown take texture memory, small ones packed into the same shared pages. Particles sample
-// whole pictures and take them through addImage.
+// whole pictures and take them through addWholeImage.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +40,10 @@ public:
     // `pageWidth` x `pageHeight` gives the whole picture (its coordinates are the page's).
     Texture* addAtlasRegion(const std::string& pageFile, int pageWidth, int pageHeight, const Texture::Box& rect,
                             RefPtr<Image>& page);
+    // The whole picture of the file (not trimmed: particles sample all of it), packed into a
+    // shared page when it fits one, so particle systems batch with the sprites around them;
+    // otherwise addImage's texture.
+    Texture* addWholeImage(const std::string& name);
     // Loads the sprite form now so the first frame that shows the picture does not stall.
     void preload(const std::string& name) { addSpriteImage(name); }
     // The sprite form of the name when loaded, else the whole one; null when neither is.
@@ -67,6 +71,8 @@ private:
     static constexpr int kPageSize = 1024;
     // A sprite texture of the picture: a view of a page when it fits one, else its own.
     RefPtr<Texture> spriteTexture(const Image& image);
+    // A view of `box` of the picture in a page; null when no page takes it.
+    RefPtr<Texture> packed(const Image& image, const Texture::Box& box);
     // A place for a slot of w x h pixels in a page, opening a new page when none has room;
     // false when the slot is too big to share one.
     bool place(int w, int h, Page*& page, int& x, int& y);
@@ -77,6 +83,7 @@ private:
 
     std::unordered_map<std::string, RefPtr<Texture>> _textures;
     std::unordered_map<std::string, RefPtr<Texture>> _spriteTextures;
+    std::unordered_map<std::string, RefPtr<Texture>> _wholeTextures;
     // Atlas regions by page file and rectangle.
     std::unordered_map<std::string, RefPtr<Texture>> _regionTextures;
     std::vector<Page> _pages;

@@ -64,13 +64,20 @@ TEST_F(ParticleRender, WholeSystemIsOneDrawCall) {
     ASSERT_EQ(sys->getParticleCount(), 200);
     EXPECT_EQ(lastDrawCalls(), 1);
 
-    // Between two sprites of another picture, the system still takes exactly one call.
-    writeFixture("card.png", *makeCard());
-    RefPtr<Sprite> below = Sprite::create("card.png"), above = Sprite::create("card.png");
+    // Between two sprites of a picture with a texture of its own, the system still takes
+    // exactly one call; with a small picture, packed into the page the particles' picture
+    // shares, the whole frame is one.
+    writeFixture("strip.png", *makeSolid(1100, 4, 0, 0, 255));  // wider than a page
+    RefPtr<Sprite> below = Sprite::create("strip.png"), above = Sprite::create("strip.png");
     _scene->addChild(below, -1);
     _scene->addChild(above, 1);
     drawFrame();
     EXPECT_EQ(lastDrawCalls(), 3);
+    writeFixture("card.png", *makeCard());
+    below->setTexture("card.png");
+    above->setTexture("card.png");
+    drawFrame();
+    EXPECT_EQ(lastDrawCalls(), 1);
 
     // A system with no living particles adds none: the two sprites batch together again.
     sys->resetSystem();
