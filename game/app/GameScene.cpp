@@ -129,10 +129,20 @@ void GameScene::setLoading(Node* parent, int index) {
     loading->setPosition(win.width / 2, win.height / 2);
     parent->addChild(loading, 100);
     loading->setScale(GameOther::getWindowBigScale());
-    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index](Node* sprite) {
+    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index](Node* node) {
                                              _houseIndex = index;
-                                             if (index != 3 && gameScene) gameScene->replaceLayer();
-                                             sprite->removeFromParent();
+                                             // The cover and its picture go before the page
+                                             // change lets go of what no page uses, so the
+                                             // full-screen picture goes with it. The running
+                                             // action still holds the node itself.
+                                             node->removeFromParent();
+                                             if (auto* cover = dynamic_cast<Sprite*>(node)) cover->setTexture(nullptr);
+                                             if (index != 3 && gameScene)
+                                                 gameScene->replaceLayer();
+                                             else
+                                                 // The show keeps the dress-up page under it
+                                                 // but not its background or menu.
+                                                 engine::TextureCache::getInstance().removeUnusedTextures();
                                              ADManager::showBanner();
                                          })}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/GameScene.h"
 #include "game/app/LogoMediator.h"
 #include "game/app/MenuLayer.h"
@@ -124,10 +125,16 @@ TEST_F(FrameTest, NextAndPreviousArrowsChangeThePageBehindTheLoadingPicture) {
     EXPECT_EQ(loadingPictures(), 1);
     EXPECT_EQ(host.count("hideAdmobJNI"), 1u);
     EXPECT_FALSE(GameScene::gameScene->isRoomReady);
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_NE(cache.getTextureForKey("bg_mask.png"), nullptr);
     wait(0.2f);
     EXPECT_EQ(loadingPictures(), 0);
     EXPECT_EQ(GameScene::_houseIndex, 1);
     EXPECT_TRUE(GameScene::gameScene->isRoomReady);
+    // The spa page's background and the loading picture went with the page change.
+    EXPECT_EQ(cache.getTextureForKey("bg_mask.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("loading.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("bg_makeup.png"), nullptr);
     // The loading picture's end and the makeup page each ask for the banner.
     EXPECT_EQ(host.count("showAdmobJNI"), 2u);
     ASSERT_NE(MenuLayer::backMenuSprite, nullptr);
@@ -158,6 +165,11 @@ TEST_F(FrameTest, ShowTimeReplacesTheBackgroundAndArrowsWithAStarField) {
     wait(0.2f);
     EXPECT_EQ(GameScene::_houseIndex, 3);
     EXPECT_EQ(host.count("showAdmobInterstitialAdJNI"), 1u);
+    // The dress-up page's background went with the loading picture; the show's stays.
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.getTextureForKey("bg_dressup.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("loading.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("bg_show.png"), nullptr);
     EXPECT_EQ(audio->getMusic(), "bg_show.mp3");
 }
 
