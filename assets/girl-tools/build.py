@@ -22,8 +22,15 @@ def main():
     write(os.path.join(SVG_DIR, "body", "dressup_shadow.svg"), svg_doc(
         240, 40, '<ellipse cx="120" cy="20" rx="116" ry="18" fill="#5b3a4e" opacity="0.18"/>'))
     for sk in skeletons.all_skeletons():
-        page_svg, atlas, js = sk.export()
-        write(os.path.join(SVG_DIR, "skeletons", sk.name + ".svg"), page_svg)
+        pages, atlas, js = sk.export()
+        folder = os.path.join(SVG_DIR, "skeletons", sk.name)
+        # A region gone from the rig takes its page with it.
+        if os.path.isdir(folder):
+            for old in os.listdir(folder):
+                if old.endswith(".svg") and old[:-4] not in pages:
+                    os.remove(os.path.join(folder, old))
+        for page, svg in pages.items():
+            write(os.path.join(folder, page + ".svg"), svg)
         write(os.path.join(ASSETS, "skeletons", sk.name + ".atlas"), atlas)
         write(os.path.join(ASSETS, "skeletons", sk.name + ".json"), js)
     for name, svg in icons.icon_pictures().items():

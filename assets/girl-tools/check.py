@@ -46,9 +46,9 @@ def check_painted(res, faults):
 
 def check_skeleton(res, name, faults):
     doc = json.load(open(os.path.join(res, name + ".json")))
-    page, regions = atlas_regions(os.path.join(res, name + ".atlas"))
-    pw, ph = png_size(os.path.join(res, page))
+    regions = atlas_regions(os.path.join(res, name + ".atlas"))
     for rname, r in regions.items():
+        pw, ph = png_size(os.path.join(res, r["page"]))
         (x, y), (w, h) = r["xy"], r["size"]
         if x < 0 or y < 0 or x + w > pw or y + h > ph:
             faults.append("%s.atlas: region %s lies outside its %dx%d page" % (name, rname, pw, ph))

@@ -100,17 +100,18 @@ def png_size(path):
 
 
 def atlas_regions(path):
-    """A libgdx text atlas: its page name and region name -> {"xy": [x, y], "size": [w, h], ...}."""
+    """A libgdx text atlas: region name -> {"page": its page picture, "xy": [x, y], "size": [w, h], ...}."""
     regions, page, current = {}, None, None
     for line in open(path).read().split("\n"):
         if not line.strip():
+            current = None
             continue
         if line.endswith(".png"):
             page = line
         elif not line.startswith(" ") and ":" not in line:
             current = line
-            regions[current] = {}
+            regions[current] = {"page": page}
         elif current and ":" in line:
             key, value = line.strip().split(":", 1)
             regions[current][key] = [int(v) for v in value.split(",")] if key in ("xy", "size") else value.strip()
-    return page, regions
+    return regions

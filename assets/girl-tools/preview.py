@@ -28,11 +28,17 @@ class SkeletonFile:
 
     def __init__(self, res, name):
         self.doc = json.load(open(os.path.join(res, name + ".json")))
-        page, atlas = atlas_regions(os.path.join(res, name + ".atlas"))
+        atlas = atlas_regions(os.path.join(res, name + ".atlas"))
         self.regions = {n: r["xy"] + r["size"] for n, r in atlas.items()}
-        with open(os.path.join(res, page), "rb") as f:
-            self.page_uri = "data:image/png;base64," + base64.b64encode(f.read()).decode()
-        self.page_size = png_size(os.path.join(res, page))
+        # Each page embedded once, under an id of its own.
+        self.pages = sorted({r["page"] for r in atlas.values()})
+        self.page_of = {n: "%s-p%d" % (name, self.pages.index(r["page"])) for n, r in atlas.items()}
+        self.page_defs = []
+        for i, page in enumerate(self.pages):
+            with open(os.path.join(res, page), "rb") as f:
+                uri = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+            w, h = png_size(os.path.join(res, page))
+            self.page_defs.append('<image id="%s-p%d" href="%s" width="%d" height="%d"/>' % (name, i, uri, w, h))
         self.bones = {}
         for b in self.doc["bones"]:
             self.bones[b["name"]] = self._world(b)
@@ -49,8 +55,7 @@ class SkeletonFile:
 
     def svg(self, slot_skins):
         """slot_skins: the skin each slot wears (missing: "default")."""
-        out = ['<defs><image id="%s" href="%s" width="%d" height="%d"/></defs>' % (
-            self.id, self.page_uri, self.page_size[0], self.page_size[1])]
+        out = ['<defs>%s</defs>' % "".join(self.page_defs)]
         for slot in self.doc["slots"]:
             skin = slot_skins.get(slot["name"], slot_skins.get("*", "default"))
             att = self.skins.get(skin, {}).get(slot["name"], {}).get(slot["attachment"])
@@ -58,12 +63,13 @@ class SkeletonFile:
                 att = self.skins["default"].get(slot["name"], {}).get(slot["attachment"])
             if att is None:
                 continue
-            rx, ry, rw, rh = self.regions[att.get("path", slot["attachment"])]
+            region = att.get("path", slot["attachment"])
+            rx, ry, rw, rh = self.regions[region]
             bx, by, br = self.bones[slot["bone"]]
             out.append('<g transform="translate(%g %g) rotate(%g) translate(%g %g) rotate(%g) translate(%g %g) scale(1 -1)">'
                        '<svg width="%d" height="%d" viewBox="%d %d %d %d"><use href="#%s"/></svg></g>' % (
                            bx, by, br, att["x"], att["y"], att.get("rotation", 0), -rw / 2.0, rh / 2.0,
-                           rw, rh, rx, ry, rw, rh, self.id))
+                           rw, rh, rx, ry, rw, rh, self.page_of[region]))
         return "".join(out)
 
 

@@ -161,55 +161,31 @@ class Rig:
 
     # ------------------------------------------------------------ export
 
-    @staticmethod
-    def _shelves(boxes, width):
-        order = sorted(boxes, key=lambda n: (-boxes[n][3], n))
-        x, y, shelf = 2, 2, 0
-        place = {}
-        for n in order:
-            w, h = boxes[n][2], boxes[n][3]
-            if x + w + 2 > width:
-                x, y = 2, y + shelf + 4
-                shelf = 0
-            place[n] = (x, y)
-            x += w + 4
-            shelf = max(shelf, h)
-        # Pages need not be powers of two (no mipmaps, clamped edges): only the rows used.
-        height = (y + shelf + 2 + 15) // 16 * 16
-        return place, height
-
-    def _pack(self, boxes):
-        """Shelf packing on the page width (1024, 2048 or 4096) that gives the smallest page."""
-        best = None
-        for width in (512, 1024, 2048, 4096):
-            if max(b[2] + 4 for b in boxes.values()) > width:
-                continue
-            place, height = self._shelves(boxes, width)
-            if height <= 4096 and (best is None or width * height < best[1] * best[2]):
-                best = (place, width, height)
-        return best
-
     def export(self):
+        """The page SVGs (page name -> SVG), the atlas text and the skeleton JSON.
+
+        Every region has a page of its own: the game loads only the regions it shows, and a
+        region first shown then reads only its own small picture. Each page holds its region
+        2 pixels in from every edge, the transparent gap it had between neighbours when all
+        regions shared one page, so it filters at its edges exactly as it did.
+        """
         boxes = {}
         for name, frag in self.regions.items():
             box = measure(frag) if frag else None
             boxes[name] = box if box else (0, 0, 2, 2)
-        place, pw, ph = self._pack(boxes)
-        page = self.name + ".png"
-        body = []
+        pages = {}
+        atlas = []
         for name in sorted(self.regions):
-            x, y = place[name]
             bx, by, bw, bh = boxes[name]
-            body.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d" overflow="hidden">%s</svg>' % (
-                x, y, bw, bh, bx, by, bw, bh, self.regions[name]))
-        page_svg = svg_doc(pw, ph, "\n".join(body))
-        atlas = ["", page, "size: %d,%d" % (pw, ph), "format: RGBA8888", "filter: Linear,Linear", "repeat: none"]
-        for name in sorted(self.regions):
-            x, y = place[name]
-            bw, bh = boxes[name][2], boxes[name][3]
-            atlas += [name, "  rotate: false", "  xy: %d, %d" % (x, y), "  size: %d, %d" % (bw, bh),
+            page = "%s_%s" % (self.name, name)
+            body = '<svg x="2" y="2" width="%d" height="%d" viewBox="%d %d %d %d" overflow="hidden">%s</svg>' % (
+                bw, bh, bx, by, bw, bh, self.regions[name])
+            pages[page] = svg_doc(bw + 4, bh + 4, body)
+            atlas += ["", page + ".png", "size: %d,%d" % (bw + 4, bh + 4), "format: RGBA8888",
+                      "filter: Linear,Linear", "repeat: none",
+                      name, "  rotate: false", "  xy: 2, 2", "  size: %d, %d" % (bw, bh),
                       "  orig: %d, %d" % (bw, bh), "  offset: 0, 0", "  index: -1"]
-        return page_svg, "\n".join(atlas) + "\n", self._json(boxes)
+        return pages, "\n".join(atlas) + "\n", self._json(boxes)
 
     def _attachment(self, bone, region, boxes):
         bx, by, bw, bh = boxes[region]
