@@ -261,20 +261,29 @@ RefPtr<Texture> Texture::createPart(const Image& image, const Box& box) {
     return make(image.getWidth(), image.getHeight(), image.getData(), false, {x0, y0, x1 - x0, y1 - y0});
 }
 
+void Texture::showFrom(Texture& page, int pageX, int pageY) {
+    const float pw = static_cast<float>(page._width), ph = static_cast<float>(page._height);
+    _uScale = static_cast<float>(_width) / pw;
+    _uOffset = static_cast<float>(pageX + kPageMargin - _stored.x) / pw;
+    _vScale = static_cast<float>(_height) / ph;
+    _vOffset = static_cast<float>(pageY + kPageMargin - _stored.y) / ph;
+    _page = &page;
+    _glName = page._glName;
+    _contextId = page._contextId;
+}
+
+void Texture::moveToPage(Texture& page, int pageX, int pageY) {
+    if (!_page) return;
+    showFrom(page, pageX, pageY);
+}
+
 RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
     RefPtr<Texture> t(new Texture());
     t->_width = image.getWidth();
     t->_height = image.getHeight();
     t->_stored = box;
     t->_trimmed = true;
-    const float pw = static_cast<float>(page._width), ph = static_cast<float>(page._height);
-    t->_uScale = static_cast<float>(t->_width) / pw;
-    t->_uOffset = static_cast<float>(pageX + kPageMargin - box.x) / pw;
-    t->_vScale = static_cast<float>(t->_height) / ph;
-    t->_vOffset = static_cast<float>(pageY + kPageMargin - box.y) / ph;
-    t->_page = &page;
-    t->_glName = page._glName;
-    t->_contextId = page._contextId;
+    t->showFrom(page, pageX, pageY);
     Renderer* r = Renderer::current();
     if (!page._glName || !r || r->getContextId() != page._contextId) return t;
     // The box and its margin, read with the picture's coordinates clamped to its edges.

@@ -50,6 +50,10 @@ public:
     // The image's `box` packed into `page` with its border of kPageMargin pixels at
     // (pageX, pageY); the view has the image's size and draws through the page.
     static RefPtr<Texture> createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY);
+    // A view of a page shows its picture from another page now, its slot (box and margin)
+    // at (pageX, pageY) there; the caller has copied the slot's pixels. A texture that is no
+    // view (any more) stays as it is.
+    void moveToPage(Texture& page, int pageX, int pageY);
     // Pixels around each box packed into a page: the picture's own neighbours, or its edge
     // repeated where the box meets it, as clamping would give.
     static constexpr int kPageMargin = 2;
@@ -129,6 +133,8 @@ private:
     void makeStorage();
     static unsigned makeGLTexture();
     void setStored(const Box& box);
+    // Maps the stored box to its slot at (pageX, pageY) in the page and draws through the page.
+    void showFrom(Texture& page, int pageX, int pageY);
     // Uploads the stored box of a whole picture, straight alpha premultiplied on the way or
     // premultiplied already (null: transparent storage).
     void storePixels(const uint8_t* rgba, bool premultiplied);

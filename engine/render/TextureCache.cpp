@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -222,7 +224,7 @@ int bestFit(const std::vector<Texture::Box>& free, int w, int h) {
 
 }  // namespace
 
-bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
+bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const Texture* avoid) {
     // Pictures wider or taller than a page, or bigger than a quarter of one, keep a texture of
     // their own: a long strip still packs, a screen-sized picture would only leave the rest of
     // its page empty.
@@ -239,9 +241,10 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
     };
     // The page the last picture went to first, then any other with room, then a new one.
     for (Page& p : _pages)
-        if (p.texture.get() == _lastPage && fitIn(p)) return true;
+        if (p.texture.get() == _lastPage && p.texture.get() != avoid && fitIn(p)) return true;
     for (Page& p : _pages)
-        if (p.texture.get() != _lastPage && fitIn(p)) return true;
+        if (p.texture.get() != _lastPage && p.texture.get() != avoid && fitIn(p)) return true;
+    if (avoid) return false;
     RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
     if (!texture || !texture->getName()) return false;
     texture->setLabel("shared page");
@@ -299,8 +302,69 @@ void TextureCache::removeUnusedTextures() {
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
                                 [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
                  _pages.end());
+    compact();
     if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == _lastPage; }))
         _lastPage = nullptr;
+}
+
+void TextureCache::compact() {
+    Renderer* r = Renderer::current();
+    if (!r || _pages.size() < 2) return;
+    // The pixels each page's slots hold.
+    std::unordered_map<const Texture*, long long> used;
+    for (const auto& slot : _slots)
+        used[slot.second.page] += static_cast<long long>(slot.second.box.width) * slot.second.box.height;
+    const long long pageArea = static_cast<long long>(kPageSize) * kPageSize;
+    std::vector<RefPtr<Texture>> sparse;
+    // Only into the page the newest pictures went to: the screen coming up draws from it.
+    const Texture* target = _lastPage;
+    if (!target) return;
+    for (const Page& p : _pages)
+        if (p.texture.get() != target && used[p.texture.get()] * 4 < pageArea) sparse.push_back(p.texture);
+    std::sort(sparse.begin(), sparse.end(),
+              [&](const RefPtr<Texture>& a, const RefPtr<Texture>& b) { return used[a.get()] < used[b.get()]; });
+    GLuint fbo = 0;
+    GLint previous = 0;
+    for (const RefPtr<Texture>& from : sparse) {
+        // Moves the slots of the page into the others, which keep it empty once all are gone.
+        std::vector<std::pair<const Texture*, Slot>> slots;
+        for (const auto& slot : _slots)
+            if (slot.second.page == from.get()) slots.push_back(slot);
+        for (const auto& [view, slot] : slots) {
+            Page* to = nullptr;
+            int x = 0, y = 0;
+            for (Page& p : _pages)
+                if (p.texture.get() == target) to = &p;
+            const int i = to ? bestFit(to->free, slot.box.width, slot.box.height) : -1;
+            if (i < 0) continue;
+            x = to->free[static_cast<size_t>(i)].x;
+            y = to->free[static_cast<size_t>(i)].y;
+            takeOut(to->free, {x, y, slot.box.width, slot.box.height});
+            if (!fbo) {
+                // Geometry gathered may still sample the pages.
+                r->flush();
+                r->useContext();
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+                glGenFramebuffers(1, &fbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            }
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
+            glBindTexture(GL_TEXTURE_2D, to->texture->getName());
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, slot.box.x, slot.box.y, slot.box.width, slot.box.height);
+            const_cast<Texture*>(view)->moveToPage(*to->texture, x, y);
+            _slots[view] = {to->texture.get(), {x, y, slot.box.width, slot.box.height}};
+            for (Page& p : _pages)
+                if (p.texture == from) giveBack(p.free, slot.box);
+        }
+    }
+    if (!fbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    // Pages that gave all their slots away go.
+    sparse.clear();
+    _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
+                                [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
+                 _pages.end());
 }
 
 void TextureCache::removeAllTextures() {

@@ -75,7 +75,10 @@ private:
     RefPtr<Texture> packed(const Image& image, const Texture::Box& box);
     // A place for a slot of w x h pixels in a page, opening a new page when none has room;
     // false when the slot is too big to share one.
-    bool place(int w, int h, Page*& page, int& x, int& y);
+    bool place(int w, int h, Page*& page, int& x, int& y, const Texture* avoid = nullptr);
+    // Moves the pictures of pages less than a quarter full into the others' free room (when
+    // `avoid` is given, place looks only there and opens no page), so those pages can go.
+    void compact();
     // Records that `view` holds the slot just placed.
     void taken(const Texture& view, const Page& page, int x, int y, int w, int h);
     // Gives the slot of a view that is going back to its page.

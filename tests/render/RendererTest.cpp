@@ -541,6 +541,35 @@ TEST_F(RendererTest, PagesReuseTheSlotsOfPicturesLetGo) {
     }
 }
 
+// At a scene change the pictures left in a page less than a quarter full move into the page
+// the newest pictures went to, the emptied page goes, and every picture still draws its pixels.
+TEST_F(RendererTest, SceneChangeMovesWhatIsLeftOfSparsePagesIntoTheNewest) {
+    TextureCache& cache = TextureCache::getInstance();
+    std::vector<RefPtr<Sprite>> sprites;
+    for (int i = 0; i < 10; ++i) {  // nine fill a page, the tenth opens the next
+        const std::string name = "pic" + std::to_string(i) + ".png";
+        writeFixture(name, *makeSolid(300, 300, static_cast<uint8_t>(25 * i), 0, 255));
+        sprites.push_back(Sprite::create(name));
+    }
+    Texture* first = sprites[0]->getTexture()->getPage();
+    Texture* newest = sprites[9]->getTexture()->getPage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(newest, nullptr);
+    ASSERT_NE(first, newest);
+    const int textures = Texture::getLiveCount();
+    RefPtr<Sprite> left = sprites[4], last = sprites[9];
+    sprites.clear();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(left->getTexture()->getPage(), newest);
+    EXPECT_EQ(Texture::getLiveCount(), textures - 1);
+    for (const auto& [sprite, red] : {std::make_pair(left, 100), std::make_pair(last, 225)}) {
+        _scene->removeAllChildren();
+        sprite->setPosition(64, 48);
+        _scene->addChild(sprite);
+        EXPECT_EQ(at(*drawFrame(), 64, 48), Color4B(static_cast<uint8_t>(red), 0, 255, 255)) << red;
+    }
+}
+
 // Pictures made in memory are cached under their key and packed with the files' pictures.
 TEST_F(RendererTest, PicturesMadeInMemoryShareThePages) {
     TextureCache& cache = TextureCache::getInstance();
