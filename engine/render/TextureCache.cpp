@@ -264,6 +264,17 @@ void TextureCache::release(const Texture& view) {
     _slots.erase(slot);
 }
 
+void TextureCache::removeAtlasRegionIfUnused(Texture* texture) {
+    for (auto it = _regionTextures.begin(); it != _regionTextures.end(); ++it)
+        if (it->second.get() == texture) {
+            if (texture->getReferenceCount() == 1) {
+                release(*texture);
+                _regionTextures.erase(it);
+            }
+            return;
+        }
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = _spriteTextures.find(name);
     if (it != _spriteTextures.end()) return it->second.get();

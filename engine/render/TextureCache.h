@@ -44,6 +44,9 @@ public:
     // shared page when it fits one, so particle systems batch with the sprites around them;
     // otherwise addImage's texture.
     Texture* addWholeImage(const std::string& name);
+    // Drops an atlas region's texture now if nothing but the cache holds it (its atlas let go),
+    // giving its slot back to its page.
+    void removeAtlasRegionIfUnused(Texture* texture);
     // Loads the sprite form now so the first frame that shows the picture does not stall.
     void preload(const std::string& name) { addSpriteImage(name); }
     // The sprite form of the name when loaded, else the whole one; null when neither is.

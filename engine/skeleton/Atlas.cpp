@@ -251,7 +251,11 @@ const AtlasRegion* Atlas::findRegion(const std::string& name) const {
 Texture* Atlas::getRegionTexture(const AtlasRegion& region) const {
     if (_regions.empty() || &region < _regions.data() || &region >= _regions.data() + _regions.size()) return nullptr;
     const size_t index = static_cast<size_t>(&region - _regions.data());
-    if (_regionTextures.size() != _regions.size()) _regionTextures.resize(_regions.size());
+    if (_regionTextures.size() != _regions.size()) {
+        _regionTextures.resize(_regions.size());
+        _lastDrawn.resize(_regions.size());
+    }
+    _lastDrawn[index] = _draws;
     RefPtr<Texture>& held = _regionTextures[index];
     Renderer* renderer = Renderer::current();
     if (held && (!renderer || held->getContextId() == renderer->getContextId())) return held.get();
@@ -263,8 +267,16 @@ Texture* Atlas::getRegionTexture(const AtlasRegion& region) const {
     return held.get();
 }
 
-void Atlas::releaseDecodedPages() const {
+void Atlas::endDraw() const {
     for (RefPtr<Image>& p : _decodedPages) p = nullptr;
+    // Looked over now and then, not every draw.
+    if (++_draws % 32 != 0) return;
+    for (size_t i = 0; i < _regionTextures.size(); ++i) {
+        if (!_regionTextures[i] || _draws - _lastDrawn[i] < kIdleDraws) continue;
+        Texture* t = _regionTextures[i].get();
+        _regionTextures[i] = nullptr;
+        TextureCache::getInstance().removeAtlasRegionIfUnused(t);
+    }
 }
 
 }  // namespace engine

@@ -66,9 +66,12 @@ public:
     // page's texture coordinates (see TextureCache::addAtlasRegion). Null for a region of
     // another atlas. The atlas holds the texture from then on, so it stays while the atlas does.
     Texture* getRegionTexture(const AtlasRegion& region) const;
-    // Lets go of page pictures decoded for regions drawn since the last call; a draw that meets
-    // several new regions of one page reads the file once.
-    void releaseDecodedPages() const;
+    // Ends one draw of a skeleton of this atlas: lets go of page pictures decoded for regions
+    // drawn since the last call (a draw that meets several new regions of one page reads the
+    // file once), and of the textures of regions not drawn for kIdleDraws draws: a hair style
+    // or dress chosen and then replaced does not keep its texture while the page lasts.
+    void endDraw() const;
+    static constexpr unsigned kIdleDraws = 180;
 
 private:
     Atlas() = default;
@@ -79,6 +82,8 @@ private:
     std::vector<AtlasRegion> _regions;
     // Filled as regions are first drawn; a texture of a GL context that has gone is fetched anew.
     mutable std::vector<RefPtr<Texture>> _regionTextures;
+    mutable std::vector<unsigned> _lastDrawn;  // the draw count at each region's last draw
+    mutable unsigned _draws = 0;
     mutable std::vector<RefPtr<Image>> _decodedPages;
 };
 

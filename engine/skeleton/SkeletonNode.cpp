@@ -123,7 +123,7 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& worldTransfor
         renderer.drawTriangles(texture, &vertices[b.firstVertex], b.vertexCount, &indices[b.firstIndex], b.indexCount,
                                b.blend, b.dark);
     }
-    atlas->releaseDecodedPages();
+    atlas->endDraw();
 }
 
 }  // namespace engine

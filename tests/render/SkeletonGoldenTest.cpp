@@ -198,6 +198,44 @@ TEST_F(SkeletonGolden, RegionsTakeOnlyTheirPartOfThePageAndDrawAsTheWholePage) {
     EXPECT_EQ(Texture::getLiveBytes(), before);
 }
 
+// A region replaced by another (a hair style chosen instead) lets go of its texture once it has
+// not been drawn for a while, and reads its picture again when shown again.
+TEST_F(SkeletonGolden, ARegionNotDrawnForAWhileLetsGoOfItsTexture) {
+    RefPtr<Image> page = Image::create(600, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 600; ++x) {
+            uint8_t* p = page->pixel(x, y);
+            p[0] = static_cast<uint8_t>(x), p[1] = y < 50 ? 200 : 40, p[2] = 90, p[3] = 255;
+        }
+    writeFixture("styles.png", *page);
+    RefPtr<Atlas> atlas = Atlas::createFromText(
+        "\nstyles.png\nsize: 600,100\none\n  xy: 0, 0\n  size: 530, 40\ntwo\n  xy: 0, 50\n  size: 530, 40\n",
+        "styles.atlas");
+    RefPtr<SkeletonData> data = SkeletonJson::readText(R"({"bones":[{"name":"root"}],
+        "slots":[{"name":"hair","bone":"root","attachment":"one"}],
+        "skins":[{"name":"default","attachments":{"hair":{"one":{"x":64,"y":48,"width":120,"height":60},
+                                                          "two":{"x":64,"y":48,"width":120,"height":60}}}}]})",
+                                                       "styles.json", atlas.get());
+    ASSERT_TRUE(data);
+    RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data.get());
+    _scene->addChild(node);
+    const long long before = Texture::getLiveBytes();
+    RefPtr<Image> first = drawFrame();
+    // A texture of its own (too wide for a page): the region and its margin, none above it.
+    EXPECT_EQ(Texture::getLiveBytes() - before, 532LL * 42 * 4);
+    TextureCache& cache = TextureCache::getInstance();
+    ASSERT_NE(cache.getTextureForKey("styles.png#0,0,530,40"), nullptr);
+    ASSERT_TRUE(node->setAttachment("hair", "two"));
+    for (unsigned i = 0; i < Atlas::kIdleDraws - 32; ++i) drawFrame();
+    EXPECT_NE(cache.getTextureForKey("styles.png#0,0,530,40"), nullptr);  // not yet
+    for (int i = 0; i < 64; ++i) drawFrame();
+    EXPECT_EQ(cache.getTextureForKey("styles.png#0,0,530,40"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("styles.png#0,50,530,40"), nullptr);
+    EXPECT_EQ(Texture::getLiveBytes() - before, 532LL * 44 * 4);  // only the style shown
+    ASSERT_TRUE(node->setAttachment("hair", "one"));
+    EXPECT_EQ(maxDifference(*first, *drawFrame()), 0);
+}
+
 // A page picture that is missing draws its regions as the placeholder, reported once.
 TEST_F(SkeletonGolden, AMissingPageDrawsThePlaceholderReportedOnce) {
     LogCapture log;
