@@ -14,6 +14,25 @@ GameData* GameData::getInstance() {
 
 GameData::GameData() {
     loadAdSettings();
+    restoreDefaults();
+}
+
+void GameData::restoreDefaults() {
+    _makeUpRender = nullptr;
+    _hairIndex = 1;
+    _necklaceIndex = 0;
+    _earringIndex = 0;
+    _dressIndex = 0;
+    _shoseIndex = 0;
+    _shouPenHuaIndex = 0;
+    _streetVec2 = engine::Vec2();
+    _jiejingType = nullptr;
+    _dressupSkeleton1 = nullptr;
+    _dressupSkeleton2 = nullptr;
+    _lockSprites.clear();
+    _lockedNodes.clear();
+    _listBadges.clear();
+    _listIcons.clear();
 
     std::vector<bool> flags(LOCK_LIST_SIZE, false);
     _eyeLockList = flags;

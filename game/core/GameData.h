@@ -16,6 +16,10 @@ class SpineNode;
 class GameData {
 public:
     static GameData* getInstance();
+    // Puts back what a new process starts with: the default items, no captured face, no lock
+    // flags and no badge or icon nodes (the ad settings read at start stay). The pages holding
+    // nodes must be gone.
+    void restoreDefaults();
 
     virtual engine::RenderTarget* getMakeUpRender() { return _makeUpRender.get(); }
     // Holds one reference to the capture; the previous one is given up.

@@ -11,6 +11,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/scene/Director.h"
+#include "game/core/GameData.h"
 #include "game/host/HostActivity.h"
 #include "support/EngineFixture.h"
 
@@ -53,6 +54,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl()) << "no GL ES context (EGL surfaceless) on this machine";
         director()->reset();
+        // Every test starts from a new game's choices, as in a process of its own.
+        GameData::getInstance()->restoreDefaults();
         engine::Director::getInstance()->setFrameDrawer(&gl()->getRenderer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
