@@ -19,16 +19,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "support/DriverAllocations.h"
 #include "support/EngineFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define IGNORE_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
-#define IGNORE_DRIVER_ALLOCATIONS_END() __lsan_enable()
-#else
-#define IGNORE_DRIVER_ALLOCATIONS_BEGIN()
-#define IGNORE_DRIVER_ALLOCATIONS_END()
-#endif
 
 namespace {
 
