@@ -70,13 +70,6 @@ protected:
     static engine::Node* button(int k) {
         return GameOther::seekNodeByName(page()->getLeftNode(), "button" + std::to_string(k + 1) + "_dressup");
     }
-    static engine::Vec2 centre(engine::Node* n) {
-        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
-    }
-    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
-    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
-    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
-    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
 
     // Presses list button k and waits for the list to slide in.
     void openList(int k) {

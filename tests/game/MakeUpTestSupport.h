@@ -134,13 +134,6 @@ protected:
         engine::Node* t = tool(name);
         return t && t->getParent() ? t->getParent()->getChildByName("_" + name) : nullptr;
     }
-    static engine::Vec2 centre(engine::Node* n) {
-        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
-    }
-    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
-    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
-    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
-    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
     static void tapAt(const engine::Vec2& p) {
         down(p);
         frames(1);

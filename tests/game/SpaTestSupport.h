@@ -75,9 +75,6 @@ protected:
         engine::Node* t = tool(name);
         return t && t->getParent() ? t->getParent()->getChildByName("_" + name) : nullptr;
     }
-    static engine::Vec2 centre(engine::Node* n) {
-        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
-    }
     static bool eyesClosed() {
         engine::Node* eyes = GameOther::seekNodeByName(girl(), "biyan");
         return eyes && eyes->isVisible();
@@ -87,11 +84,6 @@ protected:
         for (const auto& c : n->getChildren()) count += dynamic_cast<engine::ParticleSystem*>(c.get()) != nullptr;
         return count;
     }
-
-    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
-    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
-    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
-    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
 
     // A point of the table zone that no tool covers: a swipe starts there.
     engine::Vec2 tablePoint() {

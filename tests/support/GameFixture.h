@@ -74,10 +74,17 @@ protected:
     }
     // Advances the clock by whole frames covering `seconds`.
     static void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
+    // A node's middle in world points, and one finger's touches there.
+    static engine::Vec2 centre(engine::Node* n) {
+        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
+    }
+    static engine::EventDispatcher& input() { return director()->getEventDispatcher(); }
+    static void down(const engine::Vec2& p) { input().dispatchTouchBegan(0, p); }
+    static void move(const engine::Vec2& p) { input().dispatchTouchMoved(0, p); }
+    static void up(const engine::Vec2& p) { input().dispatchTouchEnded(0, p); }
     static void tap(const engine::Vec2& p) {
-        auto& d = director()->getEventDispatcher();
-        d.dispatchTouchBegan(0, p);
-        d.dispatchTouchEnded(0, p);
+        down(p);
+        up(p);
     }
     static engine::RefPtr<engine::HeadlessContext>& gl() {
         static engine::RefPtr<engine::HeadlessContext> context;
