@@ -162,6 +162,9 @@ struct Renderer::Impl {
     // records' strings keep their storage from frame to frame.
     std::vector<BatchRecord> records, lastRecords;
     size_t recordCount = 0, lastRecordCount = 0;
+
+    // The textures the frame drew with, in order (once for each run of draws with one).
+    std::vector<const Texture*> drawn;
 };
 
 Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
@@ -288,6 +291,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         if (!texture->getName() || texture->getContextId() != _contextId) return;
         name = texture->getName();
     }
+    if (texture && (m.drawn.empty() || m.drawn.back() != texture)) m.drawn.push_back(texture);
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
     const char* cause = !b                                                                   ? nullptr
                         : b->texture != name                                                 ? "texture"
@@ -566,6 +570,7 @@ void Renderer::drawFrame(Scene* scene) {
     _drawCalls = 0;
     _triangles = 0;
     m.recordCount = 0;
+    m.drawn.clear();
     // With a frame thread the clear waits to be drawn with the frame's first batches.
     if (_thread) {
         _impl->clearPending = true;
@@ -585,6 +590,9 @@ void Renderer::drawFrame(Scene* scene) {
     m.lastRecordCount = m.recordCount;
     m.recordCount = 0;
     if (_frameEnd) _frameEnd();
+    // Pictures drawn one after another that sit in different pages are moved together, so the
+    // next frames draw them in fewer calls.
+    TextureCache::getInstance().arrange(m.drawn);
 }
 
 }  // namespace engine

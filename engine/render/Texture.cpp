@@ -277,6 +277,27 @@ void Texture::moveToPage(Texture& page, int pageX, int pageY) {
     showFrom(page, pageX, pageY);
 }
 
+void Texture::becomeView(Texture& page, int pageX, int pageY) {
+    if (_page || !_spares.empty()) return;
+    if (_glName) {
+        --g_liveCount;
+        g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
+        auto it = std::find(g_live.begin(), g_live.end(), this);
+        if (it != g_live.end()) {
+            *it = g_live.back();
+            g_live.pop_back();
+        }
+        Renderer* r = Renderer::current();
+        if (r && r->getContextId() == _contextId) {
+            r->flush();
+            r->useContext();
+            glDeleteTextures(1, &_glName);
+        }
+    }
+    _trimmed = true;
+    showFrom(page, pageX, pageY);
+}
+
 RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
     RefPtr<Texture> t(new Texture());
     t->_width = image.getWidth();

@@ -54,6 +54,10 @@ public:
     // at (pageX, pageY) there; the caller has copied the slot's pixels. A texture that is no
     // view (any more) stays as it is.
     void moveToPage(Texture& page, int pageX, int pageY);
+    // A texture with storage of its own (and no spare copies) shows its stored box from a slot
+    // of a page at (pageX, pageY) from now on, its box at (pageX, pageY) + kPageMargin, and lets
+    // its own storage go; the caller has copied the pixels.
+    void becomeView(Texture& page, int pageX, int pageY);
     // Pixels around each box packed into a page: the picture's own neighbours, or its edge
     // repeated where the box meets it, as clamping would give.
     static constexpr int kPageMargin = 2;
@@ -104,6 +108,7 @@ public:
     // driver wait for those frames to finish. For a picture that changes every frame (a
     // painting); not for trimmed pictures or views of a page. getName() follows the copy shown.
     void setSpareCopies(int count);
+    bool hasSpareCopies() const { return !_spares.empty(); }
 
     // Premultiplies straight-alpha RGBA pixels into `out` (which may be the input itself), as
     // every upload of a straight picture does.

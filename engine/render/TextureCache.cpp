@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -55,6 +57,25 @@ Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image
     Texture* t = texture.get();
     _spriteTextures.emplace(key, std::move(texture));
     return t;
+}
+
+Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& image) {
+    if (!Renderer::current()) return nullptr;
+    auto it = _spriteTextures.find(key);
+    if (it != _spriteTextures.end()) {
+        // The new picture goes where the one before was, beside the pictures drawn with it.
+        auto slot = _slots.find(it->second.get());
+        if (slot != _slots.end()) _lastPage = slot->second.page;
+        // A sprite still showing the one before keeps it (and its slot) until it lets go and
+        // the next page change finds it unused.
+        if (it->second->getReferenceCount() == 1) release(*it->second);
+        else
+            _held.push_back(it->second);
+        _spriteTextures.erase(it);
+    }
+    RefPtr<Texture> texture = spriteTexture(image);
+    texture->setLabel(key);
+    return _spriteTextures.emplace(key, std::move(texture)).first->second.get();
 }
 
 Texture* TextureCache::addWholeImage(const std::string& name) {
@@ -253,7 +274,7 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const Textur
 }
 
 void TextureCache::taken(const Texture& view, const Page& page, int x, int y, int w, int h) {
-    _slots[&view] = {page.texture.get(), {x, y, w, h}};
+    _slots[&view] = {page.texture.get(), {x, y, w, h}, ++_stamps};
 }
 
 void TextureCache::release(const Texture& view) {
@@ -309,6 +330,13 @@ void TextureCache::removeUnusedTextures() {
             } else
                 ++it;
         }
+    _held.erase(std::remove_if(_held.begin(), _held.end(),
+                               [&](const RefPtr<Texture>& t) {
+                                   if (t->getReferenceCount() > 1) return false;
+                                   release(*t);
+                                   return true;
+                               }),
+                _held.end());
     // A page goes once no picture packed into it is held.
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
                                 [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
@@ -363,7 +391,7 @@ void TextureCache::compact() {
             glBindTexture(GL_TEXTURE_2D, to->texture->getName());
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, slot.box.x, slot.box.y, slot.box.width, slot.box.height);
             const_cast<Texture*>(view)->moveToPage(*to->texture, x, y);
-            _slots[view] = {to->texture.get(), {x, y, slot.box.width, slot.box.height}};
+            _slots[view] = {to->texture.get(), {x, y, slot.box.width, slot.box.height}, slot.stamp};
             for (Page& p : _pages)
                 if (p.texture == from) giveBack(p.free, slot.box);
         }
@@ -378,8 +406,232 @@ void TextureCache::compact() {
                  _pages.end());
 }
 
+namespace {
+
+// A texture with storage of its own that a page slot could hold.
+bool fitsASlot(const Texture& t, int pageSize) {
+    const Texture::Box& b = t.getStoredBox();
+    return !t.getPage() && t.getName() && !t.hasSpareCopies() && !t.isPlaceholder() &&
+           b.width + 2 * Texture::kPageMargin <= pageSize && b.height + 2 * Texture::kPageMargin <= pageSize;
+}
+
+}  // namespace
+
+void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
+    // An order is looked at once, when it has held for a few frames; while the order keeps
+    // changing (a drag, a scroll, a transition), now and then.
+    size_t hash = drawn.size();
+    for (const Texture* t : drawn) hash = hash * 1000003u ^ std::hash<const Texture*>()(t);
+    ++_framesSinceLook;
+    if (hash != _orderHash) {
+        _orderHash = hash;
+        _sameOrderFrames = 0;
+    } else
+        ++_sameOrderFrames;
+    if (hash == _lookedAt || (_sameOrderFrames < kSteadyFrames && _framesSinceLook < kLookEvery)) return;
+    _lookedAt = hash;
+    _framesSinceLook = 0;
+    Renderer* r = Renderer::current();
+    if (!r || drawn.size() < 2) return;
+    // A first look, with no lookups: the draws that follow one another in different textures
+    // that could share a page.
+    auto couldShare = [&](const Texture* t) { return t->getPage() || fitsASlot(*t, kPageSize); };
+    int breaks = 0;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        if (drawn[i]->getName() != drawn[i - 1]->getName() && couldShare(drawn[i]) && couldShare(drawn[i - 1])) ++breaks;
+    if (breaks < kCallsWorthArranging) return;
+
+    // The pictures the cache may move: every view of its pages, and its own pictures stored
+    // alone that fit a page, when the frame drew them.
+    std::unordered_set<const Texture*> alone;
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures})
+        for (const auto& entry : *map)
+            if (fitsASlot(*entry.second, kPageSize)) alone.insert(entry.second.get());
+    auto movable = [&](const Texture* t) { return _slots.count(t) || alone.count(t); };
+    breaks = 0;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        if (drawn[i]->getName() != drawn[i - 1]->getName() && movable(drawn[i]) && movable(drawn[i - 1])) ++breaks;
+    if (breaks < kCallsWorthArranging) return;
+
+    const int m = Texture::kPageMargin;
+    auto slotSize = [&](const Texture* t, int& w, int& h) {
+        auto slot = _slots.find(t);
+        if (slot != _slots.end()) {
+            w = slot->second.box.width;
+            h = slot->second.box.height;
+        } else {
+            w = t->getStoredBox().width + 2 * m;
+            h = t->getStoredBox().height + 2 * m;
+        }
+    };
+    // First a picture drawn beside pictures of another page goes there when that page has
+    // room and it then breaks fewer of the frame's runs: one slot's copy.
+    std::unordered_map<const Texture*, const Texture*> movedTo;
+    auto pageOf = [&](const Texture* t) -> const Texture* {
+        auto moved = movedTo.find(t);
+        if (moved != movedTo.end()) return moved->second;
+        auto slot = _slots.find(t);
+        return slot != _slots.end() ? slot->second.page : t;
+    };
+    auto runsBroken = [&]() {
+        int n = 0;
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (movable(drawn[i]) && movable(drawn[i - 1]) && pageOf(drawn[i]) != pageOf(drawn[i - 1])) ++n;
+        return n;
+    };
+    std::vector<Move> local;
+    // Twice: a picture looked at before its neighbour moved may follow it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const Texture* t = drawn[i];
+            if (!movable(t) || movedTo.count(t)) continue;
+            const Texture* here = pageOf(t);
+            // Neighbours beside each showing of the picture on page `p`.
+            auto besideOn = [&](const Texture* p) {
+                int n = 0;
+                for (size_t j = 0; j < drawn.size(); ++j) {
+                    if (drawn[j] != t) continue;
+                    if (j > 0 && drawn[j - 1] != t && movable(drawn[j - 1]) && pageOf(drawn[j - 1]) == p) ++n;
+                    if (j + 1 < drawn.size() && drawn[j + 1] != t && movable(drawn[j + 1]) && pageOf(drawn[j + 1]) == p)
+                        ++n;
+                }
+                return n;
+            };
+            for (size_t k : {i - 1, i + 1}) {
+                if (k >= drawn.size() || !movable(drawn[k])) continue;
+                const Texture* there = pageOf(drawn[k]);
+                auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == there; });
+                if (there == here || page == _pages.end() || besideOn(there) <= besideOn(here)) continue;
+                int w = 0, h = 0;
+                slotSize(t, w, h);
+                const int f = bestFit(page->free, w, h);
+                if (f < 0) continue;
+                const Texture::Box room = page->free[static_cast<size_t>(f)];
+                takeOut(page->free, {room.x, room.y, w, h});
+                local.push_back({const_cast<Texture*>(t), static_cast<size_t>(page - _pages.begin()), room.x, room.y, w, h,
+                                 ++_stamps});
+                movedTo[t] = there;
+                break;
+            }
+        }
+    }
+    if (!local.empty()) {
+        carryOut(local, _pages);
+        breaks = runsBroken();
+        movedTo.clear();
+        if (breaks < kCallsWorthArranging) return;
+    }
+
+    // Then the plan: new pages, and the pictures drawn, in the frame's order, each into the
+    // newest page while it has room; then the others in the order they were placed, into the
+    // newest page or the room left in those before it.
+    std::vector<Page> pages;
+    std::vector<Move> moves;
+    std::unordered_map<const Texture*, size_t> planned;
+    const size_t none = static_cast<size_t>(-1);
+    size_t kept = none;
+    auto put = [&](const Texture* t, bool drawnNow) {
+        int w = 0, h = 0;
+        slotSize(t, w, h);
+        auto slot = _slots.find(t);
+        const unsigned long long stamp = drawnNow || slot == _slots.end() ? ++_stamps : slot->second.stamp;
+        auto fits = [&](size_t p) {
+            const int i = bestFit(pages[p].free, w, h);
+            if (i < 0) return false;
+            const Texture::Box f = pages[p].free[static_cast<size_t>(i)];
+            takeOut(pages[p].free, {f.x, f.y, w, h});
+            moves.push_back({const_cast<Texture*>(t), p, f.x, f.y, w, h, stamp});
+            planned[t] = p;
+            return true;
+        };
+        if (!pages.empty() && pages.size() - 1 != kept && fits(pages.size() - 1)) return;
+        if (!drawnNow)
+            for (size_t p = 0; p + 1 < pages.size(); ++p)
+                if (p != kept && fits(p)) return;
+        pages.push_back({nullptr, {{0, 0, kPageSize, kPageSize}}});
+        fits(pages.size() - 1);
+    };
+    for (const Texture* t : drawn)
+        if (movable(t) && !planned.count(t)) put(t, true);
+    // The room left beside the last pictures drawn is kept for those loaded next (a list's
+    // cells coming into view, say).
+    kept = pages.empty() ? none : pages.size() - 1;
+    // Pictures loaded together stay together.
+    std::vector<std::pair<unsigned long long, const Texture*>> rest;
+    for (const auto& slot : _slots)
+        if (!planned.count(slot.first)) rest.emplace_back(slot.second.stamp, slot.first);
+    std::sort(rest.begin(), rest.end());
+    for (const auto& entry : rest) put(entry.second, false);
+
+    // Worth it only when it saves calls and takes no more memory than one page beyond today's.
+    int after = 0;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        if (movable(drawn[i]) && movable(drawn[i - 1]) && planned[drawn[i]] != planned[drawn[i - 1]]) ++after;
+    long long bytesNow = static_cast<long long>(_pages.size()) * kPageSize * kPageSize * 4;
+    for (const Move& move : moves)
+        if (!_slots.count(move.texture)) bytesNow += move.texture->getStoredBytes();
+    const long long bytesPlanned = static_cast<long long>(pages.size()) * kPageSize * kPageSize * 4;
+    if (after + kCallsWorthArranging > breaks || bytesPlanned > bytesNow + 4LL * kPageSize * kPageSize) return;
+    for (Page& p : pages) {
+        p.texture = Texture::createEmpty(kPageSize, kPageSize);
+        if (!p.texture || !p.texture->getName()) return;
+        p.texture->setLabel("shared page");
+    }
+    carryOut(moves, pages);
+
+    _pages.swap(pages);
+    _lastPage = kept < _pages.size() ? _pages[kept].texture.get() : nullptr;
+}
+
+void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& pages) {
+    Renderer* r = Renderer::current();
+    r->flush();
+    r->useContext();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const int m = Texture::kPageMargin;
+    for (const Move& move : moves) {
+        Texture& to = *pages[move.page].texture;
+        auto slot = _slots.find(move.texture);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, move.texture->getName(), 0);
+        glBindTexture(GL_TEXTURE_2D, to.getName());
+        if (slot != _slots.end()) {
+            // A slot of a page, margin and all; the page it leaves has the room back.
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x, move.y, slot->second.box.x, slot->second.box.y, move.w,
+                                move.h);
+            move.texture->moveToPage(to, move.x, move.y);
+            for (Page& p : _pages)
+                if (p.texture.get() == slot->second.page) giveBack(p.free, slot->second.box);
+        } else {
+            // A picture stored alone, with its edge repeated around it as clamping gave it.
+            const int w = move.w - 2 * m, h = move.h - 2 * m;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m, move.y + m, 0, 0, w, h);
+            for (int k = 0; k < m; ++k) {
+                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + k, move.y + m, 0, 0, 1, h);
+                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m + w + k, move.y + m, w - 1, 0, 1, h);
+                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m, move.y + k, 0, 0, w, 1);
+                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m, move.y + m + h + k, 0, h - 1, w, 1);
+                for (int j = 0; j < m; ++j) {
+                    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + k, move.y + j, 0, 0, 1, 1);
+                    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m + w + k, move.y + j, w - 1, 0, 1, 1);
+                    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + k, move.y + m + h + j, 0, h - 1, 1, 1);
+                    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m + w + k, move.y + m + h + j, w - 1, h - 1, 1, 1);
+                }
+            }
+            move.texture->becomeView(to, move.x, move.y);
+        }
+        _slots[move.texture] = {&to, {move.x, move.y, move.w, move.h}, move.stamp};
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+}
+
 void TextureCache::removeAllTextures() {
     _slots.clear();
+    _held.clear();
     _lastPage = nullptr;
     _spriteTextures.clear();
     _regionTextures.clear();

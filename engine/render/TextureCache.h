@@ -9,7 +9,9 @@
 // show), and the sprites of a screen then mostly share a few textures and draw calls. Skeletons
 // take each region of their atlas pages that they draw through addAtlasRegion: only the regions
 // shown take texture memory, small ones packed into the same shared pages. Particles sample
-// whole pictures and take them through addWholeImage.
+// whole pictures and take them through addWholeImage. Pictures loaded at different times end
+// up in different pages; once a frame's order of drawing holds, arrange brings the pictures it
+// draws one after another into the same pages, so a screen draws in a few calls.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,10 @@ public:
     // The same for a picture made in memory, cached under `key` as a file's would be: a later
     // call with the key gives the texture made first and does not look at the image.
     Texture* addSpriteImage(const std::string& key, const Image& image);
+    // A sprite texture of a picture that changes now and then (a finished painting), kept under
+    // `key` until the next call with the key: that one's texture replaces it, and the slot of
+    // the one before goes back to its page once nothing but the cache holds it. Null without GL.
+    Texture* replaceSpriteImage(const std::string& key, const Image& image);
     // The texture of the rectangle `rect` (page pixels) of an atlas page picture: that part with
     // kPageMargin pixels of its neighbours around it, packed into a shared page or, when large,
     // stored alone. It keeps the whole page's texture coordinates, so triangles made for the
@@ -55,6 +61,20 @@ public:
     // Drops every texture no sprite, particle system or other holder uses any more. Placeholders
     // stay, so a bad file is still reported only once.
     void removeUnusedTextures();
+    // Given the textures a frame drew with, in order (the renderer calls it at every frame's
+    // end). An order is looked at once, after kSteadyFrames frames in a row have drawn it, or
+    // while the order keeps changing (a drag, a scroll) at most every kLookEvery frames. When
+    // pictures of the cache drawn one after another sit in different textures:
+    // - a picture goes into the page of its neighbours when that page has room and it then
+    //   sits beside more of them (one slot's copy);
+    // - if that leaves kCallsWorthArranging such breaks or more and a new arrangement saves
+    //   that many, every packed picture moves into new pages, those drawn in the frame's order
+    //   first (with the pictures drawn that have storage of their own and fit a page), and the
+    //   old pages go. It takes at most one page more than before.
+    void arrange(const std::vector<const Texture*>& drawn);
+    static constexpr int kCallsWorthArranging = 2;
+    static constexpr int kSteadyFrames = 10;
+    static constexpr int kLookEvery = 15;
     // Drops every texture (the GL context is going away).
     void removeAllTextures();
 
@@ -70,6 +90,9 @@ private:
     struct Slot {
         const Texture* page;
         Texture::Box box;
+        // When the picture was last placed: pictures placed one after another were loaded or
+        // drawn together, and an arrangement keeps them together.
+        unsigned long long stamp;
     };
     static constexpr int kPageSize = 1024;
     // A sprite texture of the picture: a view of a page when it fits one, else its own.
@@ -82,6 +105,14 @@ private:
     // Moves the pictures of pages less than a quarter full into the others' free room (when
     // `avoid` is given, place looks only there and opens no page), so those pages can go.
     void compact();
+    // Copies the pictures into the pages planned for them and makes them draw from there.
+    struct Move {
+        Texture* texture;
+        size_t page;
+        int x, y, w, h;
+        unsigned long long stamp;
+    };
+    void carryOut(const std::vector<Move>& moves, std::vector<Page>& pages);
     // Records that `view` holds the slot just placed.
     void taken(const Texture& view, const Page& page, int x, int y, int w, int h);
     // Gives the slot of a view that is going back to its page.
@@ -92,10 +123,20 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> _wholeTextures;
     // Atlas regions by page file and rectangle.
     std::unordered_map<std::string, RefPtr<Texture>> _regionTextures;
+    // Textures replaced under their key while a sprite still showed them: their slots go back
+    // once the sprites let go.
+    std::vector<RefPtr<Texture>> _held;
     std::vector<Page> _pages;
     std::unordered_map<const Texture*, Slot> _slots;
     // The page the last slot went to, tried first so pictures loaded together share a page.
     const Texture* _lastPage = nullptr;
+    // A hash of the last frame's order, and how many frames since have drawn the same.
+    size_t _orderHash = 0;
+    unsigned long long _stamps = 0;
+    int _sameOrderFrames = 0;
+    int _framesSinceLook = 0;
+    // The hash of the last order looked at.
+    size_t _lookedAt = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 
 using engine::Image;
 using engine::RefPtr;
@@ -288,7 +289,18 @@ void DrawImageManager::mergeBarsIntoRows(size_t firstBar) {
 
 void DrawImageManager::onEndTouch() {
     if (_drawType == DRAWTYPE_LAYER && isPainting()) decodeConsolidation();
+    settle();
     abandon();
+}
+
+void DrawImageManager::settle() {
+    if (!_paintedSprite || !_texture || _paintedSprite->getTexture() != _texture.get()) return;
+    Image* kept = getDrawImageIcon(_baseFile);
+    if (!kept || kept->getWidth() != _texture->getPixelsWide() || kept->getHeight() != _texture->getPixelsHigh()) return;
+    // Until the next stroke the painting is a picture like any other: its visible part goes
+    // into a shared page and draws in one call with the face around it.
+    if (Texture* still = engine::TextureCache::getInstance().replaceSpriteImage("painted " + _baseFile, *kept))
+        _paintedSprite->setTexture(still);
 }
 
 void DrawImageManager::abandon() {

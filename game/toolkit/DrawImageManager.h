@@ -10,7 +10,8 @@
 // Each painting owns one texture, updated in place with only the rectangle a touch changed, so a
 // stroke costs in proportion to the brush, not to the picture. The painted pictures stay straight
 // alpha for whoever reads them; a premultiplied twin of the running painting is what reaches
-// the texture.
+// the texture. Once the painting ends, the sprite shows the finished picture through the
+// texture cache like any other sprite.
 //
 //   auto* paint = DrawImageManager::getInstance();
 //   paint->setDrawImage(mask, "mianmo_kongbai.png", "mask1.png", DRAWTYPE_COPY, 20, true);
@@ -60,7 +61,8 @@ public:
     // A move of a painting whose stroke has not begun begins it there: the first stamp is
     // joined to nothing.
     void onMovedTouch(const engine::Vec2& point);
-    // Ends the painting: merges the overlay in LAYER mode and lets go of the colour picture, the
+    // Ends the painting: merges the overlay in LAYER mode, gives the painted sprite the finished
+    // picture as an ordinary sprite texture, and lets go of the colour picture, the painting's
     // texture, the sprites and any pending stamps.
     void onEndTouch();
 
@@ -105,6 +107,9 @@ private:
     // span a row (for painting that copies, where stamping a pixel twice changes nothing).
     void mergeBarsIntoRows(size_t firstBar);
     void upload(engine::Texture& texture, const engine::Image& image, const PixelBox& box);
+    // At a painting's end the painted sprite takes the finished picture as a sprite texture
+    // (packed with the pictures around it) in place of the painting's own texture.
+    void settle();
     void abandon();
 
     engine::RefPtr<engine::Image> _targetImage;

@@ -512,23 +512,38 @@ TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) 
         }
         return out;
     };
+    // The texture's stored pixels against the picture premultiplied; outside what a trimmed
+    // texture or a view of a page stores, the picture must be clear.
     auto expectTextureMatches = [&](Sprite& sprite, const Image& picture, const char* step) {
         Texture* tex = sprite.getTexture();
         ASSERT_TRUE(tex && tex->getName()) << step;
-        ASSERT_EQ(tex->getStoredBox().width, W) << step;
+        ASSERT_EQ(tex->getPixelsWide(), W) << step;
+        const Texture::Box box = tex->getStoredBox();
+        // Where the stored box starts in the GL texture (a page, for a view).
+        const Texture* storage = tex->getPage() ? tex->getPage() : tex;
+        const int x0 = static_cast<int>(std::lround(tex->mapU(float(box.x) / W) * storage->getPixelsWide()));
+        const int y0 = static_cast<int>(std::lround(tex->mapV(float(box.y) / H) * storage->getPixelsHigh()));
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->getName(), 0);
-        std::vector<uint8_t> raw(static_cast<size_t>(W) * H * 4);
+        std::vector<uint8_t> raw(static_cast<size_t>(box.width) * box.height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glReadPixels(x0, y0, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
         const std::vector<uint8_t> want = premultiplied(picture);
-        size_t wrong = 0, first = raw.size();
-        for (size_t i = 0; i < raw.size(); ++i)
-            if (raw[i] != want[i]) wrong++, first = std::min(first, i);
+        size_t wrong = 0, first = want.size();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool stored = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                for (int c = 0; c < 4; ++c) {
+                    const size_t i = (size_t(y) * W + x) * 4 + c;
+                    const uint8_t got =
+                        stored ? raw[(size_t(y - box.y) * box.width + (x - box.x)) * 4 + c] : uint8_t(0);
+                    if (got != want[i]) wrong++, first = std::min(first, i);
+                }
+            }
         EXPECT_EQ(wrong, 0u) << step << ": first at pixel " << first / 4;
     };
 
@@ -599,6 +614,21 @@ TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) 
     }), "overlay");
     paint()->onEndTouch();
     expectTextureMatches(*_sprite, kept(), "merged overlay");
+
+    // A finished painting draws from a shared page like any picture; painting it again and
+    // again gives its slot back each time, so texture memory stays where it was (a hundred
+    // slots of the picture would fill more than a page).
+    EXPECT_NE(_sprite->getTexture()->getPage(), nullptr);
+    const int live = Texture::getLiveCount();
+    const long long bytes = Texture::getLiveBytes();
+    for (int i = 0; i < 100; ++i) {
+        start("halfB", DRAWTYPE_COPY, 6, false);
+        paint()->onBeganTouch({10.0f + i, 30});
+        paint()->onEndTouch();
+    }
+    EXPECT_EQ(Texture::getLiveCount(), live);
+    EXPECT_EQ(Texture::getLiveBytes(), bytes);
+    expectTextureMatches(*_sprite, kept(), "a hundred more strokes");
 }
 
 }  // namespace

@@ -570,6 +570,125 @@ TEST_F(RendererTest, SceneChangeMovesWhatIsLeftOfSparsePagesIntoTheNewest) {
     }
 }
 
+// A picture whose every pixel differs from its neighbours, opaque, so a pixel taken from the
+// wrong place shows.
+RefPtr<Image> makePattern(int w, int h, int seed) {
+    RefPtr<Image> img = Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 7 + seed * 40);
+            p[1] = static_cast<uint8_t>(y * 5 + seed * 90);
+            p[2] = static_cast<uint8_t>((x ^ y) * 3 + seed);
+            p[3] = 255;
+        }
+    return img;
+}
+
+// Small pictures in two pages full of 300 x 300 fillers: "a" ones in the first, "b" ones in the
+// second, which the tenth filler opened.
+class ArrangeTest : public RendererTest {
+public:
+    void SetUp() override {
+        RendererTest::SetUp();
+        resizeFrame(400, 300);
+        for (int i = 0; i < 10; ++i) {
+            if (i == 9)
+                for (int k = 0; k < 4; ++k) _a.push_back(load("a" + std::to_string(k), 12, 10, k));
+            _fillers.push_back(load("filler" + std::to_string(i), 300, 300, 0));
+        }
+        for (int k = 0; k < 4; ++k) _b.push_back(load("b" + std::to_string(k), 12, 10, k + 4));
+        for (int i = 10; i < 18; ++i) _fillers.push_back(load("filler" + std::to_string(i), 300, 300, 0));
+    }
+    RefPtr<Sprite> load(const std::string& name, int w, int h, int seed) {
+        writeFixture(name + ".png", *makePattern(w, h, seed));
+        return Sprite::create(name + ".png");
+    }
+    // Shows the sprites in order, 4 times their size, in rows across the frame.
+    void show(const std::vector<Sprite*>& order) {
+        _scene->removeAllChildren();
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i]->setScale(4);
+            order[i]->setPosition(40 + 80 * static_cast<float>(i % 4), 60 + 90 * static_cast<float>(i / 4));
+            _scene->addChild(order[i]);
+        }
+    }
+    Renderer& renderer() { return _gl->getRenderer(); }
+    std::vector<RefPtr<Sprite>> _fillers, _a, _b;
+};
+
+TEST_F(ArrangeTest, PicturesDrawnTogetherComeIntoOnePageAndDrawTheSame) {
+    Texture* pageA = _a[0]->getTexture()->getPage();
+    Texture* pageB = _b[0]->getTexture()->getPage();
+    ASSERT_NE(pageA, nullptr);
+    ASSERT_NE(pageB, nullptr);
+    ASSERT_NE(pageA, pageB);
+    // A picture too big to share a page when loaded, drawn by its two corners.
+    writeFixture("big.png", *makePattern(520, 520, 9));
+    RefPtr<Sprite> corner = Sprite::create("big.png"), farCorner = Sprite::create("big.png");
+    ASSERT_EQ(corner->getTexture()->getPage(), nullptr);
+    corner->setTextureRect(Rect(0, 0, 16, 12));
+    farCorner->setTextureRect(Rect(504, 508, 16, 12));
+    show({_a[0].get(), corner.get(), _b[0].get(), _a[1].get(), _b[1].get(), farCorner.get(), _a[2].get(), _b[2].get()});
+    RefPtr<Image> before = drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 8);
+    const long long bytes = Texture::getLiveBytes();
+    for (int i = 0; i < TextureCache::kSteadyFrames; ++i) drawFrame();
+    RefPtr<Image> after = drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 1);
+    // No page had room for the big one: all went into a new page.
+    Texture* now = corner->getTexture()->getPage();
+    EXPECT_NE(now, nullptr);
+    EXPECT_NE(now, pageA);
+    EXPECT_NE(now, pageB);
+    for (const auto& s : {_a[0], _a[2], _b[1], farCorner}) EXPECT_EQ(s->getTexture()->getPage(), now);
+    EXPECT_LE(maxDifference(*before, *after), 1);
+    // At most a page more than before, and the pictures not drawn still show theirs.
+    EXPECT_LE(Texture::getLiveBytes(), bytes + 1024LL * 1024 * 4);
+    for (int i : {0, 9, 17}) {
+        show({_fillers[static_cast<size_t>(i)].get()});
+        _fillers[static_cast<size_t>(i)]->setScale(1);
+        _fillers[static_cast<size_t>(i)]->setPosition(200, 150);
+        RefPtr<Image> frame = drawFrame();
+        const RefPtr<Image> filler = makePattern(300, 300, 0);
+        const uint8_t* want = filler->pixel(150, 149);  // frame rows count up, the picture's down
+        EXPECT_EQ(at(*frame, 200, 150), Color4B(want[0], want[1], want[2], 255)) << "filler " << i;
+    }
+}
+
+// One picture drawn between two of another page that has room goes there alone; nothing else
+// moves. An order that changes every frame is looked at only now and then.
+TEST_F(ArrangeTest, APictureBetweenNeighboursOfAnotherPageJoinsThem) {
+    Texture* pageA = _a[0]->getTexture()->getPage();
+    show({_a[0].get(), _a[1].get(), _b[0].get(), _a[2].get(), _a[3].get()});
+    RefPtr<Image> before = drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 3);
+    for (int i = 0; i < TextureCache::kSteadyFrames; ++i) drawFrame();
+    RefPtr<Image> after = drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 1);
+    EXPECT_EQ(_b[0]->getTexture()->getPage(), pageA);
+    for (const auto& a : _a) EXPECT_EQ(a->getTexture()->getPage(), pageA);
+    EXPECT_NE(_b[1]->getTexture()->getPage(), pageA);
+    EXPECT_LE(maxDifference(*before, *after), 1);
+
+    // Two orders taking turns every frame: only the looks kLookEvery frames apart arrange.
+    show({_b[1].get(), _a[0].get(), _b[2].get(), _a[1].get()});
+    _scene->addChild(_b[3]);
+    _b[3]->setPosition(360, 260);
+    drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 5);
+    for (int i = 0; i < TextureCache::kLookEvery - 2; ++i) {
+        _b[3]->setVisible(i % 2 == 0);
+        drawFrame();
+    }
+    EXPECT_GE(renderer().getLastFrameDrawCalls(), 4);
+    for (int i = 0; i < 3; ++i) {
+        _b[3]->setVisible(i % 2 == 0);
+        drawFrame();
+    }
+    EXPECT_LE(renderer().getLastFrameDrawCalls(), 2);
+}
+
 // Pictures made in memory are cached under their key and packed with the files' pictures.
 TEST_F(RendererTest, PicturesMadeInMemoryShareThePages) {
     TextureCache& cache = TextureCache::getInstance();
