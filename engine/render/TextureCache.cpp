@@ -148,8 +148,10 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     Page* shared = nullptr;
     int x = 0, y = 0;
     RefPtr<Texture> texture;
-    // Regions wider or taller than half a page keep storage of their own: the hair meshes of
-    // the big atlases draw wrong from a page slot.
+    // Regions wider or taller than half a page keep storage of their own when first drawn:
+    // placed among small pictures they would leave the rest of a page in strips. Once the
+    // frame's order holds, arrange may bring them into a page beside the pictures drawn with
+    // them.
     if (Renderer::current() && box.width + 2 * m <= kPageSize / 2 && box.height + 2 * m <= kPageSize / 2 &&
         place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
         texture = Texture::createInPage(*shared->texture, *page, box, x, y);
