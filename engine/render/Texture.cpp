@@ -279,21 +279,7 @@ void Texture::moveToPage(Texture& page, int pageX, int pageY) {
 
 void Texture::becomeView(Texture& page, int pageX, int pageY) {
     if (_page || !_spares.empty()) return;
-    if (_glName) {
-        --g_liveCount;
-        g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
-        auto it = std::find(g_live.begin(), g_live.end(), this);
-        if (it != g_live.end()) {
-            *it = g_live.back();
-            g_live.pop_back();
-        }
-        Renderer* r = Renderer::current();
-        if (r && r->getContextId() == _contextId) {
-            r->flush();
-            r->useContext();
-            glDeleteTextures(1, &_glName);
-        }
-    }
+    releaseStorage();
     _trimmed = true;
     showFrom(page, pageX, pageY);
 }
@@ -463,7 +449,10 @@ unsigned long long Texture::getUploadedBytes() { return g_uploadedBytes; }
 
 Texture::~Texture() {
     // A view's GL object is its page's.
-    if (_page) return;
+    if (!_page) releaseStorage();
+}
+
+void Texture::releaseStorage() {
     if (_glName) {
         --g_liveCount;
         g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;

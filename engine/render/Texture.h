@@ -136,6 +136,8 @@ private:
     static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
     // Makes the GL object with the engine's filtering and clamping, and counts it live.
     void makeStorage();
+    // Deletes the texture's own GL object and spare copies and stops counting them live.
+    void releaseStorage();
     static unsigned makeGLTexture();
     void setStored(const Box& box);
     // Maps the stored box to its slot at (pageX, pageY) in the page and draws through the page.

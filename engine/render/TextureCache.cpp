@@ -364,43 +364,23 @@ void TextureCache::compact() {
         if (p.texture.get() != target && used[p.texture.get()] * 4 < pageArea) sparse.push_back(p.texture);
     std::sort(sparse.begin(), sparse.end(),
               [&](const RefPtr<Texture>& a, const RefPtr<Texture>& b) { return used[a.get()] < used[b.get()]; });
-    GLuint fbo = 0;
-    GLint previous = 0;
+    size_t to = 0;
+    while (to < _pages.size() && _pages[to].texture.get() != target) ++to;
+    if (to == _pages.size()) return;
+    std::vector<Move> moves;
     for (const RefPtr<Texture>& from : sparse) {
-        // Moves the slots of the page into the others, which keep it empty once all are gone.
-        std::vector<std::pair<const Texture*, Slot>> slots;
-        for (const auto& slot : _slots)
-            if (slot.second.page == from.get()) slots.push_back(slot);
-        for (const auto& [view, slot] : slots) {
-            Page* to = nullptr;
-            int x = 0, y = 0;
-            for (Page& p : _pages)
-                if (p.texture.get() == target) to = &p;
-            const int i = to ? bestFit(to->free, slot.box.width, slot.box.height) : -1;
+        // Moves the slots of the page into the target, which keeps it empty once all are gone.
+        for (const auto& [view, slot] : _slots) {
+            if (slot.page != from.get()) continue;
+            const int i = bestFit(_pages[to].free, slot.box.width, slot.box.height);
             if (i < 0) continue;
-            x = to->free[static_cast<size_t>(i)].x;
-            y = to->free[static_cast<size_t>(i)].y;
-            takeOut(to->free, {x, y, slot.box.width, slot.box.height});
-            if (!fbo) {
-                // Geometry gathered may still sample the pages.
-                r->flush();
-                r->useContext();
-                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-                glGenFramebuffers(1, &fbo);
-                glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            }
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->getName(), 0);
-            glBindTexture(GL_TEXTURE_2D, to->texture->getName());
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, slot.box.x, slot.box.y, slot.box.width, slot.box.height);
-            const_cast<Texture*>(view)->moveToPage(*to->texture, x, y);
-            _slots[view] = {to->texture.get(), {x, y, slot.box.width, slot.box.height}, slot.stamp};
-            for (Page& p : _pages)
-                if (p.texture == from) giveBack(p.free, slot.box);
+            const Texture::Box room = _pages[to].free[static_cast<size_t>(i)];
+            takeOut(_pages[to].free, {room.x, room.y, slot.box.width, slot.box.height});
+            moves.push_back({const_cast<Texture*>(view), to, room.x, room.y, slot.box.width, slot.box.height, slot.stamp});
         }
     }
-    if (!fbo) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &fbo);
+    if (moves.empty()) return;
+    carryOut(moves, _pages);
     // Pages that gave all their slots away go.
     sparse.clear();
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
