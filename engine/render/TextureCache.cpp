@@ -415,12 +415,18 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     _framesSinceLook = 0;
     Renderer* r = Renderer::current();
     if (!r || drawn.size() < 2) return;
-    // A first look, with no lookups: the draws that follow one another in different textures
-    // that could share a page.
+    // Draws that follow one another, of two pictures that `counts` takes, from different
+    // places.
+    auto breaksBetween = [&](auto counts, auto place) {
+        int n = 0;
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (counts(drawn[i]) && counts(drawn[i - 1]) && place(drawn[i]) != place(drawn[i - 1])) ++n;
+        return n;
+    };
+    auto glTexture = [](const Texture* t) { return t->getName(); };
+    // A first look, with no lookups: the draws in different textures that could share a page.
     auto couldShare = [&](const Texture* t) { return t->getPage() || fitsASlot(*t, kPageSize); };
-    int breaks = 0;
-    for (size_t i = 1; i < drawn.size(); ++i)
-        if (drawn[i]->getName() != drawn[i - 1]->getName() && couldShare(drawn[i]) && couldShare(drawn[i - 1])) ++breaks;
+    int breaks = breaksBetween(couldShare, glTexture);
     if (breaks < kCallsWorthArranging) return;
 
     // The pictures the cache may move: every view of its pages, and its own pictures stored
@@ -430,9 +436,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         for (const auto& entry : *map)
             if (fitsASlot(*entry.second, kPageSize)) alone.insert(entry.second.get());
     auto movable = [&](const Texture* t) { return _slots.count(t) || alone.count(t); };
-    breaks = 0;
-    for (size_t i = 1; i < drawn.size(); ++i)
-        if (drawn[i]->getName() != drawn[i - 1]->getName() && movable(drawn[i]) && movable(drawn[i - 1])) ++breaks;
+    breaks = breaksBetween(movable, glTexture);
     if (breaks < kCallsWorthArranging) return;
 
     const int m = Texture::kPageMargin;
@@ -454,12 +458,6 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         if (moved != movedTo.end()) return moved->second;
         auto slot = _slots.find(t);
         return slot != _slots.end() ? slot->second.page : t;
-    };
-    auto runsBroken = [&]() {
-        int n = 0;
-        for (size_t i = 1; i < drawn.size(); ++i)
-            if (movable(drawn[i]) && movable(drawn[i - 1]) && pageOf(drawn[i]) != pageOf(drawn[i - 1])) ++n;
-        return n;
     };
     std::vector<Move> local;
     // Twice: a picture looked at before its neighbour moved may follow it.
@@ -499,7 +497,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     }
     if (!local.empty()) {
         carryOut(local, _pages);
-        breaks = runsBroken();
+        breaks = breaksBetween(movable, pageOf);
         movedTo.clear();
         if (breaks < kCallsWorthArranging) return;
     }
@@ -546,9 +544,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     for (const auto& entry : rest) put(entry.second, false);
 
     // Worth it only when it saves calls and takes no more memory than one page beyond today's.
-    int after = 0;
-    for (size_t i = 1; i < drawn.size(); ++i)
-        if (movable(drawn[i]) && movable(drawn[i - 1]) && planned[drawn[i]] != planned[drawn[i - 1]]) ++after;
+    const int after = breaksBetween(movable, [&](const Texture* t) { return planned[t]; });
     long long bytesNow = static_cast<long long>(_pages.size()) * kPageSize * kPageSize * 4;
     for (const Move& move : moves)
         if (!_slots.count(move.texture)) bytesNow += move.texture->getStoredBytes();
