@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/render/GLExtensions.h"
@@ -19,6 +20,12 @@ bool hasGLExtension(const char* name) {
 // attachment point. WebGL 1 refuses separate depth and stencil attachments.
 constexpr GLenum kDepthStencil = 0x84F9, kDepthStencilAttachment = 0x821A;
 
+// WebGL 1 always has the combined form, and warns on the console about the separate pair.
+bool isWebGL() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strstr(version, "WebGL");
+}
+
 unsigned makeRenderbuffer(GLenum format, int width, int height, std::initializer_list<GLenum> attachments) {
     GLuint rb = 0;
     glGenRenderbuffers(1, &rb);
@@ -32,6 +39,10 @@ unsigned makeRenderbuffer(GLenum format, int width, int height, std::initializer
 
 DepthStencilBuffer DepthStencilBuffer::attach(int width, int height) {
     DepthStencilBuffer b;
+    if (isWebGL()) {
+        b.packed = makeRenderbuffer(kDepthStencil, width, height, {kDepthStencilAttachment});
+        return b;
+    }
     if (hasGLExtension("GL_OES_packed_depth_stencil")) {
         b.packed = makeRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height, {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
         return b;

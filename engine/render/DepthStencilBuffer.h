@@ -1,8 +1,8 @@
 #pragma once
 // The depth 24 / stencil 8 storage of a framebuffer object (the headless frame and render
 // targets): one packed renderbuffer where GL_OES_packed_depth_stencil exists, separate depth
-// and stencil renderbuffers otherwise, or WebGL 1's combined one where the separate pair does not
-// make a complete framebuffer.
+// and stencil renderbuffers otherwise, or the combined one of WebGL 1 (on WebGL at once; elsewhere
+// where the separate pair does not make a complete framebuffer).
 //
 //   DepthStencilBuffer ds = DepthStencilBuffer::attach(w, h);  // to the bound framebuffer
 //   ds.release();

@@ -89,6 +89,88 @@ async function compare(page, a, b) {
   }, [a, b, PIXEL_TOLERANCE]);
 }
 
+// Console errors and warnings, failed loads and uncaught exceptions, into `errors`.
+function watchConsole(page, errors) {
+  page.on("console", (m) => { if (m.type() === "error" || m.type() === "warning") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+  page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
+}
+
+// The mean brightness of the canvas as it shows (0..255), from a screenshot.
+async function brightness(judge, page) {
+  const shot = (await page.screenshot({ clip: await page.locator("#canvas").boundingBox() })).toString("base64");
+  return judge.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    c.drawImage(bitmap, 0, 0);
+    const d = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
+    return sum / (3 * d.length / 4);
+  }, shot);
+}
+
+// A phone's browser (390 x 844 points at 3 pixels a point, touch, real time): no gesture takes
+// the player off the page; the history's back is the game's back key and Leave goes back.
+async function onPhone(browser, port) {
+  const base = `http://127.0.0.1:${port}/`;
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const judge = await context.newPage();
+  const page = await context.newPage();
+  const errors = [];
+  watchConsole(page, errors);
+  // A page before the game's, for the history to go back to.
+  await page.goto(base + "logo.png");
+  await page.goto(`${base}?seed=${SEED}`);
+  await page.waitForFunction(() => Module.webAudio && Module.webAudio.music, null, { timeout: 120000 });
+  const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(Module.frames))));
+  await page.evaluate(() => {
+    window.movesLetThrough = 0;
+    window.addEventListener("touchmove", (e) => { if (!e.defaultPrevented) ++window.movesLetThrough; });
+  });
+
+  // Swipes across the top of the page and along the side, a long press and a double tap.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+  for (const [x0, y0, x1, y1] of [[4, 12, 380, 12], [386, 300, 6, 300], [195, 6, 195, 700]]) {
+    await touch("touchStart", x0, y0);
+    for (let i = 1; i <= 12; ++i) await touch("touchMove", x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
+    await touch("touchEnd");
+  }
+  await touch("touchStart", 195, 20);
+  await page.waitForTimeout(900);
+  await touch("touchEnd");
+  for (let i = 0; i < 2; ++i) { await touch("touchStart", 195, 830); await touch("touchEnd"); }
+  await page.waitForTimeout(300);
+  const after = await page.evaluate(() => ({ url: location.href, scale: visualViewport.scale, scrollX, scrollY,
+    selected: String(getSelection()), letThrough: window.movesLetThrough }));
+  if (after.url !== `${base}?seed=${SEED}` || after.scale !== 1 || after.scrollX || after.scrollY || after.selected || after.letThrough)
+    fail(`a gesture moved the page: ${JSON.stringify(after)}`);
+  const before = await frames();
+  await page.waitForTimeout(300);
+  if ((await frames()) <= before) fail("the game stopped after the gestures");
+  console.log("phone: swipes, a long press and a double tap leave the game on its page");
+
+  // The history's back (a phone's back gesture) asks whether to leave, on the same page.
+  const lit = await brightness(judge, page);
+  await page.goBack();
+  await page.waitForTimeout(600);
+  const veiled = await brightness(judge, page);
+  if (page.url() !== `${base}?seed=${SEED}`) fail(`back left the game for ${page.url()}`);
+  if (veiled > lit * 0.8) fail(`back showed no quit message (brightness ${lit.toFixed(0)} to ${veiled.toFixed(0)})`);
+  console.log(`phone: back stays on the page and veils the frame for the quit message (${lit.toFixed(0)} to ${veiled.toFixed(0)})`);
+  // Leave (the panel's right button) goes back to the page before the game.
+  const box = await page.locator("#canvas").boundingBox();
+  const s = Math.min(box.width / 768, box.height / 1024);
+  await page.touchscreen.tap(box.x + box.width / 2 + 0.23 * 560 * s, box.y + box.height / 2 + 0.2 * 340 * s);
+  await page.waitForURL(base + "logo.png", { timeout: 10000 }).catch(() => fail(`Leave stayed at ${page.url()}`));
+  console.log("phone: Leave goes back to the page before the game");
+  if (errors.length) fail(`the console reported errors or warnings on the phone:\n${errors.join("\n")}`);
+  await context.close();
+}
+
 async function main() {
   const native = nativeShots();
   const server = await servePage(path.join(root, "build/web/page"), 0);
@@ -109,10 +191,7 @@ async function main() {
     const judge = await context.newPage();
     const page = await context.newPage();
     const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
-    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
+    watchConsole(page, errors);
     const downloads = [];
     page.on("download", (d) => downloads.push(d));
 
@@ -208,7 +287,10 @@ async function main() {
     await page.waitForFunction(() => !Module.webAudio.music.paused && !!Module.webAudio.music.source, null, { timeout: 10000 })
       .catch(() => fail("the music does not come back with the page"));
     console.log("music: paused while the page was hidden, back with it");
-    if (errors.length) fail(`the console reported errors:\n${errors.join("\n")}`);
+    if (errors.length) fail(`the console reported errors or warnings:\n${errors.join("\n")}`);
+    await context.close();
+
+    await onPhone(browser, server.address().port);
     console.log("browser test passed");
   } finally {
     await cleanup();

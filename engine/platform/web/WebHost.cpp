@@ -63,6 +63,26 @@ EM_JS(void, announceEnd, (int code), {
 
 WebHost& hostOf(void* data) { return *static_cast<WebHost*>(data); }
 
+// The host the page's history reports to (there is one page, so one host).
+WebHost* g_historyHost = nullptr;
+
+// The browser's back button and a phone's back gesture go back in the page's history. An entry
+// of the game's own is kept on top of the page's, so going back only takes that one away: the
+// page stays, the entry is put back and the game hears its back key. When the run ends the page
+// goes back past both (Module.leaveHistory).
+EM_JS(void, guardHistory, (), {
+    var mark = {glimmora : true};
+    if (!(history.state && history.state.glimmora)) history.pushState(mark, "");
+    window.addEventListener("popstate", function() {
+        if (history.state && history.state.glimmora) return;
+        history.pushState(mark, "");
+        _glimmora_history_back();
+    });
+    Module.leaveHistory = function() {
+        if (history.state && history.state.glimmora) history.go(-2);
+    };
+});
+
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
     if (e->button == 0) hostOf(data).fingerDown(e->targetX, e->targetY);
     return EM_TRUE;
@@ -99,7 +119,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         }
     }
     // Handled here: the page neither scrolls nor zooms, and no mouse events are made up from it.
-    return EM_TRUE;
+    // A cancel cannot be prevented, and the browser complains when asked to.
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 bool isBackKey(const EmscriptenKeyboardEvent* e) {
@@ -138,9 +159,16 @@ void frame(void* data) {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_history_back() {
+    if (!g_historyHost) return;
+    g_historyHost->backKey(true);
+    g_historyHost->backKey(false);
+}
+
 WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) {}
 
 WebHost::~WebHost() {
+    if (g_historyHost == this) g_historyHost = nullptr;
     releaseRenderer(_renderer.get());
     _renderer.reset();
     if (_context) emscripten_webgl_destroy_context(_context);
@@ -202,6 +230,8 @@ void WebHost::listen() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    g_historyHost = this;
+    guardHistory();
 }
 
 Vec2 WebHost::toWorld(double cssX, double cssY) const {
