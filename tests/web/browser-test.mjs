@@ -5,7 +5,9 @@
 // the spa page, the first mask brush must paint the face, the back key must show the quit
 // message, a saved photo must come down as the same PNG the native program writes, the music and
 // the brush's looping effect must play through Web Audio (the loop ending with the stroke, the
-// music pausing while the page is hidden), and the console must stay free of errors.
+// music pausing while the page is hidden), and the console must stay free of errors and warnings.
+// Then, on a phone's viewport with touch, no swipe, long press or double tap may move the page,
+// and the history's back must open the quit message on the same page, whose Leave goes back.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -139,6 +141,10 @@ async function onPhone(browser, port) {
     for (let i = 1; i <= 12; ++i) await touch("touchMove", x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
     await touch("touchEnd");
   }
+  // A touch the browser cancels ends as a release does, with nothing said on the console.
+  await touch("touchStart", 195, 400);
+  await touch("touchMove", 220, 420);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
   await touch("touchStart", 195, 20);
   await page.waitForTimeout(900);
   await touch("touchEnd");
