@@ -3,7 +3,7 @@
 // a benchmark's frame and a scripted run's frame are told in the same terms.
 #include <benchmark/benchmark.h>
 
-#include "engine/platform/FrameStats.h"
+#include "engine/platform/tooling/FrameStats.h"
 
 namespace benchsupport {
 

@@ -11,7 +11,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/platform/headless/HeadlessContext.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -52,7 +52,7 @@ void BM_ShowTimeFrameWithTheGirl(benchmark::State& state) {
     }
     Director* director = Director::getInstance();
     director->setWinSize({768, 1024});
-    director->setFrameDrawer(&gl->getRenderer());
+    director->setFrameDrawer(&gl->getFrameDrawer());
     seedRandom(3);
     GameData::getInstance()->setMakeUpRender(madeUpFace().get());
     director->runWithScene(GameScene::createScene(2, false));

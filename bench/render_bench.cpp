@@ -21,7 +21,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -93,10 +93,11 @@ void runSpriteFrames(benchmark::State& state, bool grouped, Measure measure) {
     RefPtr<HeadlessContext> gl = openContext(state);
     if (!gl) return;
     Renderer& renderer = gl->getRenderer();
+    SceneDrawer& drawer = gl->getFrameDrawer();
     SpriteScene world(grouped);
     int frame = 0;
     // Warm up so buffers reach their steady size.
-    for (; frame < 3; ++frame) renderer.drawFrame(world.scene.get());
+    for (; frame < 3; ++frame) drawer.drawFrame(world.scene.get(), nullptr);
     glFinish();
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -105,7 +106,7 @@ void runSpriteFrames(benchmark::State& state, bool grouped, Measure measure) {
         state.ResumeTiming();
         const uint64_t before = benchsupport::allocationCount();
         if (measure == Measure::frame) {
-            renderer.drawFrame(world.scene.get());
+            drawer.drawFrame(world.scene.get(), nullptr);
         } else {
             world.scene->visit(&renderer, AffineTransform::identity());
         }
@@ -121,7 +122,7 @@ void runSpriteFrames(benchmark::State& state, bool grouped, Measure measure) {
         glFinish();
         state.ResumeTiming();
     }
-    renderer.drawFrame(world.scene.get());
+    drawer.drawFrame(world.scene.get(), nullptr);
     state.counters["draw_calls"] = renderer.getLastFrameDrawCalls();
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -144,7 +145,7 @@ void BM_Sprites2000GroupedWithRasterising(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         world.move(++frame);
-        gl->getRenderer().drawFrame(world.scene.get());
+        gl->getFrameDrawer().drawFrame(world.scene.get(), nullptr);
         glFinish();
     }
 }

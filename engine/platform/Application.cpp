@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/scene/Director.h"
 
 namespace engine {

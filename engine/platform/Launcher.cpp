@@ -13,8 +13,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/headless/HeadlessHost.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/platform/desktop/DesktopHost.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/platform/RendererBinding.h"
 
+#include "engine/platform/SceneDrawer.h"
+
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -9,7 +11,8 @@ namespace engine {
 void releaseRenderer(Renderer* renderer) {
     if (!renderer) return;
     Director* director = Director::getInstance();
-    if (director->getFrameDrawer() == renderer) director->setFrameDrawer(nullptr);
+    auto* drawer = dynamic_cast<SceneDrawer*>(director->getFrameDrawer());
+    if (drawer && &drawer->getRenderer() == renderer) director->setFrameDrawer(nullptr);
     TextureCache::getInstance().removeAllTextures();
     if (Renderer::current() == renderer) Renderer::setCurrent(nullptr);
 }

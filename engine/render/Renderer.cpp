@@ -11,7 +11,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Layer.h"
 
 namespace engine {
 
@@ -555,12 +554,10 @@ std::vector<Renderer::BatchRecord> Renderer::getLastFrameBatches() const {
     return {m.lastRecords.begin(), m.lastRecords.begin() + static_cast<std::ptrdiff_t>(m.lastRecordCount)};
 }
 
-void Renderer::sceneChanged() { TextureCache::getInstance().removeUnusedTextures(); }
-
-void Renderer::drawFrame(Scene* scene) {
+void Renderer::beginFrame() {
     Impl& m = *_impl;
     if (m.clips.size() > m.clipBase) {
-        log("Renderer::drawFrame: %zu clips were left pushed", m.clips.size() - m.clipBase);
+        log("Renderer::beginFrame: %zu clips were left pushed", m.clips.size() - m.clipBase);
         m.clips.resize(m.clipBase);
         updateScissor();
     }
@@ -577,8 +574,10 @@ void Renderer::drawFrame(Scene* scene) {
     } else {
         clearFrame(_clear);
     }
-    if (scene) scene->visit(this, AffineTransform::identity());
-    if (Node* overlay = Director::getInstance()->getOverlay()) overlay->visit(this, AffineTransform::identity());
+}
+
+void Renderer::endFrame() {
+    Impl& m = *_impl;
     // Commands run here, after the frame's geometry, so such a frame is drawn here too.
     if (_thread && m.commands.empty())
         handOff();

@@ -14,7 +14,6 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -62,14 +61,15 @@ protected:
 };
 
 // Needs a current GL ES 2 context when made; the platform view that owns the context owns the
-// renderer too and makes it current.
+// renderer too and makes it current. It knows no node: the frame drawer (SceneDrawer) walks the
+// tree between beginFrame and endFrame.
 //
 //   Renderer renderer;  Renderer::setCurrent(&renderer);
-//   Director::getInstance()->setFrameDrawer(&renderer);
-class Renderer : public FrameDrawer {
+//   renderer.beginFrame();  /* nodes append their quads */  renderer.endFrame();
+class Renderer {
 public:
     Renderer();
-    ~Renderer() override;
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -100,10 +100,11 @@ public:
     // render targets wait for their picture this way).
     void addCommand(std::function<void()> fn);
 
-    // FrameDrawer: clears the frame, visits the scene and flushes.
-    void drawFrame(Scene* scene) override;
-    // Lets go of the cached pictures no node uses any more (TextureCache::removeUnusedTextures).
-    void sceneChanged() override;
+    // A frame: beginFrame runs the work queued between frames and clears; what is drawn until
+    // endFrame is the frame's own (its draw calls and batches are told after it); endFrame
+    // flushes, or hands the frame to the frame thread, and runs the frame end.
+    void beginFrame();
+    void endFrame();
     // Runs after every frame's last flush. The platform view that owns the context hands the
     // frame to the driver there, so a frame is drawn even when nothing presents or reads it.
     void setFrameEnd(std::function<void()> fn) { _frameEnd = std::move(fn); }

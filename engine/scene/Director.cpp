@@ -81,7 +81,7 @@ void Director::step(float dt) {
     _scheduler.update(dt);
     // A scene replaced by this frame's callbacks shows from the next frame on.
     if (_drawer) {
-        _drawer->drawFrame(_runningScene.get());
+        _drawer->drawFrame(_runningScene.get(), _overlay.get());
     } else {
         if (_runningScene) _runningScene->visit(nullptr, AffineTransform::identity());
         if (_overlay) _overlay->visit(nullptr, AffineTransform::identity());

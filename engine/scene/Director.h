@@ -13,19 +13,20 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
 
 class Renderer;
 
-// Draws a whole frame; the GL renderer implements it. Without one, a frame only refreshes the
-// world transforms.
+// Draws a whole frame; the platform's SceneDrawer implements it on the GL renderer. Without one,
+// a frame only refreshes the world transforms.
 class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
-    virtual void drawFrame(Scene* scene) = 0;
+    // The running scene, then the Director's overlay over it (either may be null).
+    virtual void drawFrame(Scene* scene, Node* overlay) = 0;
     // The running scene was replaced and the old one let go: what only it used can go too.
     virtual void sceneChanged() {}
 };

@@ -2,7 +2,7 @@
 // The photo page: a framed snapshot of the game scene with the logo in its corner, and buttons
 // to close it, save the photo and send it by e-mail. PrintScreenManager takes the snapshot into
 // one off-screen picture, writes it where the host says and asks the host to save or mail it.
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "game/core/GameMediator.h"
 
 class PrintScreen : public GameMediator {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
 class SpineNode;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/scene/Layer.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

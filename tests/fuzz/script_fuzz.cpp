@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 
 using namespace engine;
 

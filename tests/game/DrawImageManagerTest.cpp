@@ -17,7 +17,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessContext.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "game/toolkit/DrawImageManager.h"
 

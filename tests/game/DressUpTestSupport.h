@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/Random.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonData.h"

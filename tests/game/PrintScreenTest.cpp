@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/render/Image.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"

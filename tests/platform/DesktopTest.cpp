@@ -88,7 +88,9 @@ TEST_F(DesktopHostTest, MakesTheViewAndDrawsFramesIntoIt) {
     EXPECT_EQ(host->getFrameSize(), engine::Size(200, 300));
     EXPECT_EQ(director()->getWinSize(), engine::Size(200, 300));
     ASSERT_NE(engine::Renderer::current(), nullptr);
-    EXPECT_EQ(director()->getFrameDrawer(), engine::Renderer::current());
+    auto* drawer = dynamic_cast<engine::SceneDrawer*>(director()->getFrameDrawer());
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(&drawer->getRenderer(), engine::Renderer::current());
 
     engine::Renderer::current()->setClearColor({0, 0, 1, 1});
     director()->step(1.0f / 60);

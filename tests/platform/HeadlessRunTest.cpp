@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/input/EventListener.h"
-#include "engine/platform/HeadlessHost.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/headless/HeadlessHost.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"

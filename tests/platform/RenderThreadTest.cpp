@@ -14,7 +14,7 @@
 
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/input/EventListener.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/render/Image.h"
 #include "support/EngineFixture.h"
 

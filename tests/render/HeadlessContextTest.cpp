@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "RenderSupport.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -42,7 +42,7 @@ class HeadlessFrame : public RenderTest {};
 
 TEST_F(HeadlessFrame, FrameAndTargetsHaveColourDepthAndStencil) {
     EXPECT_EQ(Renderer::current(), &_gl->getRenderer());
-    EXPECT_EQ(Director::getInstance()->getFrameDrawer(), &_gl->getRenderer());
+    EXPECT_EQ(Director::getInstance()->getFrameDrawer(), &_gl->getFrameDrawer());
     EXPECT_EQ(Director::getInstance()->getWinSize(), Size(128, 96));
     expectRGBA8Depth24Stencil8(boundFramebufferBits(), "frame");
     RefPtr<RenderTarget> rt = RenderTarget::create(20, 10);

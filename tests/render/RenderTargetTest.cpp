@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "RenderSupport.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 

@@ -98,6 +98,7 @@ DesktopHost::~DesktopHost() {
     if (_renderer) _renderer->setFrameThread(nullptr);
     _renderThread.reset();
     releaseRenderer(_renderer.get());
+    _drawer.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
@@ -173,7 +174,8 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
     updatePlacement();
     auto* director = Director::getInstance();
     director->setWinSize(_frame);
-    director->setFrameDrawer(_renderer.get());
+    _drawer = std::make_unique<SceneDrawer>(*_renderer);
+    director->setFrameDrawer(_drawer.get());
     if (_useRenderThread) {
         SDL_Window* window = _window;
         SDL_GLContext context = _context;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/platform/Host.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/platform/desktop/RenderThread.h"
 #include "engine/render/Renderer.h"
 
@@ -77,6 +78,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<SceneDrawer> _drawer;
     bool _useRenderThread;
     std::unique_ptr<RenderThread> _renderThread;
     bool _fingerDown = false;

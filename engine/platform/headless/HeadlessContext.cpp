@@ -85,7 +85,8 @@ bool HeadlessContext::init(int width, int height) {
     _renderer->setViewport(width, height);
     Director* director = Director::getInstance();
     director->setWinSize(Size(static_cast<float>(width), static_cast<float>(height)));
-    director->setFrameDrawer(_renderer);
+    _drawer = std::make_unique<SceneDrawer>(*_renderer);
+    director->setFrameDrawer(_drawer.get());
     _renderer->setFrameEnd([this] { endFrame(); });
     return true;
 }
@@ -147,6 +148,7 @@ RefPtr<Image> HeadlessContext::readFrame() {
 HeadlessContext::~HeadlessContext() {
     if (_renderer) {
         releaseRenderer(_renderer);
+        _drawer.reset();
         delete _renderer;
     }
     EGLDisplay display = static_cast<EGLDisplay>(_display);

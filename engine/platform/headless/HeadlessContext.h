@@ -11,8 +11,10 @@
 //   auto gl = HeadlessContext::create(768, 1024);   // null (and a log line) without GL
 //   Director::getInstance()->step(1.0f / 60);  auto frame = gl->readFrame();
 #include <deque>
+#include <memory>
 
 #include "engine/base/Ref.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +28,8 @@ public:
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     Renderer& getRenderer() { return *_renderer; }
+    // Draws the Director's frames with the renderer.
+    SceneDrawer& getFrameDrawer() { return *_drawer; }
     // The frame as drawn so far (rows from the top, straight alpha).
     RefPtr<Image> readFrame();
     // Waits until every frame handed over so far is rasterised (benchmarks time whole frames
@@ -51,6 +55,7 @@ private:
     unsigned _fbo = 0, _color = 0;
     DepthStencilBuffer _depthStencil;
     Renderer* _renderer = nullptr;
+    std::unique_ptr<SceneDrawer> _drawer;
     bool _fences = false;  // EGL_KHR_fence_sync; without it each frame is finished in full
     std::deque<void*> _pending;
 };

@@ -170,6 +170,7 @@ WebHost::WebHost(std::string canvas) : _canvas(std::move(canvas)) {}
 WebHost::~WebHost() {
     if (g_historyHost == this) g_historyHost = nullptr;
     releaseRenderer(_renderer.get());
+    _drawer.reset();
     _renderer.reset();
     if (_context) emscripten_webgl_destroy_context(_context);
 }
@@ -211,7 +212,8 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
     Renderer::setCurrent(_renderer.get());
     auto* director = Director::getInstance();
     director->setWinSize(_frame);
-    director->setFrameDrawer(_renderer.get());
+    _drawer = std::make_unique<SceneDrawer>(*_renderer);
+    director->setFrameDrawer(_drawer.get());
     listen();
     log("web: %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width), static_cast<int>(_frame.height),
         cssW, cssH);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/Host.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ private:
     int _context = 0;
     Size _frame;
     std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<SceneDrawer> _drawer;
     Application* _app = nullptr;
     bool _fingerDown = false;
     bool _hidden = false;

@@ -52,7 +52,7 @@ file(CREATE_LINK ${_json_include}/nlohmann ${_json_dir}/nlohmann SYMBOLIC)
 # The engine without the native hosts and SDL2_mixer; the browser's host and Web Audio instead.
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX
-  "/engine/platform/(desktop|headless)/|/engine/platform/(HeadlessHost|Launcher)\\.cpp$|/engine/audio/MixerAudioBackend\\.cpp$")
+  "/engine/platform/(desktop|headless)/|/engine/platform/Launcher\\.cpp$|/engine/audio/MixerAudioBackend\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${_json_dir})
 target_link_libraries(engine PUBLIC web_png web_zlib web_pugixml)

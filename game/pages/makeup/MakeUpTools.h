@@ -9,7 +9,7 @@
 //       paint->onMovedTouch(layer->convertToNodeSpace(makeUpTip(*tool, touchPoint, dragIcon)));
 #include <string>
 
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
 enum MakeUpFamily {

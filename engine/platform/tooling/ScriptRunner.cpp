@@ -1,4 +1,4 @@
-#include "engine/platform/ScriptRunner.h"
+#include "engine/platform/tooling/ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "engine/base/FileUtils.h"
-#include "engine/platform/FrameStats.h"
-#include "engine/platform/SceneDump.h"
+#include "engine/platform/tooling/FrameStats.h"
+#include "engine/platform/tooling/SceneDump.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 

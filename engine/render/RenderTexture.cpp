@@ -1,4 +1,4 @@
-#include "engine/render/RenderTarget.h"
+#include "engine/render/RenderTexture.h"
 
 #include <GLES2/gl2.h>
 #include <unistd.h>
@@ -7,7 +7,8 @@
 #include <cctype>
 
 #include "engine/base/Log.h"
-#include "engine/render/DepthStencilBuffer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -30,12 +31,15 @@ bool folderIsWritable(const std::string& path) {
 
 }  // namespace
 
-RefPtr<RenderTarget> RenderTarget::create(int width, int height) { return createNode<RenderTarget>(width, height); }
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+    RefPtr<RenderTexture> target(new RenderTexture());
+    return target->init(width, height) ? target : nullptr;
+}
 
-bool RenderTarget::init(int width, int height) {
+bool RenderTexture::init(int width, int height) {
     Renderer* r = Renderer::current();
     if (!r) {
-        log("RenderTarget: no GL context for a %d x %d target", width, height);
+        log("RenderTexture: no GL context for a %d x %d target", width, height);
         return false;
     }
     _texture = Texture::createEmpty(width, height);
@@ -62,42 +66,34 @@ bool RenderTarget::init(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log("RenderTarget: the %d x %d framebuffer is incomplete (0x%x)", width, height, static_cast<unsigned>(status));
+        log("RenderTexture: the %d x %d framebuffer is incomplete (0x%x)", width, height, static_cast<unsigned>(status));
         return false;
     }
-
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(_texture->getContentSize());
-    _sprite = Sprite::createWithTexture(_texture.get());
-    // Framebuffer rows run bottom-up, the other way round from pictures loaded from files.
-    _sprite->setFlippedY(true);
-    _sprite->setPosition(width * 0.5f, height * 0.5f);
-    addChild(_sprite);
     return true;
 }
 
-Texture* RenderTarget::getTexture() const { return _texture.get(); }
+Texture* RenderTexture::getTexture() const { return _texture.get(); }
 
-void RenderTarget::begin() {
+void RenderTexture::begin() {
     Renderer* r = Renderer::current();
     if (!r || r->getContextId() != _contextId) {
-        log("RenderTarget::begin: the target's GL context is not current");
+        log("RenderTexture::begin: the target's GL context is not current");
         return;
     }
     if (_begun) {
-        log("RenderTarget::begin: already begun");
+        log("RenderTexture::begin: already begun");
         return;
     }
     r->pushFramebuffer(_fbo, _width, _height);
     _begun = true;
 }
 
-void RenderTarget::beginWithClear(const Color4F& color) {
+void RenderTexture::beginWithClear(const Color4F& color) {
     begin();
     clear(color);
 }
 
-void RenderTarget::clear(const Color4F& color) {
+void RenderTexture::clear(const Color4F& color) {
     const bool wasBegun = _begun;
     if (!wasBegun) begin();
     if (!_begun) return;
@@ -112,16 +108,16 @@ void RenderTarget::clear(const Color4F& color) {
     if (!wasBegun) end();
 }
 
-void RenderTarget::end() {
+void RenderTexture::end() {
     if (!_begun) {
-        log("RenderTarget::end: not begun");
+        log("RenderTexture::end: not begun");
         return;
     }
     _begun = false;
     Renderer::current()->popFramebuffer();
 }
 
-RefPtr<Image> RenderTarget::newImage() {
+RefPtr<Image> RenderTexture::newImage() {
     const bool wasBegun = _begun;
     if (!wasBegun) begin();
     if (!_begun) return nullptr;
@@ -130,21 +126,21 @@ RefPtr<Image> RenderTarget::newImage() {
     return image;
 }
 
-bool RenderTarget::saveToFile(const std::string& fullPath, std::function<void(bool ok)> done) {
+bool RenderTexture::saveToFile(const std::string& fullPath, std::function<void(bool ok)> done) {
     if (lowerExtension(fullPath) != "png") {
-        log("RenderTarget::saveToFile: \"%s\": unsupported picture format (use .png)", fullPath.c_str());
+        log("RenderTexture::saveToFile: \"%s\": unsupported picture format (use .png)", fullPath.c_str());
         return false;
     }
     if (!folderIsWritable(fullPath)) {
-        log("RenderTarget::saveToFile: \"%s\": the folder cannot be written", fullPath.c_str());
+        log("RenderTexture::saveToFile: \"%s\": the folder cannot be written", fullPath.c_str());
         return false;
     }
     Renderer* r = Renderer::current();
     if (!r || r->getContextId() != _contextId) {
-        log("RenderTarget::saveToFile: \"%s\": the target's GL context is not current", fullPath.c_str());
+        log("RenderTexture::saveToFile: \"%s\": the target's GL context is not current", fullPath.c_str());
         return false;
     }
-    RefPtr<RenderTarget> self(this);
+    RefPtr<RenderTexture> self(this);
     r->addCommand([self, fullPath, done]() {
         RefPtr<Image> image = self->newImage();
         const bool ok = image && image->saveToFile(fullPath);
@@ -153,7 +149,7 @@ bool RenderTarget::saveToFile(const std::string& fullPath, std::function<void(bo
     return true;
 }
 
-RenderTarget::~RenderTarget() {
+RenderTexture::~RenderTexture() {
     Renderer* r = Renderer::current();
     if (!r || r->getContextId() != _contextId) return;
     r->useContext();

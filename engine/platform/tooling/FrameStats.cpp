@@ -1,4 +1,4 @@
-#include "engine/platform/FrameStats.h"
+#include "engine/platform/tooling/FrameStats.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/headless/HeadlessHost.h"
 
 namespace engine {
 

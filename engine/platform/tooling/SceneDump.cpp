@@ -1,4 +1,4 @@
-#include "engine/platform/SceneDump.h"
+#include "engine/platform/tooling/SceneDump.h"
 
 #include <nlohmann/json.hpp>
 
