@@ -25,8 +25,14 @@ public:
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
     bool readText(const std::string& name, std::string& out) const;
 
-    // Writes to a full path (not searched). Creates no folders.
-    static bool writeBytes(const std::string& fullPath, const void* data, size_t length);
+    // Writes a whole file to a full path (not searched) or leaves it as it was: the bytes go to
+    // a temporary name in the same folder, are flushed to the disk and then renamed over the
+    // final name, so a full disk, a crash or a kill never leaves a part of a file under it. On
+    // failure the temporary is removed and `reason`, when given, says why in words a player can
+    // read ("the disk is full", "no permission to write to /folder"). Creates no folders.
+    static bool writeBytes(const std::string& fullPath, const void* data, size_t length, std::string* reason = nullptr);
+    // The words for a failed write of `fullPath` with the C library's error code `error`.
+    static std::string writeFailureReason(int error, const std::string& fullPath);
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
     static bool fileExistsAtPath(const std::string& fullPath);
 

@@ -85,7 +85,7 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
     return image;
 }
 
-bool Image::saveToFile(const std::string& fullPath) const {
+bool Image::saveToFile(const std::string& fullPath, std::string* reason) const {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -93,17 +93,20 @@ bool Image::saveToFile(const std::string& fullPath) const {
     png.height = static_cast<png_uint_32>(_height);
     png.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, _data.data(), 0, nullptr)) {
+    std::vector<uint8_t> out;
+    if (png_image_write_get_memory_size(png, size, 0, _data.data(), 0, nullptr)) {
+        out.resize(size);
+        if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) out.clear();
+    }
+    if (out.empty()) {
         log("saving \"%s\": PNG encoding failed (%s)", fullPath.c_str(), png.message);
+        if (reason) *reason = "the picture could not be encoded";
         return false;
     }
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) {
-        log("saving \"%s\": PNG encoding failed (%s)", fullPath.c_str(), png.message);
-        return false;
-    }
-    if (!FileUtils::writeBytes(fullPath, out.data(), size)) {
-        log("saving \"%s\": cannot write the file", fullPath.c_str());
+    std::string why;
+    if (!FileUtils::writeBytes(fullPath, out.data(), size, &why)) {
+        log("saving \"%s\": %s", fullPath.c_str(), why.c_str());
+        if (reason) *reason = why;
         return false;
     }
     return true;

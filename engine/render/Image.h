@@ -35,8 +35,9 @@ public:
     uint8_t* pixel(int x, int y) { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }
 
-    // Writes a PNG with alpha to a full path; false and a log line on failure.
-    bool saveToFile(const std::string& fullPath) const;
+    // Writes a PNG with alpha to a full path, whole or not at all (FileUtils::writeBytes); false
+    // and a log line on failure, with the reason in words in `reason` when given.
+    bool saveToFile(const std::string& fullPath, std::string* reason = nullptr) const;
 
     Image(int width, int height);
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -126,25 +128,26 @@ RefPtr<Image> RenderTexture::newImage() {
     return image;
 }
 
-bool RenderTexture::saveToFile(const std::string& fullPath, std::function<void(bool ok)> done) {
-    if (lowerExtension(fullPath) != "png") {
-        log("RenderTexture::saveToFile: \"%s\": unsupported picture format (use .png)", fullPath.c_str());
-        return false;
-    }
-    if (!folderIsWritable(fullPath)) {
-        log("RenderTexture::saveToFile: \"%s\": the folder cannot be written", fullPath.c_str());
-        return false;
-    }
+bool RenderTexture::saveToFile(const std::string& fullPath, SaveDone done) {
+    std::string refused;
     Renderer* r = Renderer::current();
-    if (!r || r->getContextId() != _contextId) {
-        log("RenderTexture::saveToFile: \"%s\": the target's GL context is not current", fullPath.c_str());
+    if (lowerExtension(fullPath) != "png")
+        refused = "unsupported picture format (use .png)";
+    else if (!folderIsWritable(fullPath))
+        refused = FileUtils::writeFailureReason(errno, fullPath);
+    else if (!r || r->getContextId() != _contextId)
+        refused = "the target's GL context is not current";
+    if (!refused.empty()) {
+        log("RenderTexture::saveToFile: \"%s\": %s", fullPath.c_str(), refused.c_str());
+        if (done) done(false, refused);
         return false;
     }
     RefPtr<RenderTexture> self(this);
     r->addCommand([self, fullPath, done]() {
         RefPtr<Image> image = self->newImage();
-        const bool ok = image && image->saveToFile(fullPath);
-        if (done) done(ok);
+        std::string reason = image ? "" : "the picture could not be read back";
+        const bool ok = image && image->saveToFile(fullPath, &reason);
+        if (done) done(ok, reason);
     });
     return true;
 }

@@ -35,11 +35,13 @@ public:
 
     // Reads the pixels back (rows from the top, straight alpha).
     RefPtr<Image> newImage();
-    // Queues a write of the picture to a full path; the format follows the extension (.png is
-    // the one written). Runs when the renderer next flushes. False (and a log line) at once for
-    // an unknown extension or a folder that cannot be written; `done` receives the outcome of
-    // the write itself when given.
-    bool saveToFile(const std::string& fullPath, std::function<void(bool ok)> done = nullptr);
+    // Queues a write of the picture to a full path, whole or not at all; the format follows the
+    // extension (.png is the one written). Runs when the renderer next flushes. False (and a log
+    // line) at once for an unknown extension or a folder that cannot be written. `done`, when
+    // given, hears the outcome either way: at once for a write refused, after the write for one
+    // queued, with the reason in words when it failed.
+    using SaveDone = std::function<void(bool ok, const std::string& reason)>;
+    bool saveToFile(const std::string& fullPath, SaveDone done = nullptr);
 
     ~RenderTexture() override;
 

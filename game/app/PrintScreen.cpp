@@ -149,19 +149,27 @@ void PrintScreenManager::sendEmailPrintScreen() {
 
 void PrintScreenManager::beginSavePrintScreen() {
     if (!_isSaved) {
-        std::string path = HostActivity::get()->getSDPictures();
+        _isSaved = true;
         _writeFailed = false;
+        std::string path = HostActivity::get()->getSDPictures();
+        // A failed write leaves the photo unsaved, so the next press tries again.
+        auto failed = [this](const std::string& reason) {
+            _writeFailed = true;
+            _isSaved = false;
+            if (!reason.empty()) HostActivity::get()->showSaveFailed(reason);
+        };
         if (path.empty()) {
-            // Writing to no path would fail; the host is not asked to use a photo that is not there.
+            // Writing to no path would fail; the host is not asked to use a photo that is not
+            // there. A host that has no folder for photos has said why.
             log("photo: the host gave no picture path; nothing is written");
-            _writeFailed = true;
-        } else if (!_printTarget || !_printTarget->saveToFile(path, [this, path](bool ok) {
-                       if (!ok) {
-                           log("photo: %s could not be written", path.c_str());
-                           _writeFailed = true;
-                       }
-                   })) {
-            _writeFailed = true;
+            failed("");
+        } else if (!_printTarget) {
+            failed("the photo could not be taken");
+        } else {
+            // The write says itself what went wrong, naming the file.
+            _printTarget->saveToFile(path, [failed](bool ok, const std::string& reason) {
+                if (!ok) failed(reason);
+            });
         }
     }
     // Each press keeps its own action: a save pressed just before an e-mail is still a save.
@@ -171,7 +179,6 @@ void PrintScreenManager::beginSavePrintScreen() {
                                                  _saveMode = mode;
                                                  savePrintScreening();
                                              })}));
-    _isSaved = true;
 }
 
 void PrintScreenManager::savePrintScreening() {

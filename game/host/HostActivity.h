@@ -23,6 +23,9 @@ public:
     virtual void savePrintScreen() = 0;
     virtual void sharePrintScreen() = 0;
     virtual void sendEmailPrintScreen() = 0;
+    // The photo could not be written; `reason` says why in words ("the disk is full"). A host
+    // with a screen of its own tells the player; the game has logged it already.
+    virtual void showSaveFailed(const std::string& reason) { (void)reason; }
 
     // The host the game talks to; a silent one until a platform installs its own.
     static HostActivity* get();

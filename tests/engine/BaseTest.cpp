@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -14,6 +19,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "support/EngineFixture.h"
+#include "support/SmallDisk.h"
 
 using namespace engine;
 
@@ -146,6 +152,87 @@ TEST_F(FileUtilsTest, MissingFilesAndFoldersAreNotFound) {
     EXPECT_FALSE(fu.isFileExist(""));
     EXPECT_TRUE(fu.isFileExist(dir + "/a/one.txt"));  // absolute paths are used as they stand
     EXPECT_FALSE(FileUtils::writeBytes(dir + "/missing-folder/x.txt", "x", 1));
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(const std::string& path) {
+    std::string text;
+    FileUtils::getInstance().readText(path, text);
+    return text;
+}
+
+TEST(FileWrite, AFailedWriteLeavesWhatWasThereAndNoTemporaryAndSaysWhy) {
+    testsupport::SmallDisk disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const std::string d = disk.dir();
+    ASSERT_TRUE(FileUtils::writeBytes(d + "/kept.png", "old", 3));
+    std::filesystem::create_directory(d + "/taken.png");
+    const std::string big(256 * 1024, 'x');
+    struct Case {
+        std::string path;
+        size_t size;
+        std::string reason;
+    } cases[] = {
+        {d + "/kept.png", big.size(), "the disk is full"},  // over a file: the old one stays whole
+        {d + "/new.png", big.size(), "the disk is full"},
+        {d + "/missing/new.png", 10, "there is no folder " + d + "/missing"},
+        {d + "/taken.png", 10, d + "/taken.png is a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(FileUtils::writeBytes(c.path, big.data(), c.size, &reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        EXPECT_EQ(namesIn(d), (std::vector<std::string>{"kept.png", "taken.png"})) << c.path;
+        EXPECT_EQ(contentOf(d + "/kept.png"), "old") << c.path;
+    }
+    // Space freed, the same write goes through.
+    ASSERT_TRUE(disk.resize(1024 * 1024));
+    std::string reason;
+    EXPECT_TRUE(FileUtils::writeBytes(d + "/kept.png", big.data(), big.size(), &reason)) << reason;
+    EXPECT_EQ(contentOf(d + "/kept.png"), big);
+    EXPECT_EQ(namesIn(d), (std::vector<std::string>{"kept.png", "taken.png"}));
+}
+
+TEST(FileWrite, AKillDuringTheWriteLeavesTheWholeFileOrNoneAndAtMostATemporary) {
+    char tmpl[] = "/tmp/glimmora-kill-XXXXXX";
+    const std::string d = mkdtemp(tmpl);
+    const std::string path = d + "/photo.png";
+    const std::string whole(48 * 1024 * 1024, 'p');
+    // Killed as soon as a temporary shows: first during the first write, then during one that
+    // replaces a whole file, which stays.
+    for (int round = 0; round < 4; ++round) {
+        const bool replacing = round >= 2;
+        if (replacing) ASSERT_TRUE(FileUtils::writeBytes(path, whole.data(), whole.size()));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) FileUtils::writeBytes(path, whole.data(), whole.size());
+        }
+        bool sawTemporary = false;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             !sawTemporary && std::chrono::steady_clock::now() < until;)
+            for (const std::string& name : namesIn(d)) sawTemporary |= name != "photo.png";
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_TRUE(sawTemporary) << "round " << round;
+        const std::vector<std::string> names = namesIn(d);
+        int temporaries = 0;
+        for (const std::string& name : names)
+            if (name != "photo.png") {
+                ++temporaries;
+                std::filesystem::remove(d + "/" + name);
+            }
+        EXPECT_LE(temporaries, 1) << "round " << round;
+        EXPECT_TRUE(!replacing || std::filesystem::exists(path)) << "round " << round;
+        if (std::filesystem::exists(path)) EXPECT_EQ(std::filesystem::file_size(path), whole.size()) << "round " << round;
+    }
+    std::system(("rm -rf " + d).c_str());
 }
 
 struct Counted : Ref {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,29 @@ TEST_F(DesktopNoAdsTest, ASavedPhotoShowsASignWithItsFolderForAFewSeconds) {
     EXPECT_FALSE(desktop.isShowing("saved"));
 }
 
+TEST_F(DesktopNoAdsTest, AFailedSaveShowsASignWithTheReasonInWordsInPlaceOfTheSavedOne) {
+    ScratchHome home;
+    home.command("xdg-user-dir", "echo " + home.dir + "/Bilder");
+    desktop.getSDPictures();
+    desktop.savePrintScreen();
+    ASSERT_TRUE(desktop.isShowing("saved"));
+    desktop.showSaveFailed("no permission to write to ~/Bilder/Glimmora/and/a/long/way/down");
+    EXPECT_FALSE(desktop.isShowing("saved"));
+    ASSERT_TRUE(desktop.isShowing("unsaved"));
+    // Two lines broken between words, the second cut short: a glyph a character.
+    std::vector<size_t> lines;
+    for (const auto& line : director()->getOverlay()->getChildByName("unsaved")->getChildren()) lines.push_back(line->getChildrenCount());
+    EXPECT_EQ(lines, (std::vector<size_t>{std::string("no permission to write to").size(), 30u}));
+    wait(DesktopHostActivity::SAVED_SIGN_SECONDS + 0.5f);
+    EXPECT_FALSE(desktop.isShowing("unsaved"));
+
+    // A pictures folder that cannot be made says why at once.
+    home.command("xdg-user-dir", "echo " + home.dir + "/file/Pictures");
+    std::ofstream(home.dir + "/file") << "not a folder";
+    EXPECT_EQ(desktop.getSDPictures(), "");
+    EXPECT_TRUE(desktop.isShowing("unsaved"));
+}
+
 TEST_F(DesktopHostTest, ThePicturesFolderIsWhatTheDesktopSaysThenTheEnvironmentThenHome) {
     ScratchHome home;
     const std::string localised = home.dir + "/Bilder";
@@ -209,6 +233,12 @@ TEST_F(DesktopHostTest, ThePicturesFolderIsWhatTheDesktopSaysThenTheEnvironmentT
     EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), home.dir + "/env");
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), home.dir + "/Pictures");
+    // Without HOME the system's user database knows the home folder.
+    unsetenv("HOME");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(DesktopHostActivity::userPicturesFolder(), std::string(user->pw_dir) + "/Pictures");
+    setenv("HOME", home.dir.c_str(), 1);
 
     home.command("xdg-user-dir", "echo " + localised);
     std::string path = desktop.getSDPictures();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/render/Image.h"
 #include "engine/scene/RenderTarget.h"
@@ -12,6 +13,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/app/PrintScreen.h"
 #include "support/GameFixture.h"
+#include "support/SmallDisk.h"
 
 using namespace engine;
 
@@ -109,6 +111,29 @@ TEST_F(PhotoTest, SavingTwiceWritesOnceAndAsksTheHostTwiceEachAfterAFifthOfASeco
     EXPECT_EQ(host.count("sendEmailPrintScreen"), 1u);
     EXPECT_EQ(host.count("getSDPictures"), 1u);
     EXPECT_EQ(modified(host.picturePath), first);
+}
+
+TEST_F(PhotoTest, ASaveOntoAFullDiskLeavesNoFileShowsWhyAndTheNextSaveAfterSpaceIsFreedWritesIt) {
+    testsupport::SmallDisk disk(16 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    host.picturePath = disk.dir() + "/photo.png";
+    PrintScreen* photo = openPhotoPage(1);
+    ASSERT_NE(photo, nullptr);
+    host.calls.clear();
+    tap(centreOf(photo->_saveButton));
+    wait(0.25f);
+    EXPECT_EQ(host.count("showSaveFailed: the disk is full"), 1u);
+    EXPECT_EQ(host.count("savePrintScreen"), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(disk.dir())) << "a part of the photo or its temporary was left";
+
+    ASSERT_TRUE(disk.resize(16 * 1024 * 1024));
+    tap(centreOf(photo->_saveButton));
+    wait(0.25f);
+    EXPECT_EQ(host.count("getSDPictures"), 2u);
+    EXPECT_EQ(host.count("savePrintScreen"), 1u);
+    auto written = Image::createFromFile(host.picturePath);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getWidth(), 768);
 }
 
 TEST_F(PhotoTest, CloseButtonAndBackKeyBothShowThePageAgainAndTheKeyGoesNoFurther) {

@@ -121,7 +121,7 @@ TEST_F(RenderTargetTest, SavedPictureEqualsTheFrame) {
     rt->end();
     const std::string path = scratchDir() + "/saved_frame.png";
     bool outcome = false;
-    ASSERT_TRUE(rt->saveToFile(path, [&](bool ok) { outcome = ok; }));
+    ASSERT_TRUE(rt->saveToFile(path, [&](bool ok, const std::string&) { outcome = ok; }));
     EXPECT_FALSE(std::filesystem::exists(path));  // written at the renderer's next flush
     drawFrame();
     EXPECT_TRUE(outcome);
@@ -150,19 +150,30 @@ TEST_F(RenderTargetTest, UnwritablePathsAreLogged) {
     struct Case {
         std::string path;
         bool accepted;  // passes the checks made at once; fails when the write runs
+        std::string reason;
     } cases[] = {
-        {dir + "/no_such_folder/x.png", false},
-        {dir + "/picture.bmp", false},
-        {dir + "/no_extension", false},
-        {dir + "/taken.png", true},
+        {dir + "/no_such_folder/x.png", false, "there is no folder " + dir + "/no_such_folder"},
+        {dir + "/picture.bmp", false, "unsupported picture format (use .png)"},
+        {dir + "/no_extension", false, "unsupported picture format (use .png)"},
+        {dir + "/taken.png", true, dir + "/taken.png is a folder"},
     };
     for (const Case& c : cases) {
         LogCapture log;
-        bool called = false, outcome = false;
-        EXPECT_EQ(rt->saveToFile(c.path, [&](bool ok) { called = true; outcome = ok; }), c.accepted) << c.path;
+        int called = 0;
+        bool outcome = true;
+        std::string reason;
+        EXPECT_EQ(rt->saveToFile(c.path,
+                                 [&](bool ok, const std::string& why) {
+                                     ++called;
+                                     outcome = ok;
+                                     reason = why;
+                                 }),
+                  c.accepted)
+            << c.path;
         drawFrame();
-        EXPECT_EQ(called, c.accepted) << c.path;
+        EXPECT_EQ(called, 1) << c.path;
         EXPECT_FALSE(outcome) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
         EXPECT_EQ(log.lines().size(), 1u) << c.path;
         EXPECT_EQ(log.count(c.path), 1) << c.path;
     }

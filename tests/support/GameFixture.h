@@ -32,6 +32,7 @@ public:
     void savePrintScreen() override { calls.push_back("savePrintScreen"); }
     void sharePrintScreen() override { calls.push_back("sharePrintScreen"); }
     void sendEmailPrintScreen() override { calls.push_back("sendEmailPrintScreen"); }
+    void showSaveFailed(const std::string& reason) override { calls.push_back("showSaveFailed: " + reason); }
     size_t count(const std::string& call) const {
         size_t n = 0;
         for (const auto& c : calls) n += c == call;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the desktop host's pictures beside itself: the quit message's panel and its two
-buttons, the photo's "saved" sign, and the glyph sheet of the host's text font.
+buttons, the photo's "saved" and "not saved" signs, and the glyph sheet of the host's text font.
 
     python3 assets/svg/desktop/desktop.py
 
@@ -52,15 +52,29 @@ def button(name, label, base, shade, rim):
     write(name, w, h, body)
 
 
-def sign():
-    w, h = 600, 112
-    write("desktop_saved_sign.svg", w, h,
+def photo_sign(name, w, h, disc, mark, title, title_y):
+    """A plum sign with a white-rimmed disc on its left holding `mark`, and its title."""
+    write(name, w, h,
           f'  <rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="30" fill="{PLUM}" opacity="0.92" '
           f'stroke="#ffffff" stroke-width="3"/>\n'
-          f'  <circle cx="56" cy="{h / 2}" r="30" fill="#7fd3b5" stroke="#ffffff" stroke-width="3"/>\n'
-          f'  <path d="M41 {h / 2} l10 11 l20 -22" fill="none" stroke="#ffffff" stroke-width="7" '
-          f'stroke-linecap="round" stroke-linejoin="round"/>\n'
-          f'  <text x="104" y="46" {FONT} font-size="30" fill="{CREAM}">Photo saved</text>\n')
+          f'  <circle cx="56" cy="{h / 2}" r="30" fill="{disc}" stroke="#ffffff" stroke-width="3"/>\n'
+          f'{mark}'
+          f'  <text x="104" y="{title_y}" {FONT} font-size="30" fill="{CREAM}">{title}</text>\n')
+
+
+def sign():
+    h = 112
+    photo_sign("desktop_saved_sign.svg", 600, h, "#7fd3b5",
+               f'  <path d="M41 {h / 2} l10 11 l20 -22" fill="none" stroke="#ffffff" stroke-width="7" '
+               f'stroke-linecap="round" stroke-linejoin="round"/>\n', "Photo saved", 46)
+
+
+def unsaved_sign():
+    # Room below the title for two lines of the reason, which the host writes in its font.
+    h = 148
+    photo_sign("desktop_unsaved_sign.svg", 680, h, "#e8738f",
+               f'  <path d="M56 {h / 2 - 17} v20" fill="none" stroke="#ffffff" stroke-width="8" stroke-linecap="round"/>\n'
+               f'  <circle cx="56" cy="{h / 2 + 16}" r="4.5" fill="#ffffff"/>\n', "Photo not saved", 44)
 
 
 def glyphs():
@@ -81,4 +95,5 @@ panel()
 button("desktop_stay.svg", "Stay", "#ee8aa2", "#e8738f", "#c95574")
 button("desktop_leave.svg", "Leave", "#7fd3b5", "#5fc4a0", "#3fa381")
 sign()
+unsaved_sign()
 glyphs()

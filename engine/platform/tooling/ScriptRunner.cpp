@@ -221,7 +221,8 @@ bool ScriptRunner::writeShot(const ScriptCommand& c) {
     RefPtr<Image> frame = _readFrame ? _readFrame() : nullptr;
     if (!frame) return fail(c, "no frame to read for " + c.fileName);
     std::string path = shotPath(c.fileName);
-    if (!frame->saveToFile(path)) return fail(c, "cannot write " + path);
+    std::string why;
+    if (!frame->saveToFile(path, &why)) return fail(c, "cannot write " + path + ": " + why);
     ++_filesWritten;
     return true;
 }
@@ -231,7 +232,8 @@ bool ScriptRunner::writeDump(const ScriptCommand& c) {
     if (!scene) return fail(c, "no running scene to dump into " + c.fileName);
     std::string text = sceneTreeJson(*scene);
     std::string path = shotPath(c.fileName);
-    if (!FileUtils::writeBytes(path, text.data(), text.size())) return fail(c, "cannot write " + path);
+    std::string why;
+    if (!FileUtils::writeBytes(path, text.data(), text.size(), &why)) return fail(c, "cannot write " + path + ": " + why);
     ++_filesWritten;
     return true;
 }
@@ -243,7 +245,8 @@ bool ScriptRunner::writeStats(const ScriptCommand& c) {
     if (_framesSinceStats > 0) stats.mainThreadMsPerFrame = (cpu - _cpuAtStats) * 1000.0 / _framesSinceStats;
     const std::string text = stats.toJson();
     const std::string path = shotPath(c.fileName);
-    if (!FileUtils::writeBytes(path, text.data(), text.size())) return fail(c, "cannot write " + path);
+    std::string why;
+    if (!FileUtils::writeBytes(path, text.data(), text.size(), &why)) return fail(c, "cannot write " + path + ": " + why);
     _cpuAtStats = mainThreadCpuSeconds();
     _framesSinceStats = 0;
     ++_filesWritten;

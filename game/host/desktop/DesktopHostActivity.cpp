@@ -1,5 +1,6 @@
 #include "game/host/desktop/DesktopHostActivity.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,12 +9,14 @@
 #include <array>
 #include <functional>
 #include <vector>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/Image.h"
@@ -145,10 +148,48 @@ RefPtr<Node> textLine(const std::string& utf8, float height, const Color3B& colo
 
 // The user's home folder written as "~".
 std::string shortPath(const std::string& path) {
-    const char* home = std::getenv("HOME");
-    const std::string h = home && *home ? home : "";
-    if (!h.empty() && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+    const std::string h = DesktopHostActivity::homeFolder();
+    if (h != "/" && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
     return path;
+}
+
+// Up to `lines` lines of at most `room` characters, broken between words; what does not fit
+// ends in "...".
+std::vector<std::string> wrapped(const std::string& utf8, size_t room, size_t lines) {
+    std::vector<std::string> out;
+    std::string line, word;
+    auto length = [](const std::string& s) { return codePoints(s).size(); };
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && length(line) + 1 + length(word) > room) {
+            out.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : utf8) {
+        if (c == ' ')
+            flushWord();
+        else
+            word += c;
+    }
+    flushWord();
+    if (!line.empty()) out.push_back(line);
+    if (out.size() > lines) {
+        out.resize(lines);
+        out.back() += "...";
+    }
+    // A word longer than a line keeps its start.
+    for (auto& l : out)
+        if (length(l) > room) {
+            size_t bytes = 0;
+            for (size_t kept = 0; kept < room - 3 && bytes < l.size(); ++kept)
+                do ++bytes;
+                while (bytes < l.size() && (static_cast<unsigned char>(l[bytes]) & 0xC0) == 0x80);
+            l = l.substr(0, bytes) + "...";
+        }
+    return out;
 }
 
 bool contains(Node* n, const Vec2& world) {
@@ -192,13 +233,24 @@ std::string outputOf(const char* command, const char* argument) {
     return out;
 }
 
-// Makes the folder and its parents; false when it is not there afterwards.
-bool makeFolders(const std::string& path) {
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0755);
-    ::mkdir(path.c_str(), 0755);
+// Makes the folder and its parents; false when it is not there afterwards, with the reason in
+// words.
+bool makeFolders(const std::string& path, std::string& reason) {
+    int error = 0;
+    std::string failed = path;
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST && error == 0) {
+            error = errno;
+            failed = part;
+        }
+        if (at == std::string::npos) break;
+    }
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    // The folder that could not be made names the one it was to go in.
+    reason = FileUtils::writeFailureReason(error ? error : ENOTDIR, failed);
+    return false;
 }
 
 bool commandExists(const char* command) {
@@ -217,15 +269,22 @@ bool commandExists(const char* command) {
 
 }  // namespace
 
+std::string DesktopHostActivity::homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return home;
+    const passwd* user = ::getpwuid(::getuid());
+    if (user && user->pw_dir && *user->pw_dir == '/') return user->pw_dir;
+    return "/";
+}
+
 std::string DesktopHostActivity::userPicturesFolder() {
     // xdg-user-dir answers with the home folder itself when no pictures folder is set.
-    const char* home = std::getenv("HOME");
-    std::string h = home && *home ? home : "/tmp";
+    const std::string h = homeFolder();
     std::string xdg = outputOf("xdg-user-dir", "PICTURES");
     if (!xdg.empty() && xdg[0] == '/' && xdg != h && xdg != h + "/") return xdg;
     const char* env = std::getenv("XDG_PICTURES_DIR");
     if (env && *env == '/') return env;
-    return h + "/Pictures";
+    return (h == "/" ? "" : h) + "/Pictures";
 }
 
 void DesktopHostActivity::attach() {
@@ -387,16 +446,37 @@ void DesktopHostActivity::showMessage() {
     events.addEventListenerWithSceneGraphPriority(keys, raw);
 }
 
+void DesktopHostActivity::showPhotoSign(const RefPtr<Node>& sign, const char* name) {
+    for (const char* other : {"saved", "unsaved"})
+        if (Node* old = _overlay->getChildByName(other)) old->removeFromParent();
+    const Size& win = Director::getInstance()->getWinSize();
+    sign->setName(name);
+    sign->setScale(std::min(win.width / 768, win.height / 1024));
+    // Low in the window, over the photo, just clear of the photo page's buttons.
+    sign->setAnchorPoint({0.5f, 0});
+    sign->setPosition(win.width / 2, 140 * win.height / 1024);
+    sign->runAction(Sequence::create({DelayTime::create(SAVED_SIGN_SECONDS), FadeOut::create(0.4f), RemoveSelf::create(true)}));
+    _overlay->addChild(sign);
+}
+
+void DesktopHostActivity::showSaveFailed(const std::string& reason) {
+    if (!_overlay) return;
+    auto sign = Sprite::create("desktop_unsaved_sign.png");
+    // Two lines under the title, in the room the sign's picture leaves for them.
+    constexpr size_t kRoom = 30;
+    float y = 52;
+    for (const std::string& line : wrapped(reason, kRoom, 2)) {
+        auto text = textLine(line, 26, {255, 246, 236});
+        text->setPosition(104, y);
+        sign->addChild(text);
+        y -= 36;
+    }
+    showPhotoSign(sign, "unsaved");
+}
+
 void DesktopHostActivity::showSavedSign(const std::string& file) {
     if (!_overlay || file.empty()) return;
-    if (Node* old = _overlay->getChildByName("saved")) old->removeFromParent();
-    const Size& win = Director::getInstance()->getWinSize();
-    const float scale = std::min(win.width / 768, win.height / 1024);
     auto sign = Sprite::create("desktop_saved_sign.png");
-    sign->setName("saved");
-    sign->setScale(scale);
-    // Low in the window, over the photo page's white margin, clear of its buttons.
-    sign->setPosition(win.width / 2, 150 * win.height / 1024);
     std::string folder = shortPath(file.substr(0, file.find_last_of('/')));
     // The sign holds 24 characters of the folder: a longer one keeps its end.
     constexpr size_t kRoom = 24;
@@ -408,8 +488,7 @@ void DesktopHostActivity::showSavedSign(const std::string& file) {
     where->setName("where");
     where->setPosition(104, 16);
     sign->addChild(where);
-    sign->runAction(Sequence::create({DelayTime::create(SAVED_SIGN_SECONDS), FadeOut::create(0.4f), RemoveSelf::create(true)}));
-    _overlay->addChild(sign);
+    showPhotoSign(sign, "saved");
 }
 
 std::string DesktopHostActivity::getSDPictures() {
@@ -417,8 +496,10 @@ std::string DesktopHostActivity::getSDPictures() {
     std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     const std::string folder = _headless ? _photosFolder : userPicturesFolder() + "/Glimmora";
-    if (!makeFolders(folder)) {
-        log("photo: cannot make the folder %s", folder.c_str());
+    std::string reason;
+    if (!makeFolders(folder, reason)) {
+        log("photo: cannot make the folder %s: %s", folder.c_str(), reason.c_str());
+        showSaveFailed(reason);
         _lastPhoto.clear();
         return _lastPhoto;
     }

@@ -46,13 +46,18 @@ public:
     void savePrintScreen() override;
     void sharePrintScreen() override;
     void sendEmailPrintScreen() override;
+    // A sign like the saved one that says the photo is not kept, and why.
+    void showSaveFailed(const std::string& reason) override;
 
-    // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved".
+    // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved",
+    // "unsaved".
     bool isShowing(const std::string& what) const;
 
     // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $XDG_PICTURES_DIR,
     // else ~/Pictures.
     static std::string userPicturesFolder();
+    // $HOME, else the home folder the system's user database gives the user, else "/".
+    static std::string homeFolder();
 
 private:
     void showInterstitial();
@@ -61,6 +66,8 @@ private:
     void scheduleRewardReady();
     // The sign that says the photo is kept and in which folder.
     void showSavedSign(const std::string& file);
+    // Puts one of the photo signs low in the window, in place of the other, for a few seconds.
+    void showPhotoSign(const engine::RefPtr<engine::Node>& sign, const char* name);
     // Runs a desktop command on the photo file, without a shell, when the command exists.
     void handOver(const char* command, const std::string& file);
 
