@@ -24,7 +24,7 @@ public:
     void clear(const Color4F& color) { _target->clear(color); }
     void end() { _target->end(); }
     RefPtr<Image> newImage() { return _target->newImage(); }
-    bool saveToFile(const std::string& fullPath, std::function<void(bool ok)> done = nullptr) {
+    bool saveToFile(const std::string& fullPath, RenderTexture::SaveDone done = nullptr) {
         return _target->saveToFile(fullPath, std::move(done));
     }
 
