@@ -55,8 +55,10 @@ void resetDressUpButtons(bool opening) {
     for (const auto& child : panel->getChildren()) {
         Node* c = child.get();
         const bool isClick = c->getName() == "dressbutton_click";
+        // A close that comes while the opening move still runs must not let it finish off
+        // screen.
+        c->stopAllActions();
         if (opening) {
-            c->stopAllActions();
             if (isClick) c->setVisible(!c->isVisible());
             c->runAction(MoveTo::create(0.2f, Vec2(-200, c->getPositionY())));
         } else {

@@ -323,6 +323,19 @@ TEST_F(DressUpPageTest, OpeningTheFoldOutPutsTheBarAsideAndClosingItBringsItBack
     EXPECT_FLOAT_EQ(bar->getPositionX(), 0);
 }
 
+TEST_F(DressUpPageTest, ClosingTheFoldOutWhileItOpensStopsTheBarsMoveAside) {
+    startDressUp();
+    Node* bar = GameOther::seekNodeByName(page()->getLeftNode(), "weidianji");
+    tap(centre(MenuLayer::XMenuSprite));
+    wait(0.15f);
+    tap(centre(MenuLayer::_XMenuSprite));
+    wait(0.5f);
+    EXPECT_FLOAT_EQ(bar->getPositionX(), 0);
+    EXPECT_GT(centre(button(0)).x, 0);
+    openList(0);
+    EXPECT_TRUE(page()->isJiaziIn()) << "the hair list opens";
+}
+
 // --- the show ---------------------------------------------------------------------------------
 
 TEST_F(DressUpPageTest, InTheShowAFarReleaseOnlyMovesHerAndATapMirrorsHerAndBack) {
