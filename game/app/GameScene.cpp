@@ -97,6 +97,11 @@ bool GameScene::eyesClosed() {
     return eyes && eyes->isVisible();
 }
 
+bool GameScene::pageReady() {
+    auto* page = dynamic_cast<GameDragMediator*>(getChildByTag(TAG_PAGE));
+    return isRoomReady && page && page->pageReady();
+}
+
 bool GameScene::offerToMenu(engine::Touch* touch) {
     return menuLayer && menuLayer->menuButton(touch, false, hasPrevButton, hasNextButton);
 }

@@ -42,6 +42,8 @@ public:
     bool offerToMenu(engine::Touch* touch) override;
     int houseIndex() override { return _houseIndex; }
     bool roomReady() override { return isRoomReady; }
+    // The room is built and its page has finished opening.
+    bool pageReady();
 
     ~GameScene() override;
 };

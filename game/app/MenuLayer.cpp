@@ -172,12 +172,15 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
         }
         return true;
     }
+    // A press on an arrow before the page it led to has opened does nothing: a double tap
+    // would otherwise pass through that page to the one after.
+    const bool arrowsReady = !GameScene::gameScene || GameScene::gameScene->pageReady();
     if (hit(backMenuSprite, touch)) {
-        backMenuFunc(backMenuSprite);
+        if (arrowsReady) backMenuFunc(backMenuSprite);
         return true;
     }
     if (hit(_backMenuSprite, touch)) {
-        _backMenuFunc(_backMenuSprite);
+        if (arrowsReady) _backMenuFunc(_backMenuSprite);
         return true;
     }
     return false;

@@ -37,6 +37,8 @@ public:
     PageStage* stage() const { return _stage; }
     // Hands the touch to the stage's menu; true when a menu button used it.
     bool offerToMenu(engine::Touch* touch);
+    // The page's opening (its strip or its girl sliding in) has ended and it takes touches.
+    virtual bool pageReady() { return true; }
 
     virtual engine::Node* getClickTargetNode() { return _clickTargetNode; }
     virtual void setClickTargetNode(engine::Node* n) { _clickTargetNode = n; }

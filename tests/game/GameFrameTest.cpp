@@ -37,9 +37,10 @@ protected:
         frames(1);
         ASSERT_NE(GameScene::gameScene, nullptr);
         // The spa page takes no touch, the menu's included, until its tool strip has slid in;
-        // the makeup and dress-up pages grow the menu's buttons in from nothing over 0.5 s.
-        if (house == 0) wait(1.05f);
-        else wait(0.55f);
+        // the arrows act once the page has opened: the makeup strip slides in over 3 s, the
+        // boutique's girl over 1 s.
+        const float opening[] = {1.05f, 3.05f, 1.1f};
+        wait(opening[house]);
     }
     void press(Node* n) {
         ASSERT_NE(n, nullptr);
@@ -141,10 +142,37 @@ TEST_F(FrameTest, NextAndPreviousArrowsChangeThePageBehindTheLoadingPicture) {
     ASSERT_NE(MenuLayer::_backMenuSprite, nullptr);
     for (int tag = GameScene::TAG_BG; tag <= GameScene::TAG_EFFECT; ++tag)
         EXPECT_NE(GameScene::gameScene->getChildByTag(tag), nullptr) << tag;
-    wait(0.55f);  // the makeup page's arrows grow in from nothing
+    wait(3.0f);  // the makeup page's arrows act once its strip has slid in
     press(MenuLayer::_backMenuSprite);
     wait(0.2f);
     EXPECT_EQ(GameScene::_houseIndex, 0);
+}
+
+// Two or three quick presses of the next arrow change the page once: the arrow of the page it led
+// to takes no press until that page has opened.
+TEST_F(FrameTest, QuickPressesOfTheNextArrowChangeThePageOnce) {
+    for (float apart : {0.3f, 0.15f}) {
+        startGame(0);
+        const Vec2 next = centreOf(MenuLayer::backMenuSprite);
+        for (int press = 0; press < (apart < 0.2f ? 3 : 2); ++press) {
+            tap(next);
+            wait(apart);
+        }
+        wait(0.5f);
+        EXPECT_EQ(GameScene::_houseIndex, 1) << apart;
+        // Once the makeup page has opened, its arrow goes on.
+        wait(3.0f);
+        tap(centreOf(MenuLayer::backMenuSprite));
+        wait(0.3f);
+        EXPECT_EQ(GameScene::_houseIndex, 2) << apart;
+        tap(centreOf(MenuLayer::_backMenuSprite));
+        wait(0.3f);
+        EXPECT_EQ(GameScene::_houseIndex, 2) << "the boutique has not opened yet";
+        wait(1.0f);
+        tap(centreOf(MenuLayer::_backMenuSprite));
+        wait(0.3f);
+        EXPECT_EQ(GameScene::_houseIndex, 1) << apart;
+    }
 }
 
 TEST_F(FrameTest, ShowTimeReplacesTheBackgroundAndArrowsWithAStarField) {

@@ -151,7 +151,7 @@ TEST_F(MakeUpPageTest, BackKeyAsksForTheExitMessageAndThePageLetsGoWhenItLeaves)
     director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
     EXPECT_EQ(host.count("showMessage"), 1u);
     ASSERT_NE(MenuLayer::backMenuSprite, nullptr);
-    wait(1.0f);
+    wait(3.05f);  // the arrows act once the strip has slid in
     const Vec2 next = MenuLayer::backMenuSprite->convertToWorldSpace(
         {MenuLayer::backMenuSprite->getContentSize().width / 2, MenuLayer::backMenuSprite->getContentSize().height / 2});
     tap(next);

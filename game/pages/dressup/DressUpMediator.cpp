@@ -182,7 +182,10 @@ void DressUpMediator::initUpdate(float) {
         layout->setVisible(true);
         const Vec2 home = layout->getPosition();
         layout->setPositionX(home.x + 768 * layout->getScaleX());
-        layout->runAction(engine::Sequence::create({engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, home)}));
+        layout->runAction(engine::Sequence::create({engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, home),
+                                                    engine::CallFunc::create([this] { _isOpened = true; })}));
+    } else {
+        _isOpened = true;
     }
     if (engine::Sprite* toggle = MenuLayer::XMenuSprite) {
         const float scale = toggle->getScale();

@@ -45,6 +45,8 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+    // Ready once the girl has slid in.
+    bool pageReady() override { return _isOpened; }
     // The brightening of changed slots, while scheduled.
     void update(float dt) override;
 
@@ -147,6 +149,7 @@ private:
     std::vector<std::string> _buttonNames;
     std::vector<std::string> _buttonImages;
     bool _isJiaziIn = false;
+    bool _isOpened = false;
     bool _isListSliding = false;
     bool _isFading = false;
     std::vector<int> _fadeQueue;

@@ -36,6 +36,7 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+    bool pageReady() override { return _isTouchReady; }
 
     // The player node is kept for the page's callers; the page never uses it.
     virtual engine::Node* getPlayerNode() { return _playerNode; }

@@ -36,6 +36,7 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+    bool pageReady() override { return _strip && _strip->isReady(); }
     // Per-tool drop effects, run before the icon flies back.
     void onVirtualDragEnd(engine::Touch* touch) override;
     // Lets go of particle systems that finished and removed themselves.
