@@ -211,9 +211,10 @@ void ToolStrip::pickUp(Touch* touch, ToolStripDelegate::Pick how) {
 void ToolStrip::touchMoved(Touch* touch) {
     if (!touch) return;
     const Vec2 p = touch->getLocation();
-    // Any sideways move swipes the strip, so the hold may no longer pick the tool up; a move
-    // straight up or down keeps it (a pull upward picks up anyway).
-    if (p.x != _beganPoint.x) _moved = true;
+    // A sideways move swipes the strip, so the hold may no longer pick the tool up, even one
+    // exactly sideways (as a mouse drags); a move straight up or down keeps it (a pull upward
+    // picks up anyway), and so does a finger's jitter.
+    if (isSidewaysMove(p)) _moved = true;
     if (Node* dragged = _host.getDragTargetNode()) {
         if (!(traitsOf(dragged) & STAYS_WHEN_DRAGGED)) {
             _host.onMove(touch);
@@ -244,6 +245,8 @@ void ToolStrip::touchMoved(Touch* touch) {
     }
     _lastPoint = p;
 }
+
+bool ToolStrip::isSidewaysMove(const Vec2& p) const { return std::fabs(p.x - _beganPoint.x) > _numbers.jitterWithin; }
 
 bool ToolStrip::isTap(const Vec2& end) const {
     return std::fabs(_beganPoint.x - end.x) < _numbers.tapWithin && std::fabs(_beganPoint.y - end.y) < _numbers.tapWithin;

@@ -101,6 +101,8 @@ public:
         float pullAcross = 50;
         // A tap ends less than this far from where it began, in x and in y.
         float tapWithin = 20;
+        // A finger's jitter: a move no further sideways than this is not yet a sideways move.
+        float jitterWithin = 8;
         float jumpSeconds = 0.6f;
         float jumpHeight = 10;
         // The page dots' z-order on the host.
@@ -169,6 +171,8 @@ public:
     void pickUp(engine::Touch* touch, ToolStripDelegate::Pick how);
 
     bool isTap(const engine::Vec2& end) const;
+    // The finger at `p` has gone sideways from where the touch began, past its jitter.
+    bool isSidewaysMove(const engine::Vec2& p) const;
     bool movedRight(const engine::Vec2& end) const { return end.x > _beganPoint.x; }
     const engine::Vec2& beganPoint() const { return _beganPoint; }
     engine::Touch* touch() const { return _touch.get(); }

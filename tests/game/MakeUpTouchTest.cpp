@@ -135,18 +135,26 @@ TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndASidewaysMoveCancelsTh
     // Moved in x and y before the tenth: nothing is picked, however long it is held.
     down(at);
     frames(2);
-    move(at + Vec2(3, 3));
+    move(at + Vec2(12, 12));
     frames(20);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(3, 3));
+    up(at + Vec2(12, 12));
     wait(1.0f);
     // Moved exactly sideways, as a mouse drags: nothing is picked either.
     down(at);
     frames(2);
-    move(at + Vec2(4, 0));
+    move(at + Vec2(12, 0));
     frames(20);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(4, 0));
+    up(at + Vec2(12, 0));
+    wait(1.0f);
+    // A pixel of sideways jitter is no move: still picked.
+    down(at);
+    frames(2);
+    move(at + Vec2(1, 0));
+    frames(5);
+    EXPECT_EQ(page()->getDragTargetNode(), pencil);
+    up(at + Vec2(1, 0));
     wait(1.0f);
     // Moved straight up only: still picked.
     down(at);
@@ -337,7 +345,10 @@ TEST_F(MakeUpTouchTest, ATappedLockedToolIsUnlockedAndTheHostAskedForTheVideo) {
     frames(1);
     ASSERT_TRUE(GameOther::isRewardLock(brush)) << "no badge on a lockable tool with a video ready";
     host.calls.clear();
-    tapAt(centre(brush));
+    // A tap with a finger's jitter of 2 px sideways still unlocks.
+    down(centre(brush));
+    move(centre(brush) + Vec2(2, 1));
+    up(centre(brush) + Vec2(2, 1));
     EXPECT_FALSE(GameOther::isRewardLock(brush));
     EXPECT_FALSE(jumping(brush));
     EXPECT_EQ(page()->getClickTargetNode(), nullptr);

@@ -76,11 +76,22 @@ TEST_F(SpaPageTest, HoldingAToolStillForTheHoldPicksItUpAndAMoveCancelsIt) {
     // A move off the start point in x and y before the hold ends: no pick-up.
     down(at);
     frames(5);
-    move(at + Vec2(3, 3));
+    move(at + Vec2(12, 12));
     frames(20);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(3, 3));
+    up(at + Vec2(12, 12));
     wait(1.0f);
+
+    // A finger's jitter of a pixel or two sideways is no move: the hold still picks it up.
+    for (float jitter : {1.0f, -2.0f, 6.0f}) {
+        down(at);
+        frames(3);
+        move(at + Vec2(jitter, 1));
+        frames(10);
+        EXPECT_EQ(page()->getDragTargetNode(), brush) << jitter;
+        up(at + Vec2(jitter, 1));
+        wait(1.0f);
+    }
 
     // Straight up by 10 keeps x: the hold still picks the tool up.
     down(at);

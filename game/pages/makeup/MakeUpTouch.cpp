@@ -186,11 +186,10 @@ void MakeUpMediator::decodeTouchTimer(float) {
 }
 
 void MakeUpMediator::onTouchMoved(Touch* touch) {
-    const Vec2 p = touch->getLocation();
-    // Any sideways move keeps the hold from picking the tool up, as on the spa page: a mouse
-    // often drags exactly sideways, and a tool picked mid-swipe would fly off with the page.
-    if (p.x != _beganPoint.x) _isMoved = true;
     if (!_strip) return;
+    // A sideways move keeps the hold from picking the tool up, as on the spa page: a mouse
+    // often drags exactly sideways, and a tool picked mid-swipe would fly off with the page.
+    if (_strip->isSidewaysMove(touch->getLocation())) _isMoved = true;
     _strip->touchMoved(touch);
     _strip->setMoved(_isMoved);
 }
