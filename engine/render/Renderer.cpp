@@ -49,7 +49,20 @@ void main() {
 }
 )";
 
-const char* fragmentShader = R"(
+// The picture times the vertex colour: what nearly every draw needs.
+const char* plainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// The same with a two-colour tint: the picture's dark parts take u_dark. Black would add
+// nothing, so draws without a dark colour take the plain program, which shades for less.
+const char* tintedFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 uniform vec3 u_dark;
@@ -58,7 +71,6 @@ varying vec4 v_color;
 void main() {
     vec4 t = texture2D(u_texture, v_texCoord);
     gl_FragColor = t * v_color;
-    // Two-colour tint: the picture's dark parts take u_dark (black, adding nothing, elsewhere).
     gl_FragColor.rgb += (t.a - t.rgb) * u_dark * v_color.a;
 }
 )";
@@ -76,6 +88,33 @@ GLuint compileShader(GLenum kind, const char* source) {
     }
     return s;
 }
+
+// A linked program of the vertex shader and one of the fragment shaders, with its uniforms.
+struct Program {
+    GLuint id = 0;
+    GLint projection = -1, dark = -1;
+
+    void build(const char* fragmentSource) {
+        GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
+        GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glBindAttribLocation(id, 0, "a_position");
+        glBindAttribLocation(id, 1, "a_texCoord");
+        glBindAttribLocation(id, 2, "a_color");
+        glLinkProgram(id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &linked);
+        if (!linked) log("Renderer: shader program does not link");
+        projection = glGetUniformLocation(id, "u_projection");
+        dark = glGetUniformLocation(id, "u_dark");
+        glUseProgram(id);
+        glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
+    }
+};
 
 struct FramebufferFrame {
     GLint fbo;
@@ -98,6 +137,9 @@ struct Scissor {
 struct Batch {
     GLuint texture;
     BlendFunc blend;
+    // Everything in it covers what is under it (opaque pictures at full opacity, blended
+    // normally): it is drawn without blending.
+    bool opaque;
     Color3B dark;
     Scissor scissor;
     size_t firstVertex, firstIndex, indexCount;
@@ -123,10 +165,11 @@ void uploadInto(GLenum target, size_t& capacity, const void* data, size_t bytes)
 }
 
 struct Renderer::Impl {
-    GLuint program = 0, white = 0;
+    // `tinted` draws the batches with a dark colour, `plain` all others.
+    Program plain, tinted;
+    GLuint white = 0;
     GeometryBuffers buffers[kGeometryBufferSets];
     size_t nextBuffers = 0;
-    GLint projection = -1, dark = -1;
 
     // Everything gathered since the last flush, drawn in one go by submit().
     std::vector<Vertex> vertices;
@@ -171,24 +214,8 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     _maxTextureSize = static_cast<int>(maxTexture);
-    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShader);
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glBindAttribLocation(m.program, 0, "a_position");
-    glBindAttribLocation(m.program, 1, "a_texCoord");
-    glBindAttribLocation(m.program, 2, "a_color");
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m.program, GL_LINK_STATUS, &linked);
-    if (!linked) log("Renderer: shader program does not link");
-    m.projection = glGetUniformLocation(m.program, "u_projection");
-    m.dark = glGetUniformLocation(m.program, "u_dark");
-    glUseProgram(m.program);
-    glUniform1i(glGetUniformLocation(m.program, "u_texture"), 0);
+    m.tinted.build(tintedFragmentShader);
+    m.plain.build(plainFragmentShader);
 
     for (GeometryBuffers& b : m.buffers) {
         glGenBuffers(1, &b.vbo);
@@ -218,7 +245,8 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &b.vbo);
         glDeleteBuffers(1, &b.ibo);
     }
-    glDeleteProgram(m.program);
+    glDeleteProgram(m.plain.id);
+    glDeleteProgram(m.tinted.id);
     if (g_current == this) g_current = nullptr;
     delete _impl;
 }
@@ -248,9 +276,11 @@ void Renderer::setViewport(int width, int height) {
                    static_cast<GLsizei>(std::lround(_placement.size.height)));
     else
         glViewport(0, 0, width, height);
-    glUseProgram(_impl->program);
-    glUniform4f(_impl->projection, 2.0f / static_cast<float>(std::max(width, 1)),
-                2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
+    for (const Program* p : {&_impl->tinted, &_impl->plain}) {
+        glUseProgram(p->id);
+        glUniform4f(p->projection, 2.0f / static_cast<float>(std::max(width, 1)),
+                    2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
+    }
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex quad[4], BlendFunc blend) {
@@ -287,9 +317,13 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     Impl& m = *_impl;
     GLuint name = m.white;
     if (texture) {
-        if (!texture->getName() || texture->getContextId() != _contextId) return;
+        if (!texture->getName() || texture->getContextId() != _contextId || texture->isInvisible()) return;
         name = texture->getName();
     }
+    // Normal blending of a picture that is opaque where drawn at full opacity replaces what is
+    // under it: blending it would only cost the reads.
+    bool opaque = blend == BlendFunc::premultiplied() && (!texture || texture->isOpaque());
+    for (size_t i = 0; opaque && i < vertexCount; ++i) opaque = vertices[i].color.a == 255;
     if (texture && (m.drawn.empty() || m.drawn.back() != texture)) m.drawn.push_back(texture);
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
     const char* cause = !b                                                                   ? nullptr
@@ -300,7 +334,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
                         : m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices ? "full"
                                                                                              : "";
     if (!b || *cause) {
-        m.batches.push_back({name, blend, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
+        m.batches.push_back({name, blend, opaque, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
         b = &m.batches.back();
         if (m.recordCount == m.records.size()) m.records.emplace_back();
         BatchRecord& r = m.records[m.recordCount++];
@@ -324,6 +358,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         r.cause = cause ? cause : m.recordCount == 1 ? "first" : "flush";
         r.triangles = 0;
     }
+    // A batch with anything see-through in it blends all of it, which gives its opaque
+    // pictures the same pixels: opacity never splits a batch.
+    b->opaque = b->opaque && opaque;
     m.records[m.recordCount - 1].triangles += static_cast<int>(indexCount / 3);
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
     const size_t first = m.vertices.size();
@@ -367,7 +404,6 @@ void Renderer::submit() {
 
 void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
                           const std::vector<Batch>& batches) {
-    glUseProgram(program);
     GeometryBuffers& set = buffers[nextBuffers];
     nextBuffers = (nextBuffers + 1) % kGeometryBufferSets;
     glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
@@ -378,7 +414,6 @@ void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
     for (size_t i = 0; i < batches.size(); ++i) {
         const Batch& b = batches[i];
         const Batch* prev = i ? &batches[i - 1] : nullptr;
@@ -391,8 +426,17 @@ void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector
             }
         }
         if (!prev || b.texture != prev->texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (!prev || b.opaque != prev->opaque) {
+            if (b.opaque)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         if (!prev || b.blend != prev->blend) glBlendFunc(b.blend.src, b.blend.dst);
-        if (!prev || b.dark != prev->dark) glUniform3f(dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
+        const bool tint = b.dark != Color3B::black();
+        if (!prev || tint != (prev->dark != Color3B::black())) glUseProgram(tint ? tinted.id : plain.id);
+        if (tint && (!prev || b.dark != prev->dark))
+            glUniform3f(tinted.dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
         if (!prev || b.firstVertex != prev->firstVertex) {
             const size_t at = b.firstVertex * sizeof(Vertex);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),

@@ -1,9 +1,15 @@
 #pragma once
 // The OpenGL ES 2 renderer. Nodes append textured geometry while the tree is visited; the
-// renderer gathers it into batches, starting a new one only when the texture, the blend or the
-// clip changes, and hands them all to GL at flush (the end of the frame, a framebuffer change,
-// a texture update). Vertex positions are world points (window pixels, origin bottom-left);
-// colours are premultiplied by their alpha, as the textures are.
+// renderer gathers it into batches, starting a new one only when the texture, the blend, the
+// clip or the two-colour tint's dark colour changes, and hands them all to GL at flush (the end
+// of the frame, a framebuffer change, a texture update). Vertex positions are world points
+// (window pixels, origin bottom-left); colours are premultiplied by their alpha, as the textures
+// are.
+//
+// Frames cost mostly the pixels they shade, so each batch is drawn the cheapest way that gives
+// its pixels: with a plain shader unless it has a dark colour, without blending when all of it
+// is opaque pictures (Texture::isOpaque) at full opacity blended normally, and pictures that
+// show nothing (Texture::isInvisible) are not drawn at all.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -190,8 +190,25 @@ void Texture::setStored(const Box& box) {
     _vOffset = -static_cast<float>(box.y) / h;
 }
 
+void Texture::noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box) {
+    uint8_t least = 255, most = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const uint8_t* p = rgba + (static_cast<size_t>(y) * rowPixels + box.x) * 4 + 3;
+        for (int x = 0; x < box.width; ++x, p += 4) {
+            least = std::min(least, *p);
+            most = std::max(most, *p);
+        }
+    }
+    _opaque = least == 255;
+    _invisible = most <= 1;
+}
+
 void Texture::storePixels(const uint8_t* rgba, bool premultiplied) {
     const Box& b = _stored;
+    if (rgba)
+        noteAlpha(rgba, _width, b);
+    else
+        _opaque = _invisible = false;
     const uint8_t* pixels = nullptr;
     if (rgba && !premultiplied) {
         pixels = premultipliedBlock(rgba, _width, b.x, b.y, b.width, b.height);
@@ -303,6 +320,7 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
             std::memcpy(&slot[(static_cast<size_t>(y) * sw + x) * 4], image.pixel(px, py), 4);
         }
     }
+    t->noteAlpha(slot.data(), sw, {0, 0, sw, sh});
     // Geometry already gathered may sample the page.
     r->flush();
     r->useContext();
@@ -364,6 +382,7 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
     // Geometry already gathered must draw with the old pixels.
     r->flush();
     r->useContext();
+    _opaque = _invisible = false;
     if (_trimmed) {
         // A picture that changes may show anywhere: it takes its whole size, in storage of its
         // own, from now on.

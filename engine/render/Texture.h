@@ -75,6 +75,14 @@ public:
     // its context draws as nothing rather than as whatever reuses its name.
     unsigned long long getContextId() const { return _contextId; }
     bool hasPremultipliedAlpha() const { return true; }
+    // Every pixel it can sample has alpha 255 (known from the pixels it was made from; an
+    // update clears it): drawn at full opacity it hides what is under it, so the renderer
+    // draws it without blending, which gives the same pixels for less work.
+    bool isOpaque() const { return _opaque; }
+    // No pixel it was made from has alpha above 1 (a blank painting layer): drawn, it would move
+    // nothing under it by more than one level in 255, so the renderer leaves it out. An update
+    // clears it.
+    bool isInvisible() const { return _invisible; }
     bool isPlaceholder() const { return _placeholder; }
     // What the texture shows, for the list of live textures (a cached picture's file name).
     void setLabel(std::string label) { _label = std::move(label); }
@@ -146,6 +154,8 @@ private:
     // premultiplied already (null: transparent storage).
     void storePixels(const uint8_t* rgba, bool premultiplied);
     void updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y, int width, int height);
+    // Sets isOpaque and isInvisible from the alpha of `box` of RGBA rows `rowPixels` wide.
+    void noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box);
 
     unsigned _glName = 0;
     unsigned long long _contextId = 0;
@@ -155,6 +165,7 @@ private:
     Box _stored{0, 0, 0, 0};
     RefPtr<Texture> _page;
     bool _trimmed = false;
+    bool _opaque = false, _invisible = false;
     // Copies not shown, with the part of the picture each still lacks (none when 0 wide).
     struct Spare {
         unsigned name;

@@ -616,6 +616,9 @@ void TextureCache::removeAllTextures() {
     _wholeTextures.clear();
     _textures.clear();
     _pages.clear();
+    // Orders seen so far name textures that are gone; new ones may reuse their addresses.
+    _orderHash = _lookedAt = 0;
+    _sameOrderFrames = _framesSinceLook = 0;
 }
 
 }  // namespace engine

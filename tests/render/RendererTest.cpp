@@ -43,6 +43,9 @@ public:
         writeFixture("a.png", *makeSolid(8, 8, 255, 0, 0));
         writeFixture("b.png", *makeSolid(8, 8, 0, 255, 0));
         writeFixture("wide.png", *makeSolid(1100, 8, 0, 0, 255));  // wider than a page: not packed
+        writeFixture("half.png", *makeSolid(8, 8, 0, 0, 255, 128));
+        // A blank painting layer: white at alpha 1 everywhere.
+        writeFixture("blank.png", *makeSolid(8, 8, 255, 255, 255, 1));
         _scene = Scene::create();
         Director::getInstance()->runWithScene(_scene);
     }
@@ -93,6 +96,10 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
              t.add("a.png")->setVisible(false);
              t.add("b.png")->setOpacity(0);
              t.add("a.png");
+             t.add("blank.png");
+         }, 1},
+        {"opaque and see-through pictures of one page share a call", [](RendererTest& t) {
+             for (const char* f : {"a.png", "half.png", "b.png", "half.png"}) t.add(f);
          }, 1},
     };
     for (const Case& c : cases) {
@@ -101,6 +108,63 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
         drawFrame();
         EXPECT_EQ(_gl->getRenderer().getLastFrameDrawCalls(), c.drawCalls) << c.name;
     }
+}
+
+// What a texture knows of its alpha from the pixels it was made from, for the renderer to
+// draw it unblended or not at all; an update forgets it.
+TEST_F(RendererTest, TexturesKnowWhetherTheyAreOpaqueOrInvisible) {
+    RefPtr<Image> holed = makeSolid(8, 8, 10, 20, 30);
+    holed->pixel(7, 7)[3] = 254;
+    RefPtr<Image> speck = makeSolid(8, 8, 255, 255, 255, 0);
+    speck->pixel(3, 3)[3] = 2;
+    const struct {
+        const char* name;
+        RefPtr<Image> image;
+        bool opaque, invisible;
+    } cases[] = {
+        {"solid", makeSolid(8, 8, 10, 20, 30), true, false},
+        {"one pixel short of solid", holed, false, false},
+        {"half transparent", makeSolid(8, 8, 10, 20, 30, 128), false, false},
+        {"transparent", makeSolid(8, 8, 0, 0, 0, 0), false, true},
+        {"alpha 1 everywhere", makeSolid(8, 8, 255, 255, 255, 1), false, true},
+        {"one faint speck", speck, false, false},
+    };
+    for (const auto& c : cases) {
+        RefPtr<Texture> own = Texture::create(*c.image);
+        EXPECT_EQ(own->isOpaque(), c.opaque) << c.name;
+        EXPECT_EQ(own->isInvisible(), c.invisible) << c.name;
+        Texture* packed = TextureCache::getInstance().addSpriteImage(c.name, *c.image);
+        ASSERT_TRUE(packed->getPage()) << c.name;
+        EXPECT_EQ(packed->isOpaque(), c.opaque) << c.name << " in a page";
+        EXPECT_EQ(packed->isInvisible(), c.invisible) << c.name << " in a page";
+        own->updateSubImage(*c.image, 0, 0, 1, 1);
+        EXPECT_FALSE(own->isOpaque() || own->isInvisible()) << c.name << " updated";
+    }
+    // A texture made for a framebuffer to draw into shows whatever is drawn there.
+    RefPtr<Texture> empty = Texture::createEmpty(8, 8);
+    EXPECT_FALSE(empty->isOpaque() || empty->isInvisible());
+}
+
+// Opaque pictures at full opacity are drawn without blending, which must look the same as
+// blending them; faded, added or see-through drawing still blends.
+TEST_F(RendererTest, OpaquePicturesDrawTheSameUnblended) {
+    _gl->getRenderer().setClearColor(Color4F(1, 0, 0, 1));
+    add("b.png", nullptr, {10, 10});
+    add("b.png", nullptr, {30, 10})->setOpacity(128);
+    add("b.png", nullptr, {50, 10})->setBlendFunc(BlendFunc::additive());
+    add("half.png", nullptr, {70, 10});
+    add("a.png", nullptr, {90, 10})->setColor({0, 0, 255});
+    RefPtr<Image> frame = drawFrame();
+    EXPECT_EQ(at(*frame, 10, 10), Color4B(0, 255, 0, 255));
+    const Color4B faded = at(*frame, 30, 10);
+    EXPECT_NEAR(faded.r, 127, 1);
+    EXPECT_NEAR(faded.g, 128, 1);
+    EXPECT_EQ(at(*frame, 50, 10), Color4B(255, 255, 0, 255));
+    const Color4B half = at(*frame, 70, 10);
+    EXPECT_NEAR(half.r, 127, 1);
+    EXPECT_NEAR(half.b, 128, 1);
+    EXPECT_EQ(at(*frame, 90, 10), Color4B(0, 0, 0, 255));  // red tinted blue: black, covering
+    EXPECT_EQ(at(*frame, 110, 10), Color4B(255, 0, 0, 255));
 }
 
 // More quads than 16-bit indices reach in one flush: the batch splits and the quads after the
