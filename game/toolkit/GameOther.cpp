@@ -1,6 +1,7 @@
 #include "game/toolkit/GameOther.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -52,6 +53,19 @@ float GameOther::getWindwoWidthScale() { return win().width / 768.0f; }
 bool GameOther::getIsClickNode(Node* node, const Vec2& point) {
     if (!touchable(node)) return false;
     return nodeBox(node).containsPoint(node->convertToNodeSpace(point));
+}
+
+bool GameOther::getIsReachNode(Node* node, const Vec2& point, float reach, float& distance) {
+    if (!touchable(node)) return false;
+    const Vec2 s = getNodeToParentScale(node);
+    const engine::Size size = node->getContentSize();
+    const Vec2 p = node->convertToNodeSpace(point);
+    const float growX = std::max(0.0f, (reach / std::fabs(s.x) - size.width) / 2);
+    const float growY = std::max(0.0f, (reach / std::fabs(s.y) - size.height) / 2);
+    if (!Rect(-growX, -growY, size.width + 2 * growX, size.height + 2 * growY).containsPoint(p)) return false;
+    const Vec2 nearest(std::clamp(p.x, 0.0f, size.width), std::clamp(p.y, 0.0f, size.height));
+    distance = point.distance(node->convertToWorldSpace(nearest));
+    return true;
 }
 
 bool GameOther::getIsClickButtonMediatorNode(Node* node, const Vec2& point) {

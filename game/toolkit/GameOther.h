@@ -16,6 +16,11 @@ public:
     static float getWindwoWidthScale();
 
     static bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
+    // A press near a small node: true when `point` lies within the node's box grown, on each
+    // axis where the box is narrower than `reach` world units, to `reach` about its middle;
+    // `distance` is then how far the point is from the box itself (0 inside it). The same
+    // nodes as getIsClickNode's can be pressed.
+    static bool getIsReachNode(engine::Node* node, const engine::Vec2& point, float reach, float& distance);
     static bool getIsClickButtonMediatorNode(engine::Node* node, const engine::Vec2& point);
     static bool getIsClickRectNode(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);
     static bool getIsClickRectNodeWider(engine::Node* node, const engine::Vec2& point, int a, bool skipChecks);

@@ -117,7 +117,22 @@ Node* ToolStrip::toolAt(const Vec2& point) const {
             if (GameOther::getIsClickNode(tool->get(), point)) return tool->get();
         }
     }
-    return nullptr;
+    // A pencil is narrower than a fingertip: a press beside a thin tool takes the nearest one
+    // whose fingertip-wide area it reaches, never a neighbour's drawn shape (found above).
+    const float reach = kFingertip * GameOther::getWindowSmallScale();
+    Node* nearest = nullptr;
+    float best = 0;
+    for (const auto& page : pages)
+        for (const auto& tool : page->getChildren()) {
+            const std::string& name = tool->getName();
+            if (name == "noclick" || (!name.empty() && name[0] == '_')) continue;
+            float distance = 0;
+            if (GameOther::getIsReachNode(tool.get(), point, reach, distance) && (!nearest || distance < best)) {
+                nearest = tool.get();
+                best = distance;
+            }
+        }
+    return nearest;
 }
 
 unsigned ToolStrip::traitsOf(const Node* tool) { return tool ? _source.stripToolTraits(this, tool) : 0; }

@@ -110,6 +110,8 @@ public:
     };
 
     static constexpr float kPageWidth = 768;
+    // How wide a fingertip presses, in design units: the narrowest a tool's touch area gets.
+    static constexpr float kFingertip = 80;
     // The action tag of a tool's jump.
     static constexpr int kJumpTag = 1222;
 
@@ -141,7 +143,8 @@ public:
 
     // --- tools -----------------------------------------------------------------------------
     // The tool under `point` (world), searched from the last page to the first and the topmost
-    // tool first; nodes named "noclick" never answer. Null when none.
+    // tool first; nodes named "noclick" never answer. A press on no tool beside a tool narrower
+    // than a fingertip takes the nearest such tool within a fingertip's width. Null when none.
     engine::Node* toolAt(const engine::Vec2& point) const;
     // The tool's shadow, shown or hidden (a FIXED_SHADOW tool's keeps its state); null when
     // the tool has none.

@@ -165,6 +165,36 @@ TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndASidewaysMoveCancelsTh
     wait(1.0f);
 }
 
+// A pencil is narrower than a fingertip: a press beside it still picks it up, and a press nearer
+// its neighbour picks the neighbour.
+TEST_F(MakeUpTouchTest, APressBesideAThinToolPicksTheNearestTool) {
+    startMakeUp();
+    Node* pencil = tool("eyebrow_pencil3");
+    Node* next = tool("eyebrow_pencil4");
+    ASSERT_TRUE(pencil && next);
+    const float w = pencil->getContentSize().width, h = pencil->getContentSize().height;
+    ASSERT_LT(w, 40) << "a thin tool";
+    struct Press {
+        Vec2 at;  // in the pencil's own space
+        Node* picked;
+    };
+    for (const Press& press : {Press{{w + 14, h / 2}, pencil}, Press{{-14, h / 3}, pencil}, Press{{w + 36, h / 2}, next},
+                               Press{{w / 2, h / 2}, pencil}}) {
+        const Vec2 at = pencil->convertToWorldSpace(press.at);
+        down(at);
+        frames(7);
+        EXPECT_EQ(page()->getDragTargetNode(), press.picked) << press.at.x;
+        up(at);
+        wait(1.0f);
+    }
+    // Far from every tool the press picks nothing.
+    const Vec2 away = pencil->convertToWorldSpace({w / 2, h + 80});
+    down(away);
+    frames(7);
+    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
+    up(away);
+}
+
 TEST_F(MakeUpTouchTest, APullUpPicksAtOnceExceptFromBoxesAndTheBottle) {
     startMakeUp();
     struct Case {
