@@ -3,6 +3,9 @@
 // the nose strip and the double-eyelid tape.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/render/Image.h"
 #include "game/SpaToolsSupport.h"
 
 using namespace engine;
@@ -33,6 +36,30 @@ protected:
     static Node* mark(int i) { return part("acne" + std::to_string(i), "_acne"); }
     static Node* hair(int brow, int i) {
         return part("brow" + std::to_string(brow), "brow" + std::to_string(brow) + "_hair" + std::to_string(i));
+    }
+    // Where the held icon shows the pixels of `colour` on its picture, on average, as an offset
+    // from the finger: the middle of a part of the tool as drawn.
+    Vec2 drawnOffset(const char* picture, Color3B colour) {
+        RefPtr<Image> image = Image::createFromFile(picture);
+        Sprite* held = page()->getDragIcon();
+        EXPECT_TRUE(image && held);
+        if (!image || !held) return {};
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x) {
+                const uint8_t* p = image->pixel(x, y);
+                if (p[3] > 250 && std::abs(p[0] - colour.r) < 4 && std::abs(p[1] - colour.g) < 4 &&
+                    std::abs(p[2] - colour.b) < 4) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        EXPECT_GT(n, 0) << picture;
+        const float k = held->getContentSize().width / image->getWidth();
+        const Vec2 local(static_cast<float>(sx / n + 0.5) * k, held->getContentSize().height - static_cast<float>(sy / n + 0.5) * k);
+        return held->convertToWorldSpace(local) - page()->convertToWorldSpace(held->getPosition());
     }
     // The tip of the dragged tool, `offset` from the finger, brought onto each part in turn.
     void touchEach(const std::vector<Node*>& parts, const Vec2& offset) {
@@ -212,6 +239,35 @@ TEST_F(SpaToolsFaceTest, TweezersPluckOneHairAMoveWithABurstAndAPinchUnlessStill
         EXPECT_EQ(h->getOpacity(), 0);
         EXPECT_FALSE(h->isVisible());
     }
+}
+
+TEST_F(SpaToolsFaceTest, TheCleansingBrushScrubsAMarkWithTheMiddleOfItsHead) {
+    startSpa();
+    for (int i = 1; i <= 6; ++i) pimple(i)->setOpacity(0);  // pricked
+    grab("brush3");
+    // The pink bristles in the middle of the round head.
+    const Vec2 head = drawnOffset("spa_cleansing_brush.png", Color3B(0xf7, 0xb6, 0xc8));
+    for (int i = 1; i <= 6; ++i) {
+        moveTo(fingerFor(centre(mark(i)), head));
+        EXPECT_LT(mark(i)->getOpacity(), 255) << i;
+    }
+    wait(1.1f);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(mark(i)->getOpacity(), 0) << i;
+    up(centre(mark(6)));
+}
+
+TEST_F(SpaToolsFaceTest, TheBrowKnifesBladeShavesEveryHairItPasses) {
+    startSpa();
+    grab("xiumeidao_JQ");
+    // The middle of the steel blade.
+    const Vec2 blade = drawnOffset("spa_brow_razor.png", Color3B(0xdf, 0xf1, 0xfb));
+    for (int i = 1; i <= 5; ++i) {
+        moveTo(fingerFor(centre(hair(2, i)), blade));
+        EXPECT_LT(hair(2, i)->getOpacity(), 255) << i;
+    }
+    wait(1.1f);
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(hair(2, i)->isVisible()) << i;
+    up(centre(hair(2, 5)));
 }
 
 TEST_F(SpaToolsFaceTest, TheBrowKnifePlucksAHairAtItsTip) {

@@ -16,6 +16,9 @@ constexpr float kSin30 = 0.49999997f;
 constexpr float kCos30 = 0.8660254f;
 // A hair at this opacity is being plucked.
 constexpr int kRemoving = 254;
+// The razor's blade runs this far from its point towards the handle (its picture's units),
+// down and to the right at 60 degrees.
+constexpr float kBladeLength = 40;
 
 bool isBrow(const Node& n) { return n.getName().find("brow") != std::string::npos; }
 
@@ -47,9 +50,22 @@ void ButtonMediator::toolsFuncNiezi(Touch* touch) {
                 nullptr);
 }
 
+void ButtonMediator::shaveBrows(Touch* touch) {
+    if (!touch) return;
+    const IconShape icon = shapeOf(getDragIcon());
+    const Vec2 point = knifeTip(touch);
+    // The whole blade shaves, every stray hair under it at once.
+    for (float along : {0.0f, kBladeLength / 2, kBladeLength}) {
+        const Vec2 at(point.x + along * kSin30 * icon.scale.x, point.y - along * kCos30 * icon.scale.y);
+        while (Node* hair = strayHairAt(_readerUINode, at)) pluckHair(hair);
+    }
+}
+
 void ButtonMediator::decodeZaMei(const Vec2& point, Node*) {
-    Node* hair = strayHairAt(_readerUINode, point);
-    if (!hair) return;
+    if (Node* hair = strayHairAt(_readerUINode, point)) pluckHair(hair);
+}
+
+void ButtonMediator::pluckHair(Node* hair) {
     hair->setOpacity(kRemoving);
     hair->runAction(engine::Sequence::create({engine::FadeOut::create(1.0f), engine::Hide::create()}));
     auto burst = engine::ParticleSystem::create(GameOther::getPlatformPlist("eyebrow"));

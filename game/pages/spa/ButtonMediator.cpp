@@ -327,7 +327,7 @@ void ButtonMediator::decodeGameEffect(Touch* touch) {
     else if (n == "steamer3_mask") toolsFuncZhenglianqi(touch);
     else if (isOneOf(n, {"lemon_1", "lemon_2"})) toolsFuncYanmo(touch, false);
     else if (isOneOf(n, {"pouch_1", "pouch_2"})) toolsFuncYanmo(touch, true);
-    else if (n == "xiumeidao_JQ") decodeZaMei(knifeTip(touch), dragged);
+    else if (n == "xiumeidao_JQ") shaveBrows(touch);
     else if (n == "bitiehe_JQ") toolsFuncBitie(touch);
     else if (isOneOf(n, {"qubanpu", "brush5"})) toolsFuncQuebanFenpu(touch);
     else if (n == "yanbujinghuashuazi_JQ") toolsFuncYanbujinghua(touch);

@@ -90,6 +90,8 @@ public:
     void toolsFuncNiezi(engine::Touch* touch);
     // Plucks at most one stray brow hair at `point` (world); `node` is unused.
     void decodeZaMei(const engine::Vec2& point, engine::Node* node);
+    // The brow razor's move: its blade shaves every stray hair it covers.
+    void shaveBrows(engine::Touch* touch);
     void toolsFuncBitie(engine::Touch* touch);
     void toolsFuncShuangyanpi(engine::Touch* touch);
     // Shows the dashed outline of a strip kind blinking, or hides it.
@@ -167,6 +169,8 @@ private:
     void endDragAtOnce(bool keepHidden);
     // The brow knife's tip for the touch.
     engine::Vec2 knifeTip(engine::Touch* touch);
+    // A hair goes: it fades, a burst of sparkles, and the icon pinches unless it still does.
+    void pluckHair(engine::Node* hair);
     // A star burst with its sound where the cleaned spot `spot` of the girl layout stands.
     void starBurst(engine::Node* spot);
     // Paints `tip` (world) onto a lotion sprite of the girl layout, starting its painting at the

@@ -1,5 +1,7 @@
 // The powder puffs and the foundation brush puff a cloud over the face (the puffs also fade the
 // freckles); the acne needle pricks six pimples and the cleansing brush fades the marks left.
+#include <cmath>
+
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "game/core/GameSoundManager.h"
@@ -15,6 +17,9 @@ namespace {
 constexpr float kSin45 = 0.70710677f;
 // A spot at this opacity is being removed: it is not treated twice.
 constexpr int kRemoving = 254;
+// The cleansing brush's round head on its picture, as fractions of the picture's size (y up):
+// its middle and its radius (of the width). The head is what scrubs, not a point of its rim.
+constexpr float kCleanserHeadX = 0.335f, kCleanserHeadY = 0.700f, kCleanserHeadRadius = 0.2f;
 
 }  // namespace
 
@@ -57,10 +62,13 @@ void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
     const IconShape icon = shapeOf(getDragIcon());
     const float x = touch->getLocation().x, y = touch->getLocation().y;
     const float ax = icon.anchor.x, ay = icon.anchor.y, sx = icon.scale.x, sy = icon.scale.y;
-    const Vec2 tip = isNeedle ? Vec2(x - icon.w * ax * kSin45 * sx, y + icon.w * ay * kSin45 * sy)
-                              : Vec2(x - icon.w * (1 - ax) * kSin45 * sx - 40 * sx / 1.11f,
-                                     y + icon.w * (1 - ay) * kSin45 * sy + 35 * sy / 1.11f);
-    const int side = static_cast<int>(10 * GameOther::getWindowSmallScale());
+    engine::Sprite* held = getDragIcon();
+    Vec2 tip(x - icon.w * ax * kSin45 * sx, y + icon.w * ay * kSin45 * sy);
+    int side = static_cast<int>(10 * GameOther::getWindowSmallScale());
+    if (!isNeedle && held) {
+        tip = held->convertToWorldSpace(Vec2(icon.w * kCleanserHeadX, icon.h * kCleanserHeadY));
+        side = static_cast<int>(2 * icon.w * kCleanserHeadRadius * std::fabs(sx));
+    }
     Node* acne = spaPart(_readerUINode, "acne");
     if (!acne) return;
     for (int i = 1; i <= 6; ++i) {
