@@ -15,10 +15,12 @@ namespace engine {
 class Host;
 class ScriptRunner;
 
-// Bits of the GL surface the application asks for before the host makes it.
+// Bits of the GL surface the application asks for before the host makes it. The renderer
+// draws in order and clips with the scissor, so by default there is no depth or stencil
+// buffer to allocate and clear every frame.
 struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
-    int depthBits = 24, stencilBits = 8;
+    int depthBits = 0, stencilBits = 0;
 };
 
 class Application {
@@ -31,7 +33,7 @@ public:
     // The application that is running (the last one constructed and not yet destroyed).
     static Application* getInstance();
 
-    // Asked before the view's GL surface is made: RGBA 8-8-8-8, depth 24, stencil 8.
+    // Asked before the view's GL surface is made: RGBA 8-8-8-8, no depth, no stencil.
     virtual GLContextAttrs getGLContextAttrs() const { return {}; }
     // Called once the host is ready; false ends the program.
     virtual bool applicationDidFinishLaunching() = 0;

@@ -58,13 +58,12 @@ bool RenderTexture::init(int width, int height) {
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-    _depthStencil = DepthStencilBuffer::attach(width, height);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     // A new target starts transparent.
     if (status == GL_FRAMEBUFFER_COMPLETE) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -104,9 +103,7 @@ void RenderTexture::clear(const Color4F& color) {
     glDisable(GL_SCISSOR_TEST);
     // Colours in the target are premultiplied like everything else drawn.
     glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-    glClearStencil(0);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     if (!wasBegun) end();
 }
 
@@ -157,7 +154,6 @@ RenderTexture::~RenderTexture() {
     if (!r || r->getContextId() != _contextId) return;
     r->useContext();
     if (_begun) r->popFramebuffer();
-    _depthStencil.release();
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
 }
 

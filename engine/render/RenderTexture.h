@@ -1,6 +1,6 @@
 #pragma once
-// An off-screen picture to draw into: RGBA8888 with depth 24 and stencil 8, a framebuffer object
-// around a texture. It can be read back and writes its picture to a file as a render command, so
+// An off-screen picture to draw into: RGBA8888 with no depth or stencil buffer (the renderer
+// uses neither), a framebuffer object around a texture. It can be read back and writes its picture to a file as a render command, so
 // the file holds what was drawn before the write was asked for. Needs a current renderer:
 // create gives null without GL. The node that shows it in a scene is RenderTarget.
 //
@@ -12,7 +12,6 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
-#include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -51,7 +50,6 @@ private:
 
     int _width = 0, _height = 0;
     unsigned _fbo = 0;
-    DepthStencilBuffer _depthStencil;
     unsigned long long _contextId = 0;
     bool _begun = false;
     RefPtr<Texture> _texture;

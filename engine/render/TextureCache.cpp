@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "engine/base/Heap.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -346,6 +347,8 @@ void TextureCache::removeUnusedTextures() {
     compact();
     if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == _lastPage; }))
         _lastPage = nullptr;
+    // The pictures let go, and the page's nodes before them, leave most of the heap free.
+    returnFreeHeap();
 }
 
 void TextureCache::compact() {

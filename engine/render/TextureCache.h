@@ -2,7 +2,8 @@
 // Textures by file name, so every sprite of one picture shares one texture. A missing or
 // corrupt picture is reported once and gives the placeholder texture. The cache counts as one
 // user of each texture; at a page change removeUnusedTextures lets go of those it alone holds,
-// so texture memory follows what is on screen rather than everything ever shown.
+// so texture memory follows what is on screen rather than everything ever shown, and hands the
+// heap freed by then back to the system.
 //
 // Sprites take their pictures through addSpriteImage: a picture whose visible box is small is
 // packed into a shared atlas page (a sprite draws only the box, so neighbours in the page never

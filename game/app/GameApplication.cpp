@@ -9,8 +9,6 @@
 engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
     engine::GLContextAttrs attrs;
     attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
-    attrs.depthBits = 24;
-    attrs.stencilBits = 8;
     return attrs;
 }
 

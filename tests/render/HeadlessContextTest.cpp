@@ -29,26 +29,26 @@ Bits boundFramebufferBits() {
     return bits;
 }
 
-void expectRGBA8Depth24Stencil8(const Bits& bits, const char* what) {
+void expectRGBA8Only(const Bits& bits, const char* what) {
     EXPECT_EQ(bits.r, 8) << what;
     EXPECT_EQ(bits.g, 8) << what;
     EXPECT_EQ(bits.b, 8) << what;
     EXPECT_EQ(bits.a, 8) << what;
-    EXPECT_EQ(bits.depth, 24) << what;
-    EXPECT_EQ(bits.stencil, 8) << what;
+    EXPECT_EQ(bits.depth, 0) << what;
+    EXPECT_EQ(bits.stencil, 0) << what;
 }
 
 class HeadlessFrame : public RenderTest {};
 
-TEST_F(HeadlessFrame, FrameAndTargetsHaveColourDepthAndStencil) {
+TEST_F(HeadlessFrame, FrameAndTargetsHaveColourOnly) {
     EXPECT_EQ(Renderer::current(), &_gl->getRenderer());
     EXPECT_EQ(Director::getInstance()->getFrameDrawer(), &_gl->getFrameDrawer());
     EXPECT_EQ(Director::getInstance()->getWinSize(), Size(128, 96));
-    expectRGBA8Depth24Stencil8(boundFramebufferBits(), "frame");
+    expectRGBA8Only(boundFramebufferBits(), "frame");
     RefPtr<RenderTarget> rt = RenderTarget::create(20, 10);
     ASSERT_TRUE(rt);
     rt->begin();
-    expectRGBA8Depth24Stencil8(boundFramebufferBits(), "render target");
+    expectRGBA8Only(boundFramebufferBits(), "render target");
     EXPECT_EQ(_gl->getRenderer().getViewportWidth(), 20);
     rt->end();
     EXPECT_EQ(_gl->getRenderer().getViewportWidth(), 128);

@@ -130,7 +130,6 @@ bool HeadlessContext::makeFrame() {
     glBindRenderbuffer(GL_RENDERBUFFER, _color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, _width, _height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
-    _depthStencil = DepthStencilBuffer::attach(_width, _height);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log("HeadlessContext: the %d x %d off-screen frame is incomplete (0x%x)", _width, _height,
@@ -157,7 +156,6 @@ HeadlessContext::~HeadlessContext() {
     if (_context) {
         dropFences();
         if (_color) glDeleteRenderbuffers(1, &_color);
-        _depthStencil.release();
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(_context));

@@ -1,6 +1,7 @@
 #pragma once
 // A GL ES 2 context with no window: EGL on Mesa's surfaceless platform, drawing into an
-// off-screen frame of W x H pixels (RGBA8 colour, depth 24, stencil 8). It owns a renderer,
+// off-screen frame of W x H pixels (RGBA8 colour; no depth or stencil, which the renderer never
+// uses). It owns a renderer,
 // makes it current and hands it to the Director, so Director::step draws into the frame.
 // Tests, benchmarks and the headless program use it; it is the only file that knows EGL.
 //
@@ -15,7 +16,6 @@
 
 #include "engine/base/Ref.h"
 #include "engine/platform/SceneDrawer.h"
-#include "engine/render/DepthStencilBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -53,7 +53,6 @@ private:
     void* _display = nullptr;
     void* _context = nullptr;
     unsigned _fbo = 0, _color = 0;
-    DepthStencilBuffer _depthStencil;
     Renderer* _renderer = nullptr;
     std::unique_ptr<SceneDrawer> _drawer;
     bool _fences = false;  // EGL_KHR_fence_sync; without it each frame is finished in full

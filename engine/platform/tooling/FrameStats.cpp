@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/base/Heap.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -42,6 +43,7 @@ FrameStats FrameStats::now() {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
     });
     s.residentBytes = engine::residentBytes();
+    s.heapBytes = heapBytesInUse();
     return s;
 }
 
@@ -69,9 +71,9 @@ std::string FrameStats::toJson() const {
     char text[512];
     std::snprintf(text, sizeof text,
                   "{\n  \"frames\": %d,\n  \"drawCalls\": %d,\n  \"quads\": %d,\n  \"textures\": %d,\n"
-                  "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"mainThreadMsPerFrame\": %.3f,\n"
-                  "  \"liveTextures\": [",
-                  frames, drawCalls, quads, textures, textureBytes, residentBytes, mainThreadMsPerFrame);
+                  "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"heapBytes\": %lld,\n"
+                  "  \"mainThreadMsPerFrame\": %.3f,\n  \"liveTextures\": [",
+                  frames, drawCalls, quads, textures, textureBytes, residentBytes, heapBytes, mainThreadMsPerFrame);
     std::string json = text;
     for (size_t i = 0; i < liveTextures.size(); ++i) {
         const LiveTexture& t = liveTextures[i];

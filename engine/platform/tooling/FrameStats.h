@@ -25,6 +25,7 @@ struct FrameStats {
     int textures = 0;
     long long textureBytes = 0;
     long long residentBytes = 0;  // -1 where the platform does not say
+    long long heapBytes = 0;      // heap in use (engine::heapBytesInUse), -1 where not told
     double mainThreadMsPerFrame = 0;
     // Every texture counted in `textures`, biggest first.
     std::vector<LiveTexture> liveTextures;
