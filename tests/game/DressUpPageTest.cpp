@@ -369,6 +369,32 @@ TEST_F(DressUpPageTest, InTheShowAFarReleaseOnlyMovesHerAndATapMirrorsHerAndBack
     EXPECT_EQ(g->getPosition(), centreOfWindow + Vec2(101, 10));
 }
 
+// However far she is dragged, at least half of her stays on the stage.
+TEST_F(DressUpPageTest, InTheShowAtLeastHalfOfHerStaysOnTheStage) {
+    startDressUp();
+    enterShow();
+    const Size win = director()->getWinSize();
+    for (const Vec2& pull : {Vec2(2000, 0), Vec2(-2000, 0), Vec2(0, 2000), Vec2(0, -2000), Vec2(1500, 1500),
+                             Vec2(-1500, -1500)}) {
+        page()->resetShowPos();
+        const Vec2 from = centre(page()->getBackSkeleton());
+        down(from);
+        for (int i = 1; i <= 20; ++i) {
+            move(from + pull * (i / 20.0f));
+            frames(1);
+        }
+        up(from + pull);
+        SpineNode* her = page()->getBackSkeleton();
+        const Rect box = her->getNodeToWorldTransform().applyRect(her->getSkeletonBounds());
+        const float shownW = std::min(box.getMaxX(), win.width) - std::max(box.getMinX(), 0.0f);
+        const float shownH = std::min(box.getMaxY(), win.height) - std::max(box.getMinY(), 0.0f);
+        EXPECT_GE(shownW * shownH, 0.5f * box.size.width * box.size.height - 1) << pull.x << ", " << pull.y;
+        EXPECT_GT(std::fabs(box.getMidX() - win.width / 2) + std::fabs(box.getMidY() - win.height / 2), 100)
+            << "she went some way";
+        wait(0.2f);
+    }
+}
+
 TEST_F(DressUpPageTest, RefreshInTheShowPutsHerBackAndKeepsTheFoldOutOpen) {
     startDressUp();
     enterShow();

@@ -1,5 +1,6 @@
 #include "game/pages/dressup/DressUpMediator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,32 @@ constexpr float kFaceWidth = 101, kFaceHeight = 124;
 constexpr float kBrightStep = 4 / 255.0f;
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The lowest and highest start of a span `length` long that keeps `part` of it inside [0, end].
+void spanLimits(float length, float end, float part, float& low, float& high) {
+    low = part * length - length;
+    high = end - part * length;
+    if (low > high) low = high = (end - length) / 2;
+}
+
+// What the skeleton shows, in world space.
+engine::Rect worldBox(engine::SkeletonNode* skeleton) {
+    return skeleton->getNodeToWorldTransform().applyRect(skeleton->getSkeletonBounds());
+}
+
+// How far the figure, standing over `box` (world), must move so that at least half of it stays
+// in the window: half its width at least, and enough of its height that the two make half.
+Vec2 stageCorrection(const engine::Rect& box, const engine::Size& win) {
+    const float w = box.size.width, h = box.size.height;
+    if (w <= 0 || h <= 0) return Vec2();
+    float low, high;
+    spanLimits(w, win.width, 0.5f, low, high);
+    const float x = std::clamp(box.origin.x, low, high);
+    const float shownAcross = (std::min(x + w, win.width) - std::max(x, 0.0f)) / w;
+    spanLimits(h, win.height, std::min(1.0f, 0.5f / shownAcross), low, high);
+    const float y = std::clamp(box.origin.y, low, high);
+    return Vec2(x - box.origin.x, y - box.origin.y);
+}
 
 float boneRotation(SpineNode* skeleton, const char* name) {
     engine::Bone* b = skeleton ? skeleton->findBone(name) : nullptr;
@@ -419,6 +446,10 @@ void DressUpMediator::onTouchMoved(Touch* touch) {
     // an offset there too.
     layout->setPosition(layout->getPosition() + (p - _showMovePoint));
     _showMovePoint = p;
+    // She may be dragged to the edge of the stage but never off it.
+    if (_backSkeleton)
+        layout->setPosition(layout->getPosition() +
+                            stageCorrection(worldBox(_backSkeleton.get()), engine::Director::getInstance()->getWinSize()));
 }
 
 void DressUpMediator::onTouchEnded(Touch* touch) {
