@@ -279,6 +279,38 @@ TEST_F(DesktopHostTest, MailHandsThePhotoToTheDesktopButAHeadlessRunStartsNothin
     EXPECT_FALSE(mailed());
 }
 
+// Without a mail program (xdg-email missing, or there but finding no mail program to start) the
+// photo is kept where Save keeps it and a sign says so.
+TEST_F(DesktopNoAdsTest, MailWithNoMailProgramShowsASignAndKeepsThePhoto) {
+    for (bool hasCommand : {true, false}) {
+        ScratchHome home;
+        home.command("xdg-user-dir", "echo " + home.dir + "/Bilder");
+        if (hasCommand) home.command("xdg-email", "echo 'xdg-email: no method available' >&2; exit 3");
+        const std::string path = desktop.getSDPictures();
+        std::ofstream(path) << "png";
+        desktop.sendEmailPrintScreen();
+        for (int i = 0; i < 250 && !desktop.isShowing("nomail"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            frames(1);
+        }
+        EXPECT_TRUE(desktop.isShowing("nomail")) << hasCommand;
+        EXPECT_EQ(path.rfind(home.dir + "/Bilder/Glimmora/", 0), 0u) << path;
+        EXPECT_EQ(::access(path.c_str(), F_OK), 0) << "the photo stays";
+        wait(DesktopHostActivity::SAVED_SIGN_SECONDS + 0.5f);
+        EXPECT_FALSE(desktop.isShowing("nomail"));
+    }
+    // A mail program that takes the photo: no sign.
+    ScratchHome home;
+    home.command("xdg-email", "exit 0");
+    desktop.getSDPictures();
+    desktop.sendEmailPrintScreen();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        frames(1);
+    }
+    EXPECT_FALSE(desktop.isShowing("nomail"));
+}
+
 TEST_F(DesktopNoAdsTest, ReportsPastTheLimitAreDroppedWithOneLineUntilTheMainThreadCatchesUp) {
     frames(1);
     testsupport::LogRecorder rec;

@@ -77,6 +77,16 @@ def unsaved_sign():
                f'  <circle cx="56" cy="{h / 2 + 16}" r="4.5" fill="#ffffff"/>\n', "Photo not saved", 44)
 
 
+def nomail_sign():
+    # A gold disc with an envelope; below the title the host writes where the photo was saved.
+    h = 148
+    c = h / 2
+    photo_sign("desktop_nomail_sign.svg", 680, h, "#f5c65b",
+               f'  <rect x="40" y="{c - 11}" width="32" height="22" rx="3" fill="#ffffff"/>\n'
+               f'  <path d="M41 {c - 10} l15 12 l15 -12" fill="none" stroke="#e0a83c" stroke-width="3" '
+               f'stroke-linecap="round" stroke-linejoin="round"/>\n', "No mail program", 44)
+
+
 def glyphs():
     chars = [chr(c) for rows in FIRST_ROWS for c in rows]
     rows = (len(chars) + COLUMNS - 1) // COLUMNS
@@ -96,4 +106,5 @@ button("desktop_stay.svg", "Stay", "#ee8aa2", "#e8738f", "#c95574")
 button("desktop_leave.svg", "Leave", "#7fd3b5", "#5fc4a0", "#3fa381")
 sign()
 unsaved_sign()
+nomail_sign()
 glyphs()

@@ -447,7 +447,7 @@ void DesktopHostActivity::showMessage() {
 }
 
 void DesktopHostActivity::showPhotoSign(const RefPtr<Node>& sign, const char* name) {
-    for (const char* other : {"saved", "unsaved"})
+    for (const char* other : {"saved", "unsaved", "nomail"})
         if (Node* old = _overlay->getChildByName(other)) old->removeFromParent();
     const Size& win = Director::getInstance()->getWinSize();
     sign->setName(name);
@@ -513,11 +513,30 @@ void DesktopHostActivity::savePrintScreen() {
     showSavedSign(_lastPhoto);
 }
 
-void DesktopHostActivity::sharePrintScreen() { handOver("xdg-open", _lastPhoto); }
+void DesktopHostActivity::sharePrintScreen() {
+    handOver("xdg-open", _lastPhoto, [this](const std::string& file) { showSavedSign(file); });
+}
 
-void DesktopHostActivity::sendEmailPrintScreen() { handOver("xdg-email", _lastPhoto); }
+void DesktopHostActivity::sendEmailPrintScreen() {
+    handOver("xdg-email", _lastPhoto, [this](const std::string& file) { showNoMailSign(file); });
+}
 
-void DesktopHostActivity::handOver(const char* command, const std::string& file) {
+void DesktopHostActivity::showNoMailSign(const std::string& file) {
+    if (!_overlay || file.empty()) return;
+    auto sign = Sprite::create("desktop_nomail_sign.png");
+    constexpr size_t kRoom = 30;
+    float y = 52;
+    for (const std::string& line : wrapped("Photo saved in " + shortPath(file.substr(0, file.find_last_of('/'))), kRoom, 2)) {
+        auto text = textLine(line, 26, {255, 246, 236});
+        text->setPosition(104, y);
+        sign->addChild(text);
+        y -= 36;
+    }
+    showPhotoSign(sign, "nomail");
+}
+
+void DesktopHostActivity::handOver(const char* command, const std::string& file,
+                                   std::function<void(const std::string&)> failed) {
     if (file.empty()) return;
     if (_headless) {
         log("photo kept at %s (a run without a desktop starts no %s)", file.c_str(), command);
@@ -525,24 +544,40 @@ void DesktopHostActivity::handOver(const char* command, const std::string& file)
     }
     if (!commandExists(command)) {
         log("photo kept at %s (no %s on this desktop)", file.c_str(), command);
-        showSavedSign(file);
+        failed(file);
         return;
     }
-    // The file name goes as one argument, never through a shell. The command runs in a
-    // grandchild, so the game neither waits for it nor leaves a zombie behind.
+    // The file name goes as one argument, never through a shell.
     pid_t pid = ::fork();
     if (pid == 0) {
-        if (::fork() == 0) {
-            if (std::string(command) == "xdg-email")
-                ::execlp(command, command, "--attach", file.c_str(), static_cast<char*>(nullptr));
-            else
-                ::execlp(command, command, file.c_str(), static_cast<char*>(nullptr));
-        }
-        ::_exit(0);
+        if (std::string(command) == "xdg-email")
+            ::execlp(command, command, "--attach", file.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execlp(command, command, file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
     }
     if (pid < 0) {
         log("could not start %s for %s", command, file.c_str());
+        failed(file);
         return;
     }
-    ::waitpid(pid, nullptr, 0);
+    if (!_overlay) return;
+    // The game never waits for the command: a look every tenth of a second reaps it when it
+    // ends and tells whether it found nothing to hand the photo to (xdg-email without a mail
+    // program ends with an error).
+    const std::string key = "hand-over " + std::to_string(pid);
+    Node* overlay = _overlay.get();
+    overlay->schedule(
+        [overlay, key, pid, failed, file, what = std::string(command)](float) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == 0) return;
+            overlay->unschedule(key);
+            // done < 0: someone else reaped it, and nothing is known of how it ended.
+            if (done == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+                log("%s could not take the photo; it is kept at %s", what.c_str(), file.c_str());
+                failed(file);
+            }
+        },
+        key, 0.1f);
 }

@@ -50,7 +50,7 @@ public:
     void showSaveFailed(const std::string& reason) override;
 
     // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved",
-    // "unsaved".
+    // "unsaved", "nomail".
     bool isShowing(const std::string& what) const;
 
     // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $XDG_PICTURES_DIR,
@@ -68,8 +68,11 @@ private:
     void showSavedSign(const std::string& file);
     // Puts one of the photo signs low in the window, in place of the other, for a few seconds.
     void showPhotoSign(const engine::RefPtr<engine::Node>& sign, const char* name);
-    // Runs a desktop command on the photo file, without a shell, when the command exists.
-    void handOver(const char* command, const std::string& file);
+    // Runs a desktop command on the photo file, without a shell; `failed` runs when the
+    // command is missing or ends with an error.
+    void handOver(const char* command, const std::string& file, std::function<void(const std::string&)> failed);
+    // The sign that says no mail program took the photo, and where it is kept.
+    void showNoMailSign(const std::string& file);
 
     engine::RefPtr<engine::Node> _overlay;
     std::string _lastPhoto;
