@@ -202,6 +202,14 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
     dispatchTouchPhase(id, location, Phase::CANCELLED);
 }
 
+void EventDispatcher::cancelAllTouches() {
+    // A cancel handler may put a finger down again: that one is new and stays.
+    std::vector<std::pair<int, Vec2>> down;
+    for (const ActiveTouch& t : _touches)
+        if (t.down) down.emplace_back(t.id, t.touch->getLocation());
+    for (const auto& [id, at] : down) dispatchTouchPhase(id, at, Phase::CANCELLED);
+}
+
 void EventDispatcher::dispatchTouchPhase(int id, const Vec2& location, Phase phase) {
     ActiveTouch* active = findTouch(id);
     if (!active) return;

@@ -28,6 +28,10 @@ public:
     void dispatchTouchMoved(int id, const Vec2& location);
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
+    // Cancels every finger that is down, each where it last was: what covers the game (a
+    // message) takes the touch from it. The host's later moves and ends of those fingers go
+    // nowhere.
+    void cancelAllTouches();
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,7 +14,11 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/render/Image.h"
 #include "game/app/GameScene.h"
+#include "game/pages/spa/ButtonMediator.h"
+#include "game/toolkit/DrawImageManager.h"
+#include "game/toolkit/GameOther.h"
 #include "game/host/desktop/DesktopHostActivity.h"
 #include "game/toolkit/ADManager.h"
 #include "support/GameFixture.h"
@@ -178,6 +183,44 @@ TEST_F(DesktopNoAdsTest, EscapeOnAPageOpensTheQuitMessageAndTheNextEscapeClosesI
     escape();
     EXPECT_FALSE(desktop.isShowing("message")) << "the page heard the key that closed the message and asked again";
     escape();
+    EXPECT_TRUE(desktop.isShowing("message"));
+}
+
+// The quit message takes the touch in progress from the page, as a cancel does: a mask stroke
+// ends and the finger that moves on under the message paints nothing.
+TEST_F(DesktopNoAdsTest, TheQuitMessageEndsATouchInProgressAsACancelDoes) {
+    director()->replaceScene(GameScene::createScene(0, false));
+    frames(1);
+    wait(1.05f);
+    ButtonMediator* page = ButtonMediator::buttonMediatorInstance;
+    ASSERT_NE(page, nullptr);
+    Node* brush = GameOther::seekNodeByName(ButtonMediator::_node, "brush1");
+    ASSERT_NE(brush, nullptr);
+    const Vec2 at = centreOf(brush);
+    down(at);
+    wait(0.25f);
+    ASSERT_EQ(page->getDragTargetNode(), brush);
+    const Vec2 face(384, 650);
+    for (int i = 1; i <= 10; ++i) {
+        move(at + (face - at) * (i / 10.0f));
+        frames(1);
+    }
+    Image* kept = DrawImageManager::getInstance()->getDrawImageIcon("mianmo_kongbai.png");
+    ASSERT_NE(kept, nullptr);
+    auto& events = director()->getEventDispatcher();
+    events.dispatchKeyPressed(KeyCode::BACK);
+    events.dispatchKeyReleased(KeyCode::BACK);
+    ASSERT_TRUE(desktop.isShowing("message"));
+    const std::vector<uint8_t> before(kept->getData(), kept->getData() + kept->getDataLen());
+    for (int i = 1; i <= 10; ++i) {
+        move(face + Vec2(-12.0f * i, -8.0f * i));
+        frames(1);
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), kept->getData())) << "painted under the message";
+    up(face);
+    wait(0.4f);
+    EXPECT_EQ(page->getDragTargetNode(), nullptr) << "the brush flew back";
+    EXPECT_TRUE(brush->isVisible());
     EXPECT_TRUE(desktop.isShowing("message"));
 }
 

@@ -389,6 +389,9 @@ void DesktopHostActivity::scheduleRewardReady() {
 
 void DesktopHostActivity::showMessage() {
     if (!_overlay) return;
+    // A finger still on the game (a stroke of a brush) lets go of it, or the game would go on
+    // painting under the message.
+    Director::getInstance()->getEventDispatcher().cancelAllTouches();
     if (Node* old = _overlay->getChildByName("message")) old->removeFromParent();
     const Size& win = Director::getInstance()->getWinSize();
     // Sized for the 768 x 1024 frame the art is drawn for, and fitted to any other.
