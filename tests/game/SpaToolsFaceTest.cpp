@@ -372,6 +372,33 @@ TEST_F(SpaToolsFaceTest, TheTapeGivesADoubleEyelidThreeAndAHalfSecondsAfterItSti
 
 namespace {
 
+// Once a tape is on, the outline that shows where a tape goes stays away: a later touch on a
+// tape neither shows it nor closes her eyes, and a tape let go beside her leaves nothing
+// blinking, on this page or the next.
+TEST_F(SpaToolsFaceTest, OnceATapeIsOnItsOutlineNoLongerShows) {
+    startSpa();
+    Node* outline = part("_shuangyanpitie_xuxian_sqj");
+    ASSERT_NE(outline, nullptr);
+    holdUp("shuangyanpi_1_JQ");
+    ASSERT_TRUE(outline->isVisible());
+    moveTo(centre(outline));
+    up(centre(outline));
+    EXPECT_FALSE(outline->isVisible());
+    wait(0.5f);
+    for (float seconds : {0.5f, 4.0f}) {  // while the tape sticks, and after the double eyelid shows
+        wait(seconds);
+        holdUp("shuangyanpi_2_JQ");
+        EXPECT_FALSE(outline->isVisible()) << seconds;
+        EXPECT_FALSE(eyesClosed()) << seconds;
+        moveTo(centre(outline) + Vec2(0, -400));
+        up(centre(outline) + Vec2(0, -400));
+        wait(0.4f);
+        EXPECT_FALSE(outline->isVisible()) << seconds;
+        EXPECT_EQ(outline->getNumberOfRunningActions(), 0u) << seconds;
+    }
+    EXPECT_TRUE(part("shuangyanpi_zb")->isVisible());
+}
+
 TEST_F(SpaToolsFaceTest, ATapOnTheTapeOrTheNoseStripLeavesHerAsItFoundHer) {
     struct Case {
         const char* tool;

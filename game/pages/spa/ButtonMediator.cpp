@@ -195,8 +195,11 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
         if (!n.empty() && n[0] == '_') return false;
         if (isTape(n)) {
             _foundLook = lookOf(XUXIAN_SHUANGYANPI);
-            setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
-            closeEyes();
+            // Once a tape is on there is nowhere left to show: the outline would blink on.
+            if (!isTapeOn()) {
+                setBiziXuyingVisiable(XUXIAN_SHUANGYANPI, true);
+                closeEyes();
+            }
         }
         // The nose outline shows where the strip goes, as the tape's does.
         if (n == "bitiehe_JQ") {

@@ -99,6 +99,8 @@ public:
     static void setNodeOpacity(engine::Node* node, int opacity);
     // The double-eyelid tapes.
     static bool isTape(const std::string& name);
+    // A double-eyelid tape sticks on her eye, or the double eyelid it leaves shows.
+    bool isTapeOn();
 
     // --- lemon slices, eye patches, eye essence, lips, ears ---------------------------------
     // Lays a lemon slice or an eye patch on the eye the tool reaches.

@@ -68,6 +68,12 @@ void ButtonMediator::restoreLook(const std::string& tool) {
     if (tape && !_foundLook.eyesClosed) openEyes();
 }
 
+bool ButtonMediator::isTapeOn() {
+    Node* tape = GameOther::seekNodeByName(_readerUINode, "_shuangyanpitie_sqj");
+    Node* lid = GameOther::seekNodeByName(_readerUINode, "shuangyanpi_zb");
+    return (tape && tape->isVisible() && tape->getNumberOfRunningActions() > 0) || (lid && lid->isVisible());
+}
+
 void ButtonMediator::endDragAtOnce(bool keepHidden) {
     Node* tool = getDragTargetNode();
     if (keepHidden) {
