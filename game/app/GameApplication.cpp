@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/LogoMediator.h"
 #include "game/core/GameSoundManager.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 
 engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
     engine::GLContextAttrs attrs;

@@ -24,7 +24,6 @@ using namespace engine;
 int GameScene::_houseIndex = 0;
 bool GameScene::isrefresh = false;
 GameScene* GameScene::gameScene = nullptr;
-float GameScene::menuOffY = 0;
 
 namespace {
 
@@ -76,6 +75,7 @@ void GameScene::initRoomContent() {
 
     createMenuLayer(info.prev, info.next);
     gameScene = this;
+    ADManager::shownMenu = [] { return gameScene ? gameScene->getChildByTag(TAG_MENU) : nullptr; };
 
     GameEffectLayer::_s_instance = nullptr;
     GameEffectLayer::getInstance();
@@ -104,6 +104,18 @@ bool GameScene::pageReady() {
 
 bool GameScene::offerToMenu(engine::Touch* touch) {
     return menuLayer && menuLayer->menuButton(touch, false, hasPrevButton, hasNextButton);
+}
+
+void GameScene::closeMenuFor(engine::Touch* touch) {
+    if (menuLayer) menuLayer->menuButton(touch, true, true, true);
+}
+
+void GameScene::showMenu() {
+    if (menuLayer) menuLayer->setVisible(true);
+}
+
+void GameScene::popInMenuButtons(bool withArrows) {
+    if (menuLayer) menuLayer->popInButtons(withArrows);
 }
 
 void GameScene::replaceLayer() {

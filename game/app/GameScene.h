@@ -27,7 +27,6 @@ public:
     static int _houseIndex;
     static bool isrefresh;
     static GameScene* gameScene;
-    static float menuOffY;
 
     bool isRoomReady = false;
     bool hasPrevButton = false;
@@ -38,8 +37,10 @@ public:
     void closeEyes() override;
     void openEyes() override;
     bool eyesClosed() override;
-    MenuLayer* menu() override { return menuLayer; }
     bool offerToMenu(engine::Touch* touch) override;
+    void closeMenuFor(engine::Touch* touch) override;
+    void showMenu() override;
+    void popInMenuButtons(bool withArrows) override;
     int houseIndex() override { return _houseIndex; }
     bool roomReady() override { return isRoomReady; }
     // The room is built and its page has finished opening.

@@ -13,6 +13,7 @@
 #include "game/core/GameSoundManager.h"
 #include "game/pages/dressup/DressUpMediator.h"
 #include "game/pages/makeup/MakeUpMediator.h"
+#include "game/toolkit/ADManager.h"
 #include "game/toolkit/GameOther.h"
 
 using namespace engine;
@@ -90,8 +91,19 @@ Sprite* MenuLayer::addButton(const char* picture, const Vec2& position, float sc
     return s.get();
 }
 
+void MenuLayer::popInButtons(bool withArrows) {
+    std::vector<Sprite*> buttons{XMenuSprite};
+    if (withArrows) buttons.insert(buttons.end(), {backMenuSprite, _backMenuSprite});
+    for (Sprite* button : buttons) {
+        if (!button) continue;
+        const float sx = button->getScaleX(), sy = button->getScaleY();
+        button->setScale(0);
+        button->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, sx, sy)));
+    }
+}
+
 bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
-    setPositionY(GameScene::menuOffY);
+    setPositionY(ADManager::menuOffY);
     const float ss = GameOther::getWindowSmallScale();
     const float W = _winSize.width, H = _winSize.height;
     if (!XMenuSprite) {

@@ -16,6 +16,8 @@ public:
     // menu used it. `closeOnly` only closes an open fold-out.
     bool menuButton(engine::Touch* touch, bool closeOnly, bool prev, bool next);
     void closeMenu();
+    // The toggle, and with `withArrows` the arrows, grow from nothing to their size in 0.5 s.
+    void popInButtons(bool withArrows);
     void backMenuFunc(engine::Node* node);
     void _backMenuFunc(engine::Node* node);
 

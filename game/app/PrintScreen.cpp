@@ -7,7 +7,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/GameOther.h"
 

@@ -5,7 +5,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "game/toolkit/ADManager.h"
 
 GameData* GameData::getInstance() {
     static GameData* instance = new GameData();
@@ -74,14 +73,3 @@ void GameData::loadAdSettings() {
     }
 }
 
-void GameData::setRewardLockSprite(engine::Node* node) {
-    if (!node || !ADManager::_isRewardCacheDone || node->getChildByName("RewardLock")) return;
-    auto badge = engine::Sprite::create("getfree.png");
-    node->addChild(badge);
-    badge->setRotation(-node->getRotation());
-    const engine::Size& s = node->getContentSize();
-    badge->setPosition(s.width / 2, s.height / 2);
-    badge->setName("RewardLock");
-    badge->setLocalZOrder(node->getLocalZOrder());
-    _lockSprites.push_back(badge.get());
-}

@@ -73,9 +73,6 @@ public:
     virtual std::vector<bool> gethuazhuangADVector() { return _huazhuangADVector; }
     virtual void sethuazhuangADVector(std::vector<bool> v) { _huazhuangADVector = std::move(v); }
 
-    // Puts a "getfree.png" lock badge on a strip tool while a rewarded video is ready.
-    void setRewardLockSprite(engine::Node* node);
-
     // Lists the reward mechanism and the pages share. Node lists that hold references say so.
     std::vector<engine::Node*> _lockSprites;
     std::vector<engine::Node*> _lockedNodes;

@@ -1,10 +1,20 @@
 #include "game/core/GameReaderManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/scene/Director.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/toolkit/GameOther.h"
+
+float GameReaderManager::windowSmallScale() {
+    const engine::Size& win = engine::Director::getInstance()->getWinSize();
+    return std::min(win.width / 768.0f, win.height / 1024.0f);
+}
+
+float GameReaderManager::windowBigScale() {
+    const engine::Size& win = engine::Director::getInstance()->getWinSize();
+    return std::max(win.width / 768.0f, win.height / 1024.0f);
+}
 
 engine::RefPtr<engine::Node> GameReaderManager::getNodeReaderFile(const char* file, const char* placement, int mode) {
     // A layout that cannot load gives an empty node (the loader has logged why), so a screen
@@ -18,8 +28,8 @@ engine::RefPtr<engine::Node> GameReaderManager::getNodeReaderFile(const char* fi
     const engine::Size& win = engine::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
     switch (mode) {
-        case 0: node->setScale(GameOther::getWindowSmallScale()); break;
-        case 1: node->setScale(GameOther::getWindowBigScale()); break;
+        case 0: node->setScale(windowSmallScale()); break;
+        case 1: node->setScale(windowBigScale()); break;
         case 2: node->setScale(W / 768.0f); break;
         case 3: node->setScale(H / 1024.0f); break;
         case 4: node->setScale(W / 768.0f, H / 1024.0f); break;

@@ -15,4 +15,8 @@ public:
     static engine::RefPtr<engine::Node> getNodeReaderFile(const char* file, const char* placement, int mode);
     static engine::Node* getNodeFromParent(engine::Node* parent, const std::string& name);
     static engine::Sprite* getSpriteFromParent(engine::Node* parent, const std::string& name);
+    // The window against the 768 x 1024 design: the scale that fits it inside the window (the
+    // smaller of the two axes) or the one that covers the window (the larger).
+    static float windowSmallScale();
+    static float windowBigScale();
 };

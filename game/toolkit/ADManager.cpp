@@ -2,12 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameScene.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 
 int ADManager::rewardCount = 0;
 bool ADManager::_isRewardCacheDone = false;
 void (*ADManager::refreshRewardBadges)() = nullptr;
+float ADManager::menuOffY = 0;
+engine::Node* (*ADManager::shownMenu)() = nullptr;
 
 void ADManager::showBanner() {
     engine::logDebug("ADManager:showBanner");
@@ -33,14 +34,14 @@ bool ADManager::getCacheRewardState() {
 
 void ADManager::bannerCallBack() {
     float offY = -120.0f * engine::Director::getInstance()->getWinSize().height / 1024.0f;
-    engine::Node* menu = GameScene::gameScene ? GameScene::gameScene->getChildByTag(GameScene::TAG_MENU) : nullptr;
+    engine::Node* menu = shownMenu ? shownMenu() : nullptr;
     if (menu) {
         menu->setPositionY(offY);
         engine::logDebug("callback if");
     } else {
         engine::logDebug("callback else");
     }
-    GameScene::menuOffY = offY;
+    menuOffY = offY;
 }
 
 void ADManager::cacheRewardDone(bool done, int count) {

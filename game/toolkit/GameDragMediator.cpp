@@ -6,10 +6,8 @@
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
-#include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
-#include "game/pages/makeup/MakeUpTools.h"
 #include "game/toolkit/GameOther.h"
 
 using engine::Node;
@@ -278,22 +276,6 @@ void GameDragMediator::toolsPositionMove(Node* node, const Vec2& pos) {
     if (node) node->runAction(engine::MoveTo::create(0.6f, pos));
 }
 
-void GameDragMediator::onMakeBegin(Touch* touch) {
-    Node* target = getDragTargetNode();
-    if (!target) return;
-    const std::string& n = target->getName();
-    if (isOneOf(n, {"brush1", "brush2", "puff3"})) {
-        const char* colour = n == "brush1" ? "mask1.png" : n == "brush2" ? "mask2.png" : "mask3.png";
-        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", colour, DRAWTYPE_COPY, 20, true, "mianmo.mp3", touch);
-    } else if (isOneOf(n, {"shower1", "shower2"})) {
-        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false,
-                   "penshui.mp3", touch);
-    } else if (const MakeUpTool* tool = makeUpToolOf(n)) {
-        initTumo(MakeUpFace::layer(getReaderUINode(), tool->layer), tool->blank, makeUpColourFile(*tool, n), DRAWTYPE_COPY,
-                 tool->radius, true, touch);
-    }
-}
-
 void GameDragMediator::initMianmo(const std::string& spriteName, const std::string& baseFile,
                                   const std::string& colourFile, DRAWTYPE drawType, int radius, bool lineMode,
                                   const char* loopSound, Touch* touch) {
@@ -335,14 +317,6 @@ Node* GameDragMediator::seekNodeByName(Node* node, const std::string& name) {
     return GameOther::seekNodeByName(node, name);
 }
 
-void GameDragMediator::createMenuLayer(bool prev, bool next) {
-    auto menu = MenuLayer::create();
-    if (!menu) return;
-    _menuLayer = menu.get();
-    addChild(menu);
-    menu->menuButton(nullptr, false, prev, next);
-}
-
-void GameDragMediator::setMenuLayerTouch(MenuLayer* menuLayer, Touch* touch) {
-    if (menuLayer) menuLayer->menuButton(touch, true, true, true);
+void GameDragMediator::setMenuLayerTouch(Touch* touch) {
+    if (_stage) _stage->closeMenuFor(touch);
 }

@@ -23,7 +23,6 @@
 #include "game/toolkit/DrawImageManager.h"
 #include "game/toolkit/PageStage.h"
 
-class MenuLayer;
 
 class GameDragMediator : public GameMediator {
 public:
@@ -83,8 +82,9 @@ public:
     void toolsPositionMove(engine::Node* node, const engine::Vec2& pos);
 
     // --- painting at pick-up --------------------------------------------------------------
-    // Starts the painting of a table tool, chosen by the drag target's name.
-    void onMakeBegin(engine::Touch* touch);
+    // Starts the painting of a table tool as it is picked up; the page knows its tools (none
+    // here).
+    virtual void onMakeBegin(engine::Touch*) {}
     // A face-mask painting on the girl layout's sprite `spriteName`, with its loop sound; the
     // girl closes her eyes.
     void initMianmo(const std::string& spriteName, const std::string& baseFile, const std::string& colourFile,
@@ -101,16 +101,13 @@ public:
     static void setNodeShake(engine::Node* node);
     static engine::Node* seekNodeByName(engine::Node* node, const std::string& name);
 
-    // A menu layer of the page's own (the game scene makes the real one).
-    void createMenuLayer(bool prev, bool next);
     // Lets the menu close its fold-out for a touch the page takes.
-    static void setMenuLayerTouch(MenuLayer* menuLayer, engine::Touch* touch);
+    void setMenuLayerTouch(engine::Touch* touch);
 
     // The kind of item list shown, kept across pages.
     static int _curListType;
 
 protected:
-    MenuLayer* _menuLayer = nullptr;
     PageStage* _stage = nullptr;
     engine::Node* _readerUINode = nullptr;
     bool _isRefresh = false;

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "game/core/GameReaderManager.h"
 
 using engine::Node;
 using engine::Rect;
@@ -44,9 +45,9 @@ void GameOther::setPageColour(uint8_t r, uint8_t g, uint8_t b) {
     if (engine::Renderer* renderer = engine::Renderer::current()) renderer->setClearColor({r / 255.0f, g / 255.0f, b / 255.0f, 1});
 }
 
-float GameOther::getWindowBigScale() { return std::max(win().width / 768.0f, win().height / 1024.0f); }
+float GameOther::getWindowBigScale() { return GameReaderManager::windowBigScale(); }
 
-float GameOther::getWindowSmallScale() { return std::min(win().width / 768.0f, win().height / 1024.0f); }
+float GameOther::getWindowSmallScale() { return GameReaderManager::windowSmallScale(); }
 
 float GameOther::getWindwoWidthScale() { return win().width / 768.0f; }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "game/app/GameScene.h"
 #include "game/core/GameData.h"
 #include "game/toolkit/GameOther.h"
 
@@ -28,10 +27,9 @@ bool containsAny(const std::string& s, std::initializer_list<const char*> parts)
 void ListIconMediator::onBeginTouch(engine::Touch*) { engine::logDebug("list touch"); }
 
 void ListIconMediator::addFileName(engine::Sprite* sprite, const std::string& toolFile, const std::string& topFile,
-                                   const std::string& baseFile) {
+                                   const std::string& baseFile, float gap) {
     if (!sprite) return;
     setFileName(sprite->getName());
-    const float gap = GameScene::_houseIndex == 2 ? 50 : 30;
 
     auto picture = GameOther::cloneSprite(sprite);
     addChild(picture, 3, TAG_IMAGE);
@@ -113,9 +111,9 @@ void ListIconMediator::addFileName(engine::Sprite* sprite, const std::string& to
 engine::RefPtr<GameListIconMediator> GameListIconMediator::initSprite(int num, engine::Sprite* sprite,
                                                                       const std::string& toolFile,
                                                                       const std::string& topFile,
-                                                                      const std::string& baseFile) {
+                                                                      const std::string& baseFile, float gap) {
     auto icon = create();
-    icon->addFileName(sprite, toolFile, topFile, baseFile);
+    icon->addFileName(sprite, toolFile, topFile, baseFile, gap);
     icon->setnum(num);
     return icon;
 }

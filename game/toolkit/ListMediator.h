@@ -46,8 +46,10 @@ public:
     // Lays out the item picture (a copy of `sprite`) and the optional tool, top and base
     // pictures ("" when absent), and sizes the icon to hold them. A tool picture "getfree.png"
     // is the reward badge: it sits on the item's bottom edge and joins GameData's badge list.
+    // `gap` is the room left under the pictures (the dress-up lists leave more).
     void addFileName(engine::Sprite* sprite, const std::string& toolFile, const std::string& topFile,
-                     const std::string& baseFile);
+                     const std::string& baseFile, float gap = kGap);
+    static constexpr float kGap = 30, kDressUpGap = 50;
 
 private:
     std::string _fileName;
@@ -59,7 +61,8 @@ public:
     static engine::RefPtr<GameListIconMediator> create() { return engine::createNode<GameListIconMediator>(); }
     // A laid-out icon for item `num`.
     static engine::RefPtr<GameListIconMediator> initSprite(int num, engine::Sprite* sprite, const std::string& toolFile,
-                                                           const std::string& topFile, const std::string& baseFile);
+                                                           const std::string& topFile, const std::string& baseFile,
+                                                           float gap = kGap);
 
     virtual int getnum() { return _num; }
     virtual void setnum(int n) { _num = n; }

@@ -9,8 +9,6 @@
 //   if (PageStage* s = stage()) s->closeEyes();
 #include "engine/input/Touch.h"
 
-class MenuLayer;
-
 class PageStage {
 public:
     virtual ~PageStage() = default;
@@ -18,11 +16,14 @@ public:
     virtual void closeEyes() = 0;
     virtual void openEyes() = 0;
     virtual bool eyesClosed() = 0;
-    // The menu layer, for the touches a page takes (GameDragMediator::setMenuLayerTouch); null
-    // while there is none.
-    virtual MenuLayer* menu() = 0;
     // The menu's first look at a touch that begins: true when one of its buttons took it.
     virtual bool offerToMenu(engine::Touch* touch) = 0;
+    // A touch that begins and that a page takes: the menu closes its fold-out.
+    virtual void closeMenuFor(engine::Touch* touch) = 0;
+    // The menu shows (it is hidden while a page builds), and its buttons pop in as the page
+    // comes: the toggle, and with `withArrows` the arrows too.
+    virtual void showMenu() = 0;
+    virtual void popInMenuButtons(bool withArrows) = 0;
     // The house shown: 0 spa, 1 makeup, 2 dress-up, 3 show time.
     virtual int houseIndex() = 0;
     // The room is built and not being rebuilt.

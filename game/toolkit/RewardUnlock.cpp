@@ -69,12 +69,30 @@ void RewardUnlock::refreshListBadges(const std::vector<int>& lockable, const std
     }
 }
 
+namespace {
+
+// A "getfree.png" badge on a strip tool while a rewarded video is ready; a tool that has one
+// keeps it alone.
+void badgeTool(GameData& data, engine::Node* tool) {
+    if (!tool || !ADManager::_isRewardCacheDone || tool->getChildByName("RewardLock")) return;
+    auto badge = engine::Sprite::create(RewardUnlock::BADGE_PICTURE);
+    tool->addChild(badge);
+    badge->setRotation(-tool->getRotation());
+    const engine::Size& s = tool->getContentSize();
+    badge->setPosition(s.width / 2, s.height / 2);
+    badge->setName("RewardLock");
+    badge->setLocalZOrder(tool->getLocalZOrder());
+    data._lockSprites.push_back(badge.get());
+}
+
+}  // namespace
+
 void RewardUnlock::badgeTools() {
     GameData* data = GameData::getInstance();
     const std::vector<bool> unlocked = data->gethuazhuangADVector();
     // Badging only appends to the badge list; the tool list is not changed meanwhile.
     for (size_t p = 0; p < data->_lockedNodes.size(); ++p)
-        if (p < unlocked.size() && !unlocked[p]) data->setRewardLockSprite(data->_lockedNodes[p]);
+        if (p < unlocked.size() && !unlocked[p]) badgeTool(*data, data->_lockedNodes[p]);
 }
 
 void RewardUnlock::unlockTool(engine::Node* tool) {

@@ -76,15 +76,15 @@ public:
 };
 
 TEST_F(DesktopHostTest, BannerIsAStripOverTheWindowThatReportsItself) {
-    GameScene::menuOffY = 0;
+    ADManager::menuOffY = 0;
     ADManager::showBanner();
     EXPECT_TRUE(desktop.isShowing("banner"));
     EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 0u);  // nothing enters the game's scene
     frames(1);
-    EXPECT_FLOAT_EQ(GameScene::menuOffY, -120);
+    EXPECT_FLOAT_EQ(ADManager::menuOffY, -120);
     ADManager::hideBanner();
     EXPECT_FALSE(desktop.isShowing("banner"));
-    GameScene::menuOffY = 0;
+    ADManager::menuOffY = 0;
 }
 
 TEST_F(DesktopHostTest, InterstitialClosesByAClickOrByItself) {
@@ -118,14 +118,14 @@ TEST_F(DesktopHostTest, WithoutAdsNothingShowsAndNoVideoIsEverReady) {
     ADManager::_isRewardCacheDone = true;  // whatever was believed before, the host says no at launch
     plain.attach();
     HostActivity::set(&plain);
-    GameScene::menuOffY = 0;
+    ADManager::menuOffY = 0;
     ADManager::showBanner();
     ADManager::showCBInterstial();
     ADManager::showAmobInterstial();
     ADManager::showRewardInterstial();
     wait(DesktopHostActivity::REWARD_READY_DELAY + 0.1f);
     for (const char* what : {"banner", "interstitial", "reward"}) EXPECT_FALSE(plain.isShowing(what)) << what;
-    EXPECT_FLOAT_EQ(GameScene::menuOffY, 0);
+    EXPECT_FLOAT_EQ(ADManager::menuOffY, 0);
     EXPECT_FALSE(ADManager::_isRewardCacheDone);
     // The back-key message is no advert: it still shows.
     ADManager::showAlert();

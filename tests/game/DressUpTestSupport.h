@@ -48,7 +48,7 @@ protected:
             list->assign(GameData::LOCK_LIST_SIZE, false);
         ADManager::_isRewardCacheDone = false;
         ADManager::rewardCount = 0;
-        GameScene::menuOffY = 0;
+        ADManager::menuOffY = 0;
         engine::seedRandom(14);
     }
     void TearDown() override {

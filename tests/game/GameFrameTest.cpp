@@ -280,7 +280,7 @@ TEST_F(FrameTest, ABannerMovesEveryNewMenuDown) {
     press(MenuLayer::backMenuSprite);
     wait(0.2f);
     EXPECT_FLOAT_EQ(GameScene::gameScene->menuLayer->getPositionY(), -120);
-    GameScene::menuOffY = 0;
+    ADManager::menuOffY = 0;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/GameScene.h"
 #include "game/core/GameData.h"
 #include "game/toolkit/ListMediator.h"
 #include "support/GameFixture.h"
@@ -61,7 +60,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR, pictureFolder()});
-        GameScene::_houseIndex = 1;
         GameData::getInstance()->_listBadges.clear();
         ListMediator::isTableMove = false;
         scene = engine::Scene::create();
@@ -72,7 +70,6 @@ protected:
     }
     void TearDown() override {
         GameData::getInstance()->_listBadges.clear();
-        GameScene::_houseIndex = 0;
         page = nullptr;
         scene = nullptr;
         GameTest::TearDown();
@@ -83,8 +80,9 @@ protected:
         return s;
     }
     RefPtr<GameListIconMediator> icon(int num, const std::string& item, const std::string& tool = "",
-                                      const std::string& top = "", const std::string& base = "") {
-        auto i = GameListIconMediator::initSprite(num, picture(item).get(), tool, top, base);
+                                      const std::string& top = "", const std::string& base = "",
+                                      float gap = ListIconMediator::kGap) {
+        auto i = GameListIconMediator::initSprite(num, picture(item).get(), tool, top, base, gap);
         i->setparentNode(page.get());
         return i;
     }
@@ -134,7 +132,7 @@ TEST_F(ListMediatorTest, IconLayoutFollowsItsExtraPictures) {
         const char* tool;
         const char* top;
         const char* base;
-        int house;
+        float gap;  // room under the pictures
         Size iconSize;
         Vec2 picturePos;
         float toolTurn;
@@ -142,26 +140,25 @@ TEST_F(ListMediatorTest, IconLayoutFollowsItsExtraPictures) {
     };
     const float none = std::nanf("");
     const Case cases[] = {
-        {"item_a.png", "", "", "", 1, {w + 40, h + 30}, {0, 0}, 0, {none, none}},
-        {"item_a.png", "", "", "", 2, {w + 40, h + 50}, {0, 0}, 0, {none, none}},
-        {"x_jiejing.png", "toushi_1.png", "", "", 1, {90, 50}, {0, 0}, 0, {none, none}},
-        {"saihonghe_1.png", "", "", "", 1, {w + 40, h + 30}, {0, -30}, 0, {none, none}},
-        {"item_a.png", "toushi_1.png", "", "", 1, {w * 0.5f + 40 + 20, h + 30}, {0, -20}, 0, {0, -20}},
-        {"item_a.png", "erding_1.png", "", "", 2, {w * 0.5f + 40 + 20, h + 50}, {0, 0}, 0, {0, 0}},
-        {"item_a.png", "yanxianbi_1.png", "", "", 1, {w * 0.5f + 40 + 100 * 0.46947157f, h + 30}, {-20, -30}, -28,
+        {"item_a.png", "", "", "", 30, {w + 40, h + 30}, {0, 0}, 0, {none, none}},
+        {"item_a.png", "", "", "", 50, {w + 40, h + 50}, {0, 0}, 0, {none, none}},
+        {"x_jiejing.png", "toushi_1.png", "", "", 30, {90, 50}, {0, 0}, 0, {none, none}},
+        {"saihonghe_1.png", "", "", "", 30, {w + 40, h + 30}, {0, -30}, 0, {none, none}},
+        {"item_a.png", "toushi_1.png", "", "", 30, {w * 0.5f + 40 + 20, h + 30}, {0, -20}, 0, {0, -20}},
+        {"item_a.png", "erding_1.png", "", "", 50, {w * 0.5f + 40 + 20, h + 50}, {0, 0}, 0, {0, 0}},
+        {"item_a.png", "yanxianbi_1.png", "", "", 30, {w * 0.5f + 40 + 100 * 0.46947157f, h + 30}, {-20, -30}, -28,
          {110 * 0.5f - 30, -10}},
-        {"item_a.png", "yanyingbi_1.png", "", "", 1, {w * 0.5f + 40 + 100 * 0.34202012f + 20, h + 30}, {-20, -35}, -20,
+        {"item_a.png", "yanyingbi_1.png", "", "", 30, {w * 0.5f + 40 + 100 * 0.34202012f + 20, h + 30}, {-20, -35}, -20,
          {110 * 0.5f - 30, -10}},
-        {"item_a.png", "jiemaoshua_1.png", "", "", 1, {w + 40 + 100 * 0.34202012f, h + 30}, {10 - w, -23}, -20, {0, -3}},
-        {"saihonghe_1.png", "saihongshua_1.png", "", "", 1, {w * 0.5f + 40 + 48, h + 30}, {0, -30}, 0,
+        {"item_a.png", "jiemaoshua_1.png", "", "", 30, {w + 40 + 100 * 0.34202012f, h + 30}, {10 - w, -23}, -20, {0, -3}},
+        {"saihonghe_1.png", "saihongshua_1.png", "", "", 30, {w * 0.5f + 40 + 48, h + 30}, {0, -30}, 0,
          {110 * 0.5f - 12, (h + 30) * 0.5f - 30 - 15}},
         // A top picture keeps the plain layout's size; the top hangs from its upper edge.
-        {"item_a.png", "", "top_1.png", "", 1, {110, h + 30}, {0, 0}, 0, {none, none}},
+        {"item_a.png", "", "top_1.png", "", 30, {110, h + 30}, {0, 0}, 0, {none, none}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + " + " + c.tool + c.top + c.base + " house " + std::to_string(c.house));
-        GameScene::_houseIndex = c.house;
-        auto i = icon(3, c.item, c.tool, c.top, c.base);
+        SCOPED_TRACE(std::string(c.item) + " + " + c.tool + c.top + c.base + " gap " + std::to_string(c.gap));
+        auto i = icon(3, c.item, c.tool, c.top, c.base, c.gap);
         EXPECT_EQ(i->getFileName(), c.item);
         EXPECT_EQ(i->getnum(), 3);
         EXPECT_NEAR(i->getContentSize().width, c.iconSize.width, 1e-3);
@@ -192,10 +189,9 @@ TEST_F(ListMediatorTest, IconLayoutFollowsItsExtraPictures) {
 }
 
 TEST_F(ListMediatorTest, TheRewardBadgeSitsOnTheItemsBottomEdgeAndJoinsTheBadgeList) {
-    for (int house : {1, 2}) {
-        GameScene::_houseIndex = house;
-        auto i = icon(4, "item_a.png", "getfree.png");
-        EXPECT_EQ(i->getContentSize(), Size(80, 60 + (house == 2 ? 50 : 30)));
+    for (float gap : {ListIconMediator::kGap, ListIconMediator::kDressUpGap}) {
+        auto i = icon(4, "item_a.png", "getfree.png", "", "", gap);
+        EXPECT_EQ(i->getContentSize(), Size(80, 60 + gap));
         auto* badge = dynamic_cast<engine::Sprite*>(i->getChildByTag(ListIconMediator::TAG_TOOL));
         ASSERT_NE(badge, nullptr);
         EXPECT_EQ(badge->getLocalZOrder(), 4);

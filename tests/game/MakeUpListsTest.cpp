@@ -11,7 +11,7 @@
 #include "game/app/GameMain.h"
 #include "game/app/GameScene.h"
 #include "game/core/GameData.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 #include "game/pages/makeup/MakeUpLists.h"
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/toolkit/ADManager.h"

@@ -134,7 +134,7 @@ TEST_F(JniHostTest, ANativeThreadTheHostAttachedIsDetachedWhenItEnds) {
 TEST_F(JniHostTest, ReportsFromAJavaThreadApplyOnTheNextFrame) {
     ADManager::rewardCount = 0;
     ADManager::_isRewardCacheDone = false;
-    GameScene::menuOffY = 0;
+    ADManager::menuOffY = 0;
     director()->setWinSize({768, 2048});
     testsupport::LogRecorder rec;
     jmethodID report = env->GetStaticMethodID(activity, "reportFromThread", "(ZI)V");
@@ -147,7 +147,7 @@ TEST_F(JniHostTest, ReportsFromAJavaThreadApplyOnTheNextFrame) {
     frames(1);
     EXPECT_EQ(ADManager::rewardCount, 3);
     EXPECT_TRUE(ADManager::_isRewardCacheDone);
-    EXPECT_FLOAT_EQ(GameScene::menuOffY, -240.0f);
+    EXPECT_FLOAT_EQ(ADManager::menuOffY, -240.0f);
     EXPECT_TRUE(rec.contains("callback else"));
     EXPECT_TRUE(rec.contains("_isRewardCacheDone = true :3"));
 

@@ -12,7 +12,7 @@
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/scene/Director.h"
 #include "game/core/GameData.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 #include "support/EngineFixture.h"
 
 namespace testsupport {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 
 class DesktopHostActivity : public HostActivity {
 public:

@@ -5,7 +5,7 @@
 // embedding JVM finds them without loading a library).
 #include <jni.h>
 
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 
 // Java package of the activity classes (docs/hosts.md).
 #define GLIMMORA_JAVA_PACKAGE "com/glimmora/game"

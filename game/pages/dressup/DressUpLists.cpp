@@ -110,7 +110,7 @@ void DressUpMediator::initListContent(int kind) {
         sprite->setName(image);
         auto icon = GameListIconMediator::initSprite(i, sprite.get(),
                                                      RewardUnlock::lockImage(videoReady, i, lockIndexesOf(kind), flags),
-                                                     "", "2ban_jiazi.png");
+                                                     "", "2ban_jiazi.png", ListIconMediator::kDressUpGap);
         icon->setisvertical(true);
         icon->setparentNode(this);
         data->_listIcons.push_back(icon);

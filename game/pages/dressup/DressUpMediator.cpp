@@ -10,8 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameScene.h"
-#include "game/app/MenuLayer.h"
 #include "game/core/GameData.h"
 #include "game/core/GameReaderManager.h"
 #include "game/toolkit/ADManager.h"
@@ -199,8 +197,7 @@ void DressUpMediator::initUI() {
 }
 
 void DressUpMediator::initUpdate(float) {
-    GameScene* scene = GameScene::gameScene;
-    if (scene && scene->menuLayer) scene->menuLayer->setVisible(true);
+    if (stage()) stage()->showMenu();
     _leftNode->setVisible(true);
     initSkeleton();
     addJewel();
@@ -214,11 +211,7 @@ void DressUpMediator::initUpdate(float) {
     } else {
         _isOpened = true;
     }
-    if (engine::Sprite* toggle = MenuLayer::XMenuSprite) {
-        const float scale = toggle->getScale();
-        toggle->setScale(0);
-        toggle->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, scale)));
-    }
+    if (stage()) stage()->popInMenuButtons(false);
 }
 
 void DressUpMediator::initSkeleton() {
@@ -420,7 +413,7 @@ bool DressUpMediator::onTouchBegan(Touch* touch) {
     if (offerToMenu(touch)) return true;
     _beganPoint = p;
     buttonTouch(p, false);
-    setMenuLayerTouch(GameScene::gameScene ? GameScene::gameScene->menuLayer : nullptr, touch);
+    setMenuLayerTouch(touch);
     return false;
 }
 
@@ -433,7 +426,7 @@ bool DressUpMediator::showTouchBegan(Touch* touch) {
         _showBeganPoint = _showMovePoint = p;
         setClickTargetNode(layout);
     }
-    setMenuLayerTouch(GameScene::gameScene ? GameScene::gameScene->menuLayer : nullptr, touch);
+    setMenuLayerTouch(touch);
     return onGirl;
 }
 

@@ -5,8 +5,6 @@
 #include "engine/action/Ease.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameMain.h"
-#include "game/app/MenuLayer.h"
 #include "game/core/GameReaderManager.h"
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/RewardUnlock.h"
@@ -96,7 +94,7 @@ void MakeUpMediator::initUI() {
 }
 
 void MakeUpMediator::initUpdate(float) {
-    if (MenuLayer* menu = stage() ? stage()->menu() : nullptr) menu->setVisible(true);
+    if (stage()) stage()->showMenu();
     initSkeleton();
     addJewel();
     if (_readerUINode) {
@@ -108,12 +106,7 @@ void MakeUpMediator::initUpdate(float) {
             engine::Sequence::create({engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, home)}));
     }
     if (_bottomNode) _bottomNode->setVisible(true);
-    for (engine::Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::backMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        const float sx = button->getScaleX(), sy = button->getScaleY();
-        button->setScale(0);
-        button->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, sx, sy)));
-    }
+    if (stage()) stage()->popInMenuButtons(true);
 }
 
 void MakeUpMediator::initSkeleton() {

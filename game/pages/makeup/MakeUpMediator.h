@@ -37,6 +37,8 @@ public:
     void onTouchCancelled(engine::Touch* touch) override;
     void onKeyReleased(engine::KeyCode key) override;
     bool pageReady() override { return _isTouchReady; }
+    // A makeup tool paints its layer of the face from where it first touches.
+    void onMakeBegin(engine::Touch* touch) override;
 
     // The player node is kept for the page's callers; the page never uses it.
     virtual engine::Node* getPlayerNode() { return _playerNode; }

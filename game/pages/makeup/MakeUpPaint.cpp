@@ -35,6 +35,14 @@ void paintStep(MakeUpMediator* page, MakeUpFamily family, Touch* touch) {
 
 }  // namespace
 
+void MakeUpMediator::onMakeBegin(Touch* touch) {
+    Node* target = getDragTargetNode();
+    const MakeUpTool* tool = target ? makeUpToolOf(target->getName()) : nullptr;
+    if (!tool) return;
+    initTumo(MakeUpFace::layer(getReaderUINode(), tool->layer), tool->blank, makeUpColourFile(*tool, target->getName()),
+             DRAWTYPE_COPY, tool->radius, true, touch);
+}
+
 void MakeUpMediator::decodeGameEffect(Touch* touch) {
     Node* target = getDragTargetNode();
     const MakeUpTool* tool = target ? makeUpToolOf(target->getName()) : nullptr;

@@ -8,7 +8,6 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
-#include "game/app/MenuLayer.h"
 #include "game/core/GameSoundManager.h"
 #include "game/pages/makeup/MakeUpMediator.h"
 #include "game/toolkit/GameOther.h"
@@ -143,13 +142,12 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
     if (_strip) _strip->touchBegan(touch);
     if (offerToMenu(touch)) return true;
     if (!_isTouchReady || !_strip) return false;
-    MenuLayer* menu = stage()->menu();
     if (_isJiaziIn && GameOther::getIsClickNode(_listArea, p)) {
-        setMenuLayerTouch(menu, touch);
+        setMenuLayerTouch(touch);
         return true;
     }
     if (jiaziMoveOut(touch)) {
-        setMenuLayerTouch(menu, touch);
+        setMenuLayerTouch(touch);
         return true;
     }
     if (_node && _node->getName() != "noclick" && GameOther::getIsClickNode(_node, p)) {
@@ -162,7 +160,7 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
         _isMoved = false;
         // The hold timer starts only for the tools a hold picks up (the strip asks their traits).
         _strip->select(tool);
-        if (!GameOther::isRewardLock(tool)) setMenuLayerTouch(menu, touch);
+        if (!GameOther::isRewardLock(tool)) setMenuLayerTouch(touch);
         return true;
     }
     Node* table = _bottomNode ? _bottomNode->getChildByName("zhuomian1") : nullptr;
@@ -170,7 +168,7 @@ bool MakeUpMediator::onTouchBegan(Touch* touch) {
         setClickTargetNode(table);
         return true;
     }
-    setMenuLayerTouch(menu, touch);
+    setMenuLayerTouch(touch);
     return false;
 }
 

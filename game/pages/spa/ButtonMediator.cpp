@@ -187,7 +187,6 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
     if (offerToMenu(touch)) return true;
     _strip->touchBegan(touch);
     if (!_node) return false;
-    MenuLayer* menu = stage() ? stage()->menu() : nullptr;
 
     const Vec2 p = touch->getLocation();
     if (Node* tool = _strip->toolAt(p)) {
@@ -208,7 +207,7 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
         }
         _strip->select(tool);
         if (n == "mianbang_JQ") setZhiArrowPosition();
-        setMenuLayerTouch(menu, touch);
+        setMenuLayerTouch(touch);
         return true;
     }
     Node* table = GameReaderManager::getNodeFromParent(_bottomNode, "zhuomian1");
@@ -216,7 +215,7 @@ bool ButtonMediator::onTouchBegan(Touch* touch) {
         _strip->select(table);
         return true;
     }
-    setMenuLayerTouch(menu, touch);
+    setMenuLayerTouch(touch);
     return false;
 }
 
@@ -429,4 +428,17 @@ void ButtonMediator::openEyes() {
 
 void ButtonMediator::closeEyes() {
     if (stage()) stage()->closeEyes();
+}
+
+void ButtonMediator::onMakeBegin(engine::Touch* touch) {
+    engine::Node* target = getDragTargetNode();
+    if (!target) return;
+    const std::string& n = target->getName();
+    if (isOneOf(n, {"brush1", "brush2", "puff3"})) {
+        const char* colour = n == "brush1" ? "mask1.png" : n == "brush2" ? "mask2.png" : "mask3.png";
+        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", colour, DRAWTYPE_COPY, 20, true, "mianmo.mp3", touch);
+    } else if (isOneOf(n, {"shower1", "shower2"})) {
+        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false,
+                   "penshui.mp3", touch);
+    }
 }

@@ -39,6 +39,8 @@ public:
     bool pageReady() override { return _strip && _strip->isReady(); }
     // Per-tool drop effects, run before the icon flies back.
     void onVirtualDragEnd(engine::Touch* touch) override;
+    // The mask brushes and the showers paint the face mask as they are picked up.
+    void onMakeBegin(engine::Touch* touch) override;
     // Lets go of particle systems that finished and removed themselves.
     void update(float dt) override;
 

@@ -1,4 +1,4 @@
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 
 #include <atomic>
 #include <functional>
