@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/scene/Director.h"
 
@@ -58,7 +59,7 @@ int Application::launch(Host& host, ScriptRunner* script, bool exitAfterScript) 
 
 bool Application::runFrame() {
     auto* director = Director::getInstance();
-    if (!_host || _code != 0 || director->isQuitRequested() || !_host->processEvents(*this)) return false;
+    if (!_host || _code != 0 || director->isQuitRequested() || quitSignal() != 0 || !_host->processEvents(*this)) return false;
     double interval = director->getAnimationInterval();
     director->mainLoop(_host->waitForNextFrame(interval));
     if (_script && !_script->afterFrame(interval)) {

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/headless/HeadlessHost.h"
 #include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/platform/desktop/DesktopHost.h"
@@ -130,6 +131,7 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
         return 0;
     }
     setDebugLogPrinted(options.verbose);
+    catchQuitSignals();
     options.shotsFolder = absolute(options.shotsFolder);
     if (options.seedGiven)
         fixRandomSeed(options.seed);
@@ -173,6 +175,10 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
     int code = app.run(*host, script.get(), options.headless);
     AudioEngine::getInstance().closeDevice();
     host.reset();
+    if (const int signal = quitSignal()) {
+        log("glimmora: ended by %s", quitSignalName(signal));
+        code = 128 + signal;
+    }
     if (script && script->getFilesWritten() > 0)
         log("glimmora: %d shots and dumps are in %s", script->getFilesWritten(), script->getShotsFolder().c_str());
     return code;

@@ -5,14 +5,19 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/desktop/DesktopHost.h"
+#include "engine/platform/desktop/RenderThread.h"
 #include "engine/render/Image.h"
 #include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -289,3 +294,41 @@ TEST_F(SdlOffscreen, TheHostClosesWithAFrameInFlightAndTheNextOneDraws) {
     EXPECT_EQ(at(*frame, 60, 60)[0], 0);
     EXPECT_FALSE(log.contains("GL context"));
 }
+
+namespace {
+
+// A job that frees a texture on the render thread (as an exit handler run there does) asks for
+// the context and waits for the thread: both return at once, the context staying where it is.
+TEST(RenderThreadOnItself, AJobThatTakesTheContextOrWaitsForItsOwnThreadGoesOn) {
+    std::mutex m;
+    std::vector<std::pair<bool, bool>> binds;  // (on the main thread, current)
+    const std::thread::id main = std::this_thread::get_id();
+    auto thread = std::make_unique<engine::RenderThread>([&](bool current) {
+        std::lock_guard<std::mutex> lock(m);
+        binds.emplace_back(std::this_thread::get_id() == main, current);
+    });
+    ASSERT_TRUE(thread->isRunning());
+    struct Job {
+        engine::RenderThread* thread;
+        std::atomic<bool> done{false};
+    } job{thread.get()};
+    thread->post(
+        [](void* p) {
+            auto* j = static_cast<Job*>(p);
+            j->thread->takeContext();
+            j->thread->wait();
+            j->done = true;
+        },
+        &job);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !job.done && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!job.done) {
+        ADD_FAILURE() << "the render thread waits for itself";
+        std::_Exit(1);
+    }
+    thread.reset();
+    // Let go by the main thread, taken by the render thread for the job, given back at the end.
+    EXPECT_EQ(binds, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}, {true, true}}));
+}
+
+}  // namespace

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
 #include <link.h>
 #endif
 
@@ -30,6 +33,8 @@ constexpr float kDefaultWidth = 768, kDefaultHeight = 1024;
 constexpr int kDecorationAllowance = 64;
 // A frame longer than this (after a debugger stop or a stall) is cut so actions do not leap.
 constexpr double kLongestFrame = 0.25;
+// The program's exit code when there is no display, as the launcher gives it.
+constexpr int kExitNoDisplay = 3;
 
 // SDL's video, its D-Bus connection and the GL driver keep some memory for the whole process,
 // and the driver would be unloaded before a sanitized build's leak checker looks, leaving
@@ -44,6 +49,30 @@ void keepLibrariesLoaded() {
         },
         nullptr);
 #endif
+}
+
+// Xlib ends the process through exit() from whatever thread met the lost display: the exit
+// handlers then free textures, whose GL work waits for the render thread, which may be the
+// caller, and the process hangs. With the display gone there is nothing left to keep: one line
+// and an immediate end.
+int onDisplayLost(void*) {
+    const char* display = std::getenv("DISPLAY");
+    log("desktop: the display went away (the connection to the X server %s was lost); the program ends",
+        display ? display : "");
+    ::_exit(kExitNoDisplay);
+}
+
+void endAtOnceWhenTheDisplayGoes() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+    // SDL loaded Xlib for its window; the handle stays open, as SDL's does.
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    using Handler = int (*)(void*);
+    auto setHandler = xlib ? reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+    if (setHandler)
+        setHandler(&onDisplayLost);
+    else
+        logDebug("desktop: Xlib's IO error handler cannot be set; a lost display ends the program through Xlib");
 }
 
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
@@ -161,6 +190,7 @@ bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs
         return false;
     }
     SDL_GL_MakeCurrent(_window, _context);
+    endAtOnceWhenTheDisplayGoes();
     // Frames are paced by the Director's interval, not by the display's refresh.
     SDL_GL_SetSwapInterval(0);
     keepLibrariesLoaded();

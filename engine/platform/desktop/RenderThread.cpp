@@ -45,12 +45,18 @@ void RenderThread::post(void (*job)(void*), void* arg) {
     _work.notify_one();
 }
 
+bool RenderThread::onRenderThread() const { return _started && pthread_equal(pthread_self(), _self); }
+
 void RenderThread::wait() {
+    if (onRenderThread()) return;
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return idle(); });
 }
 
 void RenderThread::takeContext() {
+    // A job that ends up here (an exit handler run on this thread frees a texture) already holds
+    // the context; waiting for this thread to finish it would never end.
+    if (onRenderThread()) return;
     std::unique_lock<std::mutex> lock(_mutex);
     if (_holder == Holder::Caller) return;
     _done.wait(lock, [this] { return idle(); });

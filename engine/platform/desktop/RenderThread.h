@@ -29,6 +29,7 @@ public:
     RenderThread& operator=(const RenderThread&) = delete;
 
     void post(void (*job)(void*), void* arg) override;
+    // Both return at once when called from a job on the render thread.
     void wait() override;
     void takeContext() override;
 
@@ -48,6 +49,8 @@ private:
     static constexpr int kQueue = 8;
 
     void run();
+    // Whether the caller is the render thread itself, which holds the context while it runs a job.
+    bool onRenderThread() const;
     bool idle() const { return _count == 0 && !_running; }
 
     std::function<void(bool)> _bind;
