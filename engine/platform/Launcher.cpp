@@ -175,9 +175,11 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
     int code = app.run(*host, script.get(), options.headless);
     AudioEngine::getInstance().closeDevice();
     host.reset();
+    // On the desktop a quit signal closes the window, as the window manager's close does; a
+    // headless script it cut short did not run to its end.
     if (const int signal = quitSignal()) {
         log("glimmora: ended by %s", quitSignalName(signal));
-        code = 128 + signal;
+        if (options.headless && code == 0) code = 128 + signal;
     }
     if (script && script->getFilesWritten() > 0)
         log("glimmora: %d shots and dumps are in %s", script->getFilesWritten(), script->getShotsFolder().c_str());

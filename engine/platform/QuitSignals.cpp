@@ -18,11 +18,10 @@ void say(const char* text) {
     (void)ignored;
 }
 
+// A second signal changes nothing: senders such as timeout(1) signal the child and then its
+// whole process group, so one request often arrives twice.
 void onQuitSignal(int signal) {
-    if (g_signal != 0) {
-        say("glimmora: a second quit signal; ending now\n");
-        ::_exit(128 + g_signal);
-    }
+    if (g_signal != 0) return;
     g_signal = signal;
     ::alarm(QUIT_GRACE_SECONDS);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // SIGINT and SIGTERM end a run cleanly on every host: the frame loop sees the signal between
-// frames, the run ends as a quit does (scenes, textures and the GL context let go in order) and
-// the program exits with 128 + the signal's number, as a shell reports it. A process that has
-// not ended QUIT_GRACE_SECONDS after the signal (its main thread stuck), or that gets a second
-// one, ends at once with one line.
+// frames and the run ends as a quit does (scenes, textures and the GL context let go in order).
+// A process that has not ended QUIT_GRACE_SECONDS after the signal (its main thread stuck) ends
+// at once with one line.
 namespace engine {
 
 constexpr unsigned QUIT_GRACE_SECONDS = 3;
 
-// Installs the handlers (again after a library put in its own).
+// Installs the handlers, before any library (SDL) puts in its own.
 void catchQuitSignals();
 // The quit signal received so far, 0 when none.
 int quitSignal();

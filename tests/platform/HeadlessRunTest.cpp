@@ -349,7 +349,7 @@ TEST_F(HeadlessRun, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
 }
 
 TEST_F(HeadlessRun, TheDesktopProgramQuitsCleanlyWithNothingOfItsOwnLeaked) {
-    // SDL turns the terminate signal into the window's close; SDL's offscreen driver stands in
+    // The terminate signal closes the window; SDL's offscreen driver stands in
     // for a display. A sanitized build reports leaks at exit and then exits with 1.
     Outcome o = runProgram("--seed 1 --size 300x400", "SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 6");
     if (o.code == 3) GTEST_SKIP() << "SDL's offscreen video driver cannot open a window here: " << o.output;

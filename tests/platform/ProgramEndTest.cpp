@@ -140,7 +140,8 @@ TEST(ProgramEnd, LosingTheDisplayEndsTheProgramWithinSecondsWithALineAndNotZero)
     EXPECT_NE(game.output().find("the display went away"), std::string::npos) << game.output();
 }
 
-TEST(ProgramEnd, SigtermAndSigintEndEveryHostCleanlyWithTheSignalsCode) {
+// On the desktop a signal closes the window (0); a headless script cut short did not finish.
+TEST(ProgramEnd, SigtermAndSigintEndEveryHostCleanly) {
     XServer x;
     std::ofstream(scratchFile("long.txt")) << "wait 600\n";
     struct Case {
@@ -165,7 +166,7 @@ TEST(ProgramEnd, SigtermAndSigintEndEveryHostCleanlyWithTheSignalsCode) {
         ASSERT_TRUE(game.waitForOutput(kLaunched, 60)) << where << ":\n" << game.output();
         ::kill(game.pid(), c.signal);
         ASSERT_TRUE(game.ended(5)) << where << ": still running 5 s after the signal:\n" << game.output();
-        EXPECT_EQ(game.code(), 128 + c.signal) << where << ":\n" << game.output();
+        EXPECT_EQ(game.code(), c.desktop ? 0 : 128 + c.signal) << where << ":\n" << game.output();
         EXPECT_NE(game.output().find(std::string("ended by ") + c.name), std::string::npos) << where << ":\n" << game.output();
         // The quit was a clean one: nothing else to report (a sanitized build's leak check included).
         EXPECT_EQ(game.output().find("ERROR"), std::string::npos) << where << ":\n" << game.output();
