@@ -28,6 +28,7 @@ PAINTED = [
     ("eye1", ["eye%d" % (i + 1) for i in range(len(face.IRIS))]),
     ("runchungao_touming", ["runchungao"]),
     ("yanbujinghua_touming_lxy", ["yanbujinghua"]),
+    ("fendi_touming", ["fendi"]),
     ("erduorunfulu_touming", ["erduorunfulu"]),
 ]
 SKELETONS = ["huazhuang_xiaceng", "huazhuang_shangceng", "huazhuangbeijing_pengjing", "huanzhuang_houceng",

@@ -448,14 +448,33 @@ ESSENCE_BOX = (58, 290, 284, 56)
 
 
 def eye_essence():
+    """A pearly lilac essence under each eye, with a sheen and sparkles, that shows on her skin."""
     out = []
     for c, side in EYES:
-        out.append('<path d="%s" fill="#f1e9ff" opacity="0.75"/>' % bez_path(
-            c, side, (40, 38), [[(22, 70), (-20, 70), (-38, 40)], [(-14, 56), (14, 56), (40, 38)]], close=True))
+        out.append('<path d="%s" fill="%s" opacity="0.85"/>' % (bez_path(
+            c, side, (40, 38), [[(22, 70), (-20, 70), (-38, 40)], [(-14, 56), (14, 56), (40, 38)]], close=True), LILAC))
         cx, cy = c
+        out.append('<ellipse cx="%s" cy="%s" rx="18" ry="4" fill="#ffffff" opacity="0.6" transform="rotate(%d %s %s)"/>' % (
+            fmt(cx + side * 2), fmt(cy + 50), -8 * side, fmt(cx + side * 2), fmt(cy + 50)))
         for dx, dy, r in ((-20, 52, 4), (14, 58, 3), (34, 46, 2.5)):
             out.append(star(cx + side * dx, cy + dy, r, "#ffffff"))
     return "\n".join(out)
+
+
+def foundation():
+    """Foundation: the skin evened to a rosy porcelain finish, pinker on the cheeks, with a glow
+    on its high points and a few sparkles."""
+    parts = ['<path d="%s" %s fill="#fde4ec" opacity="0.95"/>' % (FACE, inset_face(0.99))]
+    parts += ['<ellipse cx="%d" cy="%d" rx="58" ry="34" fill="%s" opacity="0.6"/>' % (x, y, BLUSH)
+              for x, y in (CHEEK_L, CHEEK_R)]
+    parts += ['<ellipse cx="200" cy="150" rx="74" ry="22" fill="#ffffff" opacity="0.7"/>',
+              '<ellipse cx="200" cy="304" rx="8" ry="28" fill="#ffffff" opacity="0.7"/>',
+              '<ellipse cx="88" cy="308" rx="24" ry="8" fill="#ffffff" opacity="0.7" transform="rotate(-25 88 308)"/>',
+              '<ellipse cx="312" cy="308" rx="24" ry="8" fill="#ffffff" opacity="0.7" transform="rotate(25 312 308)"/>',
+              '<ellipse cx="204" cy="446" rx="18" ry="6" fill="#ffffff" opacity="0.6"/>']
+    for x, y, r in ((140, 130, 6), (268, 140, 5), (60, 330, 5), (340, 326, 5), (200, 250, 4)):
+        parts.append(star(x, y, r, GOLD, 0.95))
+    return "\n".join(parts)
 
 
 def star(x, y, r, colour, opacity=1.0):
@@ -819,6 +838,8 @@ def face_pictures():
     canvas("face_headband", headband())
     canvas("mianmo3", dull_veil())
     canvas("mianmo3_mask", glow())
+    canvas("fendi_touming", "")
+    canvas("fendi", foundation())
     # The shower washes a mask back towards its blank, pixel by pixel in straight RGBA: a blank of
     # transparent black would turn the mask grey on its way out, a blank of (all but) transparent
     # white makes it fade lighter, as a wash does. Alpha 1/255 keeps the white in the PNG.

@@ -79,6 +79,7 @@ def mask_layout():
         at_origin("erduo", [crop_layer("erduorunfulu_touming", "erduorunfulu_touming", face.EAR_LOTION_BOX)] + [
             small_part("erbuwugou%d_lxy" % (i + 1), "face_ear_dirt", c) for i, c in enumerate(face.EAR_SPOTS)]),
         canvas_layer("mianmo3", "mianmo3"),
+        canvas_layer("fendi_touming", "fendi_touming"),
         crop_layer("freckles", "face_freckles", face.FRECKLES_BOX),
         at_origin("acne", [acne_group(i + 1, c) for i, c in enumerate(face.ACNE)]),
         crop_layer("biziheitou_lxy", "face_heitou", face.HEITOU_BOX),

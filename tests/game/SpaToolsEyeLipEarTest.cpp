@@ -3,6 +3,7 @@
 // three lotions, the cotton swab and its arrow, the ear spots and a jewel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/render/Image.h"
@@ -250,6 +251,86 @@ TEST_F(SpaToolsEyeLipEarTest, TheLotionToolsPaintTheirColourWhereTheirTipsGo) {
         if (std::string(c.tool) == "yanbujinghuashuazi_JQ") {
             EXPECT_TRUE(eyesClosed()) << "no drop reopens them";
         }
+        DrawImageManager::getInstance()->initDrawImage(c.blank);
+    }
+}
+
+// How far apart two colours look (CIE76: the distance of their CIE L*a*b* values; about 2 is
+// just seen, 10 and more is plain at a glance).
+float colourDistance(const float* rgb, const uint8_t* other) {
+    auto lab = [](const float* c, float* out) {
+        float lin[3];
+        for (int k = 0; k < 3; ++k) {
+            const float v = c[k] / 255.0f;
+            lin[k] = v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        }
+        const float xyz[3] = {(0.4124f * lin[0] + 0.3576f * lin[1] + 0.1805f * lin[2]) / 0.95047f,
+                              0.2126f * lin[0] + 0.7152f * lin[1] + 0.0722f * lin[2],
+                              (0.0193f * lin[0] + 0.1192f * lin[1] + 0.9505f * lin[2]) / 1.08883f};
+        float f[3];
+        for (int k = 0; k < 3; ++k) f[k] = xyz[k] > 0.008856f ? std::cbrt(xyz[k]) : 7.787f * xyz[k] + 16 / 116.0f;
+        out[0] = 116 * f[1] - 16;
+        out[1] = 500 * (f[0] - f[1]);
+        out[2] = 200 * (f[1] - f[2]);
+    };
+    const float o[3] = {static_cast<float>(other[0]), static_cast<float>(other[1]), static_cast<float>(other[2])};
+    float a[3], b[3];
+    lab(rgb, a);
+    lab(o, b);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The eye essence and the foundation show plainly on her skin where they are laid: what they
+// paint, over the skin under it, differs from the bare skin by a clear step.
+TEST_F(SpaToolsEyeLipEarTest, TheEyeEssenceAndTheFoundationShowPlainlyOnHerSkin) {
+    struct Case {
+        const char* tool;
+        const char* layer;
+        const char* blank;
+        bool tipByOpenAnchor;  // the tip lies h * (1 - anchor) from the finger, else h * anchor
+        // The least mean colour difference a pixel: the essence is a colour of its own on a
+        // small patch, the foundation a skin tone over the whole face.
+        float plain;
+    };
+    RefPtr<Image> skin = Image::createFromFile("face_skin.png");
+    ASSERT_TRUE(skin);
+    for (const Case& c : {Case{"yanbujinghuashuazi_JQ", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png", false, 18},
+                          Case{"brush6", "fendi_touming", "fendi_touming.png", true, 12}}) {
+        SCOPED_TRACE(c.tool);
+        startSpa();
+        auto* layer = dynamic_cast<Sprite*>(part(c.layer));
+        Node* face = part("face");
+        ASSERT_TRUE(layer && face);
+        grab(c.tool);
+        const Icon i = icon();
+        const float fx = c.tipByOpenAnchor ? 1 - i.ax : i.ax, fy = c.tipByOpenAnchor ? 1 - i.ay : i.ay;
+        const Vec2 offset(-i.h * fx * 0.70710677f * i.sx, i.h * fy * 0.70710677f * i.sy);
+        // The tip sweeps the layer row by row.
+        const Size size = layer->getContentSize();
+        for (float y = 8; y < size.height; y += 24)
+            for (float x = 4; x < size.width; x += 16) moveTo(fingerFor(layer->convertToWorldSpace({x, y}), offset));
+        Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(c.blank);
+        ASSERT_NE(kept, nullptr);
+        double difference = 0;
+        int paintedPixels = 0;
+        for (int y = 0; y < kept->getHeight(); ++y)
+            for (int x = 0; x < kept->getWidth(); ++x) {
+                const uint8_t* p = kept->pixel(x, y);
+                const Vec2 at = face->convertToNodeSpace(layer->convertToWorldSpace({x + 0.5f, kept->getHeight() - y - 0.5f}));
+                const int sx = static_cast<int>(at.x), sy = skin->getHeight() - 1 - static_cast<int>(at.y);
+                if (p[3] == 0 || sx < 0 || sy < 0 || sx >= skin->getWidth() || sy >= skin->getHeight()) continue;
+                const uint8_t* under = skin->pixel(sx, sy);
+                if (under[3] < 255) continue;
+                const float a = p[3] / 255.0f;
+                float shown[3];
+                for (int k = 0; k < 3; ++k) shown[k] = p[k] * a + under[k] * (1 - a);
+                difference += colourDistance(shown, under);
+                ++paintedPixels;
+            }
+        ASSERT_GT(paintedPixels, 1000) << "the sweep paints the layer";
+        EXPECT_GT(difference / paintedPixels, c.plain) << "the mean colour difference (CIE76) a pixel";
+        up(fingerFor(layer->convertToWorldSpace({4, 8}), offset));
+        wait(0.4f);
         DrawImageManager::getInstance()->initDrawImage(c.blank);
     }
 }

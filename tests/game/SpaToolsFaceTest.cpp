@@ -100,7 +100,7 @@ TEST_F(SpaToolsFaceTest, PowderPuffsFadeTheFrecklesInTwoSecondsAndTheirCloudEnds
     }
 }
 
-TEST_F(SpaToolsFaceTest, TheFoundationBrushPuffsItsCloudAboveItsTipAndLeavesTheFaceAsItWas) {
+TEST_F(SpaToolsFaceTest, TheFoundationBrushPuffsItsCloudAboveItsTipAndLeavesTheFrecklesAsTheyWere) {
     startSpa();
     Node* freckles = part("freckles");
     ASSERT_NE(freckles, nullptr);

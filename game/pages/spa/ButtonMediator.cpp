@@ -369,6 +369,7 @@ void ButtonMediator::onVirtualDragEnd(Touch*) {
         _isFenSpraying = false;
         stopEmitting(_fenParticle.get());
         GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");
+        endLotion();
     } else if (isOneOf(n, {"yanbujinghuashuazi_JQ", "runchungao_JQ", "haimian_JQ"})) {
         endLotion();
     }

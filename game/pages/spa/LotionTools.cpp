@@ -1,5 +1,5 @@
-// The eye-essence brush, the lip balm and the ear-lotion sponge paint their lotion onto a layer
-// of the face. Each drag is one stroke: it starts at the drag's first move and ends at the drop.
+// The eye-essence brush, the lip balm, the ear-lotion sponge and the foundation brush paint their
+// lotion onto a layer of the face. Each drag is one stroke: it starts at the drag's first move and ends at the drop.
 #include "game/core/GameReaderManager.h"
 #include "game/pages/spa/ButtonMediator.h"
 #include "game/pages/spa/SpaToolSupport.h"
@@ -22,11 +22,12 @@ struct Lotion {
 };
 
 // Radii fit the layers: the eye essence under both eyes, the balm on the lips, the lotion on
-// the ear.
+// the ear, the foundation's broad head over the whole face.
 const Lotion kLotions[] = {
     {"yanbujinghuashuazi_JQ", "", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png", "yanbujinghua.png", 14},
     {"runchungao_JQ", "zuichun", "runchungao_touming", "runchungao_touming.png", "runchungao.png", 10},
     {"haimian_JQ", "erduo", "erduorunfulu_touming", "erduorunfulu_touming.png", "erduorunfulu.png", 12},
+    {"brush6", "", "fendi_touming", "fendi_touming.png", "fendi.png", 24},
 };
 
 const Lotion* lotionOf(const Node* tool) {

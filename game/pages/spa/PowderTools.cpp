@@ -1,5 +1,5 @@
 // The powder puffs and the foundation brush puff a cloud over the face (the puffs also fade the
-// freckles); the acne needle pricks six pimples and the cleansing brush fades the marks left.
+// freckles, the foundation paints her skin); the acne needle pricks six pimples and the cleansing brush fades the marks left.
 #include <cmath>
 
 #include "engine/action/Actions.h"
@@ -55,6 +55,9 @@ void ButtonMediator::toolsFuncFendi(Touch* touch) {
     const float w = tool->getContentSize().width, h = tool->getContentSize().height;
     if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(tip.x - (w + w) / 3, tip.y + 3 * h)));
     GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
+    // The cloud alone would leave her face as it was: the brush lays the foundation where its
+    // head goes.
+    paintLotion(touch, tip);
 }
 
 void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
