@@ -11,7 +11,7 @@ import icons
 import layouts
 import rig
 import skeletons
-from common import ASSETS, SVG_DIR, svg_doc, write
+from common import ASSETS, OUTLINE, SVG_DIR, output_path, svg_doc, write
 
 
 def main():
@@ -20,15 +20,16 @@ def main():
     for name, text in layouts.layouts().items():
         write(os.path.join(ASSETS, "layouts", name), text)
     write(os.path.join(SVG_DIR, "body", "dressup_shadow.svg"), svg_doc(
-        240, 40, '<ellipse cx="120" cy="20" rx="116" ry="18" fill="#5b3a4e" opacity="0.18"/>'))
+        240, 40, '<ellipse cx="120" cy="20" rx="116" ry="18" fill="%s" opacity="0.18"/>' % OUTLINE))
     for sk in skeletons.all_skeletons():
         pages, atlas, js = sk.export()
         folder = os.path.join(SVG_DIR, "skeletons", sk.name)
         # A region gone from the rig takes its page with it.
-        if os.path.isdir(folder):
-            for old in os.listdir(folder):
+        written = output_path(folder)
+        if os.path.isdir(written):
+            for old in os.listdir(written):
                 if old.endswith(".svg") and old[:-4] not in pages:
-                    os.remove(os.path.join(folder, old))
+                    os.remove(os.path.join(written, old))
         for page, svg in pages.items():
             write(os.path.join(folder, page + ".svg"), svg)
         write(os.path.join(ASSETS, "skeletons", sk.name + ".atlas"), atlas)

@@ -8,24 +8,15 @@ them from the very same numbers, so every part lines up by construction.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(HERE)
-SVG_DIR = os.path.join(ASSETS, "svg", "girl")
+sys.path.insert(0, os.path.dirname(HERE))
 
-# Palette (ART.md) and the shades derived from it.
-OUTLINE = "#5b3a4e"
-SKIN = "#ffe0cc"
-SKIN_SHADE = "#f5c2a6"
-BLUSH = "#f7b6c8"
-ROSE = "#e8738f"
-PEACH = "#ffd2b3"
-CREAM = "#fff6ec"
-MINT = "#bfe8d8"
-LILAC = "#cdb8ef"
-SKY = "#bfe0f7"
-GOLD = "#f5c65b"
-WHITE = "#ffffff"
+from artlib import (ASSETS, OUTLINE, DEEP, SKIN, SKIN_D, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY,  # noqa: E402,F401
+                    GOLD, WHITE, fmt, mix, darker, lighter, svg_doc, write, output_path)
+
+SVG_DIR = os.path.join(ASSETS, "svg", "girl")
 
 # Face canvas: its width to height ratio is that of the face the dress-up page
 # pins on the head (101 x 124), so the captured face keeps its proportions.
@@ -38,28 +29,6 @@ CANVAS_CENTRE = (384, 684)
 DRESSUP_FACE_SCALE = 101.0 / CANVAS_W
 
 
-def mix(c1, c2, t):
-    """Blend two #rrggbb colours: t = 0 gives c1, t = 1 gives c2."""
-    a = [int(c1[i:i + 2], 16) for i in (1, 3, 5)]
-    b = [int(c2[i:i + 2], 16) for i in (1, 3, 5)]
-    return "#%02x%02x%02x" % tuple(round(x + (y - x) * t) for x, y in zip(a, b))
-
-
-def darker(c, t=0.18):
-    return mix(c, "#3a2434", t)
-
-
-def lighter(c, t=0.35):
-    return mix(c, WHITE, t)
-
-
-def svg_doc(width, height, body, view=None):
-    """A standalone SVG of width x height pixels; view is (x, y, w, h) in drawing units."""
-    vx, vy, vw, vh = view if view else (0, 0, width, height)
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
-            'viewBox="%g %g %g %g">\n%s\n</svg>\n' % (width, height, vx, vy, vw, vh, body))
-
-
 def canvas_svg(body):
     return svg_doc(CANVAS_W, CANVAS_H, body)
 
@@ -67,17 +36,6 @@ def canvas_svg(body):
 def crop_svg(box, body):
     x, y, w, h = box
     return svg_doc(w, h, body, (x, y, w, h))
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
 
 
 def canvas_to_layout(cx, cy):

@@ -5,8 +5,8 @@ writer at the bottom exports them as whole-canvas pictures or crops.
 """
 import math
 
-from common import (OUTLINE, SKIN, SKIN_SHADE, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY, GOLD,
-                    WHITE, CANVAS_W, CANVAS_H, mix, darker, lighter, canvas_svg, crop_svg)
+from common import (OUTLINE, DEEP, SKIN, SKIN_D, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY, GOLD,
+                    WHITE, CANVAS_W, CANVAS_H, fmt, mix, darker, lighter, canvas_svg, crop_svg)
 
 CX = CANVAS_W / 2
 FACE = ("M 200 26 C 318 26 392 114 392 248 C 392 350 338 428 264 464 "
@@ -19,7 +19,7 @@ EYE_R = (282, 268)
 EYES = ((EYE_L, -1), (EYE_R, 1))  # (centre, side): side -1 puts the outer corner on the left
 BROW = "#7a4a48"
 BROW_LIGHT = "#9b6a62"
-DOT = "#3a2434"
+DOT = DEEP
 
 LIPS = ("M 166 388 Q 180 373 192 377 Q 200 380 208 377 Q 220 373 234 388 "
         "Q 226 413 200 415 Q 174 413 166 388 Z")
@@ -30,10 +30,6 @@ NATURAL_LIPS = ("#f4a6b0", "#e98d9c")
 
 CHEEK_L = (96, 338)
 CHEEK_R = (304, 338)
-
-
-def fmt(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
 
 
 def eye_points(centre, side, pts):
@@ -103,7 +99,7 @@ def skin():
 <path d="M 205 317 Q 212 330 199 335" fill="none" stroke="%(o)s" stroke-width="2.5" stroke-linecap="round"/>
 <circle cx="196" cy="324" r="2.4" fill="#ffffff" opacity="0.85"/>
 <path d="%(f)s" fill="none" stroke="%(o)s" stroke-width="3" stroke-linejoin="round"/>""" % dict(
-        f=FACE, sh=SKIN_SHADE, sk=SKIN, bl=BLUSH, o=OUTLINE,
+        f=FACE, sh=SKIN_D, sk=SKIN, bl=BLUSH, o=OUTLINE,
         clx=CHEEK_L[0], cly=CHEEK_L[1] - 4, crx=CHEEK_R[0], cry=CHEEK_R[1] - 4)
 
 
@@ -178,7 +174,7 @@ def closed_eyes():
 <path d="%(lid)s" fill="%(sh)s" opacity="0.55"/>
 <path d="%(line)s" fill="none" stroke="%(o)s" stroke-width="5.5" stroke-linecap="round"/>
 <path d="%(lash)s" fill="none" stroke="%(o)s" stroke-width="3" stroke-linecap="round"/>""" % dict(
-            s=shape, sk=SKIN, sh=SKIN_SHADE, o=OUTLINE,
+            s=shape, sk=SKIN, sh=SKIN_D, o=OUTLINE,
             flick=bez_path(c, side, (44, -10), [[(48, -13), (53, -17), (58, -24)]]),
             lid=bez_path(c, side, (44, 0), [[(40, -40), (-36, -44), (-42, 2)], [(-20, 12), (20, 16), (44, 0)]], close=True),
             line=bez_path(c, side, (46, 0), [[(30, 22), (-20, 26), (-42, 4)]]),
@@ -417,7 +413,7 @@ def ears(stroke=3.0):
     for d, inner in ((EAR_L, EAR_L_INNER), (mirror_path(EAR_L), mirror_path(EAR_L_INNER))):
         out.append('<path d="%s" fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
                    '<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
-                       d, SKIN, OUTLINE, stroke, inner, SKIN_SHADE, stroke * 1.7))
+                       d, SKIN, OUTLINE, stroke, inner, SKIN_D, stroke * 1.7))
     return "\n".join(out)
 
 
@@ -674,7 +670,7 @@ EYELASHES = [  # (count, length, curl, width, lower lashes, colour, tip colour)
     (7, 12, 0.35, 2.6, 0, "#2e1f2a", None),
     (8, 18, 0.55, 2.8, 0, "#2e1f2a", None),
     (9, 22, 0.5, 3.6, 3, "#2e1f2a", None),
-    (11, 14, 0.3, 1.8, 0, "#3a2434", None),
+    (11, 14, 0.3, 1.8, 0, DEEP, None),
     (8, 16, 0.7, 3.0, 5, "#2e1f2a", None),
     (6, 26, 0.45, 3.2, 0, "#2e1f2a", None),
     (8, 18, 0.55, 2.8, 0, "#6a50ad", LILAC),
@@ -721,7 +717,7 @@ def eyelashes(i):
 EYEBROWS = [  # (colour, light, extra width)
     ("#5e3a2c", "#7d5240", 3),
     ("#a0705a", "#b98a72", 2),
-    ("#3a2434", "#5b3a4e", 4),
+    (DEEP, OUTLINE, 4),
     ("#c49a5a", "#d9b47a", 2),
     ("#8d7a78", "#a6948f", 3),
     ("#9a5060", "#b56e7c", 3),

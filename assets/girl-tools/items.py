@@ -5,7 +5,7 @@ the dress-up figure is drawn in its skeleton's space with y down.
 """
 import math
 
-from common import (OUTLINE, SKIN, SKIN_SHADE, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY, GOLD, WHITE,
+from common import (OUTLINE, SKIN, SKIN_D, BLUSH, ROSE, PEACH, CREAM, MINT, LILAC, SKY, GOLD, WHITE,
                     darker, lighter, mix)
 from face import fmt, star
 
@@ -154,7 +154,7 @@ def makeup_body(sw=3.0):
 <path d="%(l)s" fill="%(mt)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
 <path d="%(l2)s" fill="%(mt)s" stroke="%(o)s" stroke-width="%(w)s" stroke-linejoin="round"/>
 <path d="M 30 700 C 40 760 44 820 40 880 M 370 700 C 360 760 356 820 360 880" fill="none" stroke="#efe0d0" stroke-width="5" stroke-linecap="round"/></g>""" % dict(
-        c=chest, n=neck, r=robe, l=lapel, l2="M 254 582 L 200 720 L 222 760 L 280 600 Z", sk=SKIN, sh=SKIN_SHADE,
+        c=chest, n=neck, r=robe, l=lapel, l2="M 254 582 L 200 720 L 222 760 L 280 600 Z", sk=SKIN, sh=SKIN_D,
         o=OUTLINE, w=fmt(sw), cr=CREAM, mt=MINT)
 
 
@@ -196,7 +196,7 @@ def shaded_skin(d, clip_id, shift=4):
     return ('<defs><clipPath id="%s"><path d="%s"/></clipPath></defs><path d="%s" fill="%s"/>'
             '<g clip-path="url(#%s)"><path d="%s" transform="translate(%d 0)" fill="%s"/></g>'
             '<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>' % (
-                clip_id, d, d, SKIN_SHADE, clip_id, d, -shift, SKIN, d, OUTLINE, fmt(SW)))
+                clip_id, d, d, SKIN_D, clip_id, d, -shift, SKIN, d, OUTLINE, fmt(SW)))
 
 
 def dress_body():
@@ -208,7 +208,7 @@ def dress_body():
         '<path d="%s" fill="%s"/>' % (NECK, SKIN),
         '<path d="M -12 -292 L -12 -248 M 12 -292 L 12 -248" fill="none" stroke="%s" stroke-width="%s" '
         'stroke-linecap="round"/>' % (OUTLINE, SW),
-        '<path d="M -11 -290 L 11 -290 L 11 -270 Q 0 -262 -11 -270 Z" fill="%s"/>' % SKIN_SHADE,
+        '<path d="M -11 -290 L 11 -290 L 11 -270 Q 0 -262 -11 -270 Z" fill="%s"/>' % SKIN_D,
     ])
 
 

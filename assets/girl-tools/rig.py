@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 import zlib
 
-from common import svg_doc
+from common import svg_doc, write
 
 MEASURE_SCALE = 0.125
 MARGIN = 8
@@ -104,9 +104,7 @@ def measure(fragment, hint=(-800, -800, 1600, 1600)):
 def save_cache():
     """Keeps the boxes this run measured or used, so the file never collects stale drawings."""
     if _cache is not None:
-        with open(_CACHE_FILE, "w") as f:
-            json.dump({k: v for k, v in _cache.items() if k in _used}, f, indent=0, sort_keys=True)
-            f.write("\n")
+        write(_CACHE_FILE, json.dumps({k: v for k, v in _cache.items() if k in _used}, indent=0, sort_keys=True) + "\n")
 
 
 EMPTY = ""  # a part that draws nothing: the slot shows a blank 2 x 2 region

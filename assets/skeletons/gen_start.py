@@ -23,11 +23,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SVG_DIR = os.path.join(HERE, "..", "svg", "skeletons")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "svg"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 import brand  # noqa: E402  (the game's name, lettered as on the logo screen)
-PLUM = "#5b3a4e"
-SKIN, SKIN_SHADE = "#ffe0cc", "#f5c2a6"
-OUT3 = f'stroke="{PLUM}" stroke-width="3" stroke-linejoin="round" stroke-linecap="round"'
-OUT2 = f'stroke="{PLUM}" stroke-width="2" stroke-linejoin="round" stroke-linecap="round"'
+from artlib import OUTLINE, SKIN, SKIN_D, write  # noqa: E402
+OUT3 = f'stroke="{OUTLINE}" stroke-width="3" stroke-linejoin="round" stroke-linecap="round"'
+OUT2 = f'stroke="{OUTLINE}" stroke-width="2" stroke-linejoin="round" stroke-linecap="round"'
 
 
 class Part:
@@ -79,7 +79,7 @@ def pack(parts, width, pad=3):
     return placed, y + shelf + pad
 
 
-def write(sk, preview_dir):
+def export(sk, preview_dir):
     parts = list(sk.parts.values())
     # Pages need not be powers of two (textures clamp and have no mipmaps): as narrow as the
     # widest part allows, widened until the page is no taller than one and a half times its width.
@@ -101,9 +101,7 @@ def write(sk, preview_dir):
     page = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{page_w}" height="{page_h}" '
             f'viewBox="0 0 {page_w} {page_h}">\n<!-- Atlas page of {sk.name}, written by '
             f'assets/skeletons/gen_start.py -->\n<defs>{"".join(defs)}</defs>\n' + "\n".join(body) + "\n</svg>\n")
-    os.makedirs(SVG_DIR, exist_ok=True)
-    with open(os.path.join(SVG_DIR, sk.name + ".svg"), "w") as f:
-        f.write(page)
+    write(os.path.join(SVG_DIR, sk.name + ".svg"), page)
 
     atlas = [f"\n{sk.name}.png", f"size: {page_w},{page_h}", "format: RGBA8888", "filter: Linear,Linear",
              "repeat: none"]
@@ -111,8 +109,7 @@ def write(sk, preview_dir):
         px, py = placed[p.name]
         atlas += [p.name, "  rotate: false", f"  xy: {px}, {py}", f"  size: {p.box[2]}, {p.box[3]}",
                   f"  orig: {p.box[2]}, {p.box[3]}", "  offset: 0, 0", "  index: -1"]
-    with open(os.path.join(HERE, sk.name + ".atlas"), "w") as f:
-        f.write("\n".join(atlas) + "\n")
+    write(os.path.join(HERE, sk.name + ".atlas"), "\n".join(atlas) + "\n")
 
     bones = []
     for name, parent, x, y in sk.bones:
@@ -149,18 +146,15 @@ def write(sk, preview_dir):
         "skins": [{"name": "default", "attachments": attachments}],
         "animations": sk.animations,
     }
-    with open(os.path.join(HERE, sk.name + ".json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write(os.path.join(HERE, sk.name + ".json"), json.dumps(doc, indent=1) + "\n")
 
     if preview_dir:
-        os.makedirs(preview_dir, exist_ok=True)
         shown = [a for _, _, a in sk.slots if a]
         w = max(xs) + 20
         h = max(ys) + 20
-        with open(os.path.join(preview_dir, sk.name + "_pose.svg"), "w") as f:
-            f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}">' +
-                    "".join(sk.parts[a].svg for a in shown) + "</svg>\n")
+        write(os.path.join(preview_dir, sk.name + "_pose.svg"),
+              f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}">' +
+              "".join(sk.parts[a].svg for a in shown) + "</svg>\n")
 
 
 # ---------------------------------------------------------------------------------------
@@ -226,12 +220,12 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
 
     body = Part("body", "body", (36, 160, 228, 306), (
         f'<rect x="138" y="164" width="24" height="30" fill="{SKIN}" {OUT3}/>'
-        f'<path d="M138 184 Q150 192 162 184" fill="none" stroke="{SKIN_SHADE}" stroke-width="4"/>'
+        f'<path d="M138 184 Q150 192 162 184" fill="none" stroke="{SKIN_D}" stroke-width="4"/>'
         # bodice and skirt
         f'<path d="M108 196 Q150 184 192 196 L188 284 L212 300 Q240 380 258 440 Q150 462 42 440 '
         f'Q60 380 88 300 L112 284 Z" fill="{dress}" {OUT3}/>'
         f'<path d="M56 418 Q150 440 244 418 L258 440 Q150 462 42 440 Z" fill="{dress_shade}"/>'
-        f'<path d="M42 440 Q150 462 258 440" fill="none" stroke="{PLUM}" stroke-width="3"/>'
+        f'<path d="M42 440 Q150 462 258 440" fill="none" stroke="{OUTLINE}" stroke-width="3"/>'
         f'<path d="M112 282 Q150 294 188 282 L190 298 Q150 310 110 298 Z" fill="{trim}" {OUT2}/>'
         f'<path d="M130 194 Q150 212 170 194" fill="none" stroke="{trim}" stroke-width="6" stroke-linecap="round"/>'
         f'<path d="M100 330 Q92 360 82 390" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.6"/>'
@@ -253,25 +247,25 @@ def girl(name, origin_y, hair, hair_shade, dress, dress_shade, trim, iris, accen
         f'<ellipse cx="88" cy="118" rx="11" ry="15" fill="{SKIN}" {OUT3}/>'
         f'<ellipse cx="212" cy="118" rx="11" ry="15" fill="{SKIN}" {OUT3}/>'
         f'<ellipse cx="150" cy="112" rx="62" ry="60" fill="{SKIN}" {OUT3}/>'
-        f'<path d="M96 140 Q110 168 150 172 Q190 168 204 140 Q196 160 150 164 Q104 160 96 140 Z" fill="{SKIN_SHADE}"/>'
+        f'<path d="M96 140 Q110 168 150 172 Q190 168 204 140 Q196 160 150 164 Q104 160 96 140 Z" fill="{SKIN_D}"/>'
         f'<ellipse cx="114" cy="138" rx="12" ry="7" fill="#f7b6c8" opacity="0.9"/>'
         f'<ellipse cx="186" cy="138" rx="12" ry="7" fill="#f7b6c8" opacity="0.9"/>'
         f'<path d="M148 128 Q151 132 154 128" fill="none" {OUT2}/>'
         f'<path d="M138 146 Q150 158 162 146 Q150 152 138 146 Z" fill="#e8738f" {OUT2}/>'))
 
     def eye(cx, out):
-        return (f'<ellipse cx="{cx}" cy="119" rx="13" ry="16" fill="{PLUM}"/>'
+        return (f'<ellipse cx="{cx}" cy="119" rx="13" ry="16" fill="{OUTLINE}"/>'
                 f'<ellipse cx="{cx}" cy="125" rx="10" ry="9.5" fill="{iris}"/>'
                 f'<circle cx="{cx - 4}" cy="113" r="5" fill="#ffffff"/><circle cx="{cx + 5}" cy="127" r="2.5" fill="#ffffff"/>'
-                f'<path d="M{cx - 15} 116 Q{cx} 88 {cx + 15} 116" fill="none" stroke="{PLUM}" stroke-width="4.5" stroke-linecap="round"/>'
+                f'<path d="M{cx - 15} 116 Q{cx} 88 {cx + 15} 116" fill="none" stroke="{OUTLINE}" stroke-width="4.5" stroke-linecap="round"/>'
                 f'<path d="M{cx + out * 13} 109 L{cx + out * 19} 104" {OUT2}/>'
                 f'<path d="M{cx - 10} 95 Q{cx} 90 {cx + 10} 95" fill="none" {OUT2}/>')
     eyes_open = Part("eyes_open", "head", (100, 86, 100, 54), eye(124, -1) + eye(176, 1))
     # Closed eyes on a patch of skin the size of the open ones, so nothing of those shows.
     eyes_closed = Part("eyes_closed", "head", (100, 86, 100, 54), (
         f'<path d="M108 112 Q124 100 140 112 L140 136 L108 136 Z M160 112 Q176 100 192 112 L192 136 L160 136 Z" fill="{SKIN}"/>'
-        f'<path d="M110 121 Q124 130 138 121" fill="none" stroke="{PLUM}" stroke-width="4" stroke-linecap="round"/>'
-        f'<path d="M162 121 Q176 130 190 121" fill="none" stroke="{PLUM}" stroke-width="4" stroke-linecap="round"/>'
+        f'<path d="M110 121 Q124 130 138 121" fill="none" stroke="{OUTLINE}" stroke-width="4" stroke-linecap="round"/>'
+        f'<path d="M162 121 Q176 130 190 121" fill="none" stroke="{OUTLINE}" stroke-width="4" stroke-linecap="round"/>'
         f'<path d="M110 121 L105 117 M190 121 L195 117" {OUT2}/>'
         f'<path d="M114 95 Q124 90 134 95 M166 95 Q176 90 186 95" fill="none" {OUT2}/>'))
 
@@ -362,7 +356,7 @@ def title():
         # the band, a gentle arch
         '<path d="M70 96 Q310 52 550 96 L550 180 Q310 136 70 180 Z" fill="#e8738f" ' + OUT3 + '/>'
         '<path d="M70 164 Q310 120 550 164 L550 180 Q310 136 70 180 Z" fill="#d4607d"/>'
-        '<path d="M70 180 Q310 136 550 180" fill="none" stroke="' + PLUM + '" stroke-width="3"/>'
+        '<path d="M70 180 Q310 136 550 180" fill="none" stroke="' + OUTLINE + '" stroke-width="3"/>'
         '<path d="M90 106 Q310 66 530 106" fill="none" stroke="#f7b6c8" stroke-width="4" stroke-linecap="round" '
         'stroke-dasharray="2 12"/>'))
     word = Part("word", "word", (104, 58, 412, 110), brand.wordmark(310, 146, 64))
@@ -404,11 +398,11 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--preview")
     a = p.parse_args()
-    write(girl("kaichang_renwu1", 320, "#f5c65b", "#e0a83c", "#f7b6c8", "#f4a5ba", "#ffffff", "#8cc8f0", "#e8738f", "long", "l"),
+    export(girl("kaichang_renwu1", 320, "#f5c65b", "#e0a83c", "#f7b6c8", "#f4a5ba", "#ffffff", "#8cc8f0", "#e8738f", "long", "l"),
           a.preview)
-    write(girl("kaichang_renwu2", 282, "#b9a0ea", "#a88ae0", "#bfe0f7", "#a9d3f2", "#ffffff", "#7fd3b5", "#f7b6c8", "buns", "r"),
+    export(girl("kaichang_renwu2", 282, "#b9a0ea", "#a88ae0", "#bfe0f7", "#a9d3f2", "#ffffff", "#7fd3b5", "#f7b6c8", "buns", "r"),
           a.preview)
-    write(title(), a.preview)
+    export(title(), a.preview)
 
 
 if __name__ == "__main__":

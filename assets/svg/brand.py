@@ -10,9 +10,13 @@ the i's offset from the word's centre and baseline, in font sizes, read off a re
 """
 import os
 import random
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PLUM = "#5b3a4e"
+sys.path.insert(0, os.path.dirname(HERE))
+
+from artlib import OUTLINE, write  # noqa: E402
+
 SPARK_DX, SPARK_DY = -1.51, -0.96
 
 
@@ -24,7 +28,7 @@ def sparkle_path(cx, cy, r, k=0.22):
 
 
 def sparkle(cx, cy, r, fill, width):
-    return (f'<path d="{sparkle_path(cx, cy, r)}" fill="{fill}" stroke="{PLUM}" stroke-width="{width}" '
+    return (f'<path d="{sparkle_path(cx, cy, r)}" fill="{fill}" stroke="{OUTLINE}" stroke-width="{width}" '
             f'stroke-linejoin="round"/>')
 
 
@@ -33,9 +37,9 @@ def wordmark(x, y, size):
     def text(attrs):
         return (f'<text x="{x}" y="{y}" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" '
                 f'font-size="{size}" letter-spacing="{size * 0.03:.1f}" {attrs}>Gl\u0131mmora</text>')
-    return (text(f'fill="{PLUM}" stroke="{PLUM}" stroke-width="{size * 0.2:.1f}" stroke-linejoin="round" '
+    return (text(f'fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="{size * 0.2:.1f}" stroke-linejoin="round" '
                  f'transform="translate(0 {size * 0.06:.1f})"') +
-            text(f'fill="{PLUM}" stroke="{PLUM}" stroke-width="{size * 0.17:.1f}" stroke-linejoin="round"') +
+            text(f'fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="{size * 0.17:.1f}" stroke-linejoin="round"') +
             text(f'fill="#e8738f" stroke="#e8738f" stroke-width="{size * 0.08:.1f}" stroke-linejoin="round"') +
             text('fill="#ffffff"') +
             sparkle(x + SPARK_DX * size, y + SPARK_DY * size, size * 0.27, "#f5c65b", max(2, round(size / 32))))
@@ -89,15 +93,15 @@ def photo_logo():
   <!-- The logo stamped in the corner of a photo (shown at half size): a girl's face badge and
        the name. -->
   <rect x="4" y="8" width="332" height="108" rx="54" fill="#ffffff" opacity="0.85"/>
-  <circle cx="62" cy="62" r="46" fill="#f7b6c8" stroke="{PLUM}" stroke-width="4"/>
+  <circle cx="62" cy="62" r="46" fill="#f7b6c8" stroke="{OUTLINE}" stroke-width="4"/>
   <path d="M28 66 Q26 24 62 22 Q98 24 96 66 Q100 90 92 100 L32 100 Q24 90 28 66 Z" fill="#f5c65b"
-        stroke="{PLUM}" stroke-width="4" stroke-linejoin="round"/>
-  <ellipse cx="62" cy="66" rx="25" ry="26" fill="#ffe0cc" stroke="{PLUM}" stroke-width="4"/>
+        stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>
+  <ellipse cx="62" cy="66" rx="25" ry="26" fill="#ffe0cc" stroke="{OUTLINE}" stroke-width="4"/>
   <path d="M38 60 Q40 34 62 34 Q84 34 86 60 Q78 50 70 48 Q62 56 50 50 Q44 54 38 60 Z" fill="#f5c65b"
-        stroke="{PLUM}" stroke-width="4" stroke-linejoin="round"/>
-  <ellipse cx="53" cy="69" rx="4" ry="5.5" fill="{PLUM}"/><ellipse cx="71" cy="69" rx="4" ry="5.5" fill="{PLUM}"/>
+        stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>
+  <ellipse cx="53" cy="69" rx="4" ry="5.5" fill="{OUTLINE}"/><ellipse cx="71" cy="69" rx="4" ry="5.5" fill="{OUTLINE}"/>
   <circle cx="52" cy="67" r="1.6" fill="#ffffff"/><circle cx="70" cy="67" r="1.6" fill="#ffffff"/>
-  <path d="M56 80 Q62 85 68 80" fill="none" stroke="{PLUM}" stroke-width="3" stroke-linecap="round"/>
+  <path d="M56 80 Q62 85 68 80" fill="none" stroke="{OUTLINE}" stroke-width="3" stroke-linecap="round"/>
   <ellipse cx="46" cy="78" rx="5" ry="3" fill="#f7b6c8"/><ellipse cx="78" cy="78" rx="5" ry="3" fill="#f7b6c8"/>
   {wordmark(222, 80, 40)}
 </svg>
@@ -107,5 +111,4 @@ def photo_logo():
 if __name__ == "__main__":
     for path, svg in (("screens/Default.svg", logo_screen()), ("screens/loading.svg", loading()),
                       ("ui/girl_logo.svg", photo_logo())):
-        with open(os.path.join(HERE, path), "w") as f:
-            f.write(svg)
+        write(os.path.join(HERE, path), svg)

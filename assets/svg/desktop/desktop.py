@@ -10,11 +10,13 @@ characters in a grid of CELL_W x CELL_H cells, 16 to a row, from U+0020: the hos
 folder's name with it. Change the look here, run it, commit the SVGs.
 """
 import os
+import sys
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PLUM = "#5b3a4e"
-CREAM = "#fff6ec"
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
+
+from artlib import CREAM, OUTLINE, write  # noqa: E402
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
 
 CELL_W, CELL_H, GLYPH_SIZE = 20, 34, 28   # the host's font reads these numbers too
@@ -22,19 +24,18 @@ COLUMNS = 16
 FIRST_ROWS = [range(0x20, 0x80), range(0xA0, 0x100)]
 
 
-def write(name, width, height, body):
-    with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-                f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
+def picture(name, width, height, body):
+    write(os.path.join(HERE, name), f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                                    f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
 
 
 def panel():
     w, h = 560, 340
-    return write("desktop_quit_panel.svg", w, h,
-                 f'  <rect x="4" y="10" width="{w - 8}" height="{h - 14}" rx="40" fill="{PLUM}" opacity="0.35"/>\n'
-                 f'  <rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="40" fill="{CREAM}" stroke="{PLUM}" '
+    return picture("desktop_quit_panel.svg", w, h,
+                 f'  <rect x="4" y="10" width="{w - 8}" height="{h - 14}" rx="40" fill="{OUTLINE}" opacity="0.35"/>\n'
+                 f'  <rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="40" fill="{CREAM}" stroke="{OUTLINE}" '
                  f'stroke-width="5"/>\n'
-                 f'  <text x="{w / 2}" y="92" text-anchor="middle" {FONT} font-size="42" fill="{PLUM}">'
+                 f'  <text x="{w / 2}" y="92" text-anchor="middle" {FONT} font-size="42" fill="{OUTLINE}">'
                  f'Leave the salon?</text>\n'
                  f'  <text x="{w / 2}" y="140" text-anchor="middle" font-family="DejaVu Sans" font-size="24" '
                  f'fill="#c95574">Her new look is not kept.</text>\n')
@@ -49,13 +50,13 @@ def button(name, label, base, shade, rim):
             f'  <rect x="{r}" y="14" width="{w / 3}" height="8" rx="4" fill="#ffffff" opacity="0.55"/>\n'
             f'  <text x="{w / 2}" y="{h / 2 + 8}" text-anchor="middle" {FONT} font-size="34" fill="#ffffff" '
             f'stroke="{rim}" stroke-width="5" stroke-linejoin="round" paint-order="stroke">{label}</text>\n')
-    write(name, w, h, body)
+    picture(name, w, h, body)
 
 
 def photo_sign(name, w, h, disc, mark, title, title_y):
     """A plum sign with a white-rimmed disc on its left holding `mark`, and its title."""
-    write(name, w, h,
-          f'  <rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="30" fill="{PLUM}" opacity="0.92" '
+    picture(name, w, h,
+          f'  <rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="30" fill="{OUTLINE}" opacity="0.92" '
           f'stroke="#ffffff" stroke-width="3"/>\n'
           f'  <circle cx="56" cy="{h / 2}" r="30" fill="{disc}" stroke="#ffffff" stroke-width="3"/>\n'
           f'{mark}'
@@ -98,7 +99,7 @@ def glyphs():
         y = (i // COLUMNS) * CELL_H + CELL_H * 0.74
         body += (f'  <text x="{x}" y="{y:.1f}" text-anchor="middle" font-family="DejaVu Sans Mono" '
                  f'font-weight="bold" font-size="{GLYPH_SIZE}" fill="#ffffff">{escape(ch)}</text>\n')
-    write("desktop_font.svg", COLUMNS * CELL_W, rows * CELL_H, body)
+    picture("desktop_font.svg", COLUMNS * CELL_W, rows * CELL_H, body)
 
 
 panel()

@@ -12,10 +12,14 @@ rail; each list icon stands on a shelf board ("2ban_jiazi").
 """
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LAYOUTS = os.path.join(HERE, "..", "..", "layouts")
-PLUM = "#5b3a4e"
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
+
+from artlib import ASSETS, OUTLINE, write  # noqa: E402
+
+LAYOUTS = os.path.join(ASSETS, "layouts")
 
 W, H = 104, 108
 CX, CY, R = 52, 50, 46
@@ -89,8 +93,8 @@ BOARD_W, BOARD_H = 150, 24
 
 def board():
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="{BOARD_W}" height="{BOARD_H}" viewBox="0 0 {BOARD_W} {BOARD_H}">
-  <rect x="1.5" y="6" width="{BOARD_W - 3}" height="{BOARD_H - 7.5}" rx="6" fill="#e3b083" stroke="{PLUM}" stroke-width="2"/>
-  <rect x="1.5" y="1.5" width="{BOARD_W - 3}" height="11" rx="5.5" fill="#fbe3c8" stroke="{PLUM}" stroke-width="2"/>
+  <rect x="1.5" y="6" width="{BOARD_W - 3}" height="{BOARD_H - 7.5}" rx="6" fill="#e3b083" stroke="{OUTLINE}" stroke-width="2"/>
+  <rect x="1.5" y="1.5" width="{BOARD_W - 3}" height="11" rx="5.5" fill="#fbe3c8" stroke="{OUTLINE}" stroke-width="2"/>
   <rect x="10" y="4" width="46" height="3" rx="1.5" fill="#ffffff" opacity="0.7"/>
 </svg>
 '''
@@ -104,12 +108,12 @@ def rack():
     w, h = RACK_W, RACK_H
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
   <rect x="10" y="34" width="{w - 14}" height="{h - 40}" rx="26" fill="#c95574" opacity="0.55"/>
-  <rect x="6" y="28" width="{w - 12}" height="{h - 40}" rx="26" fill="#fff6ec" stroke="{PLUM}" stroke-width="3"/>
+  <rect x="6" y="28" width="{w - 12}" height="{h - 40}" rx="26" fill="#fff6ec" stroke="{OUTLINE}" stroke-width="3"/>
   <rect x="18" y="40" width="{w - 36}" height="{h - 64}" rx="18" fill="#fde4ec" stroke="#f4a5ba" stroke-width="3"/>
-  <path d="M52 30 Q52 12 64 12 M{w - 52} 30 Q{w - 52} 12 {w - 64} 12" fill="none" stroke="{PLUM}" stroke-width="3" stroke-linecap="round"/>
-  <rect x="20" y="5" width="{w - 40}" height="12" rx="6" fill="#f5c65b" stroke="{PLUM}" stroke-width="3"/>
+  <path d="M52 30 Q52 12 64 12 M{w - 52} 30 Q{w - 52} 12 {w - 64} 12" fill="none" stroke="{OUTLINE}" stroke-width="3" stroke-linecap="round"/>
+  <rect x="20" y="5" width="{w - 40}" height="12" rx="6" fill="#f5c65b" stroke="{OUTLINE}" stroke-width="3"/>
   <rect x="30" y="8" width="60" height="3" rx="1.5" fill="#fff1c9"/>
-  <circle cx="{w / 2}" cy="{h - 30}" r="7" fill="#e8738f" stroke="{PLUM}" stroke-width="2"/>
+  <circle cx="{w / 2}" cy="{h - 30}" r="7" fill="#e8738f" stroke="{OUTLINE}" stroke-width="2"/>
 </svg>
 '''
 
@@ -142,11 +146,6 @@ def rack_layout():
         {"type": "sprite", "name": "2ban_jiazi", "picture": "2ban_jiazi.png", "position": [RACK_X, 120]},
         {"name": "quyu_jiazi", "position": [LIST["x"], LIST["y"]], "size": [LIST["w"], LIST["h"]]},
     ]}}
-
-
-def write(path, text):
-    with open(path, "w") as f:
-        f.write(text)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
     python3 assets/svg/makeup/makeup.py DIR    # only the SVGs, into DIR, with a red dot on every
                                                # working point (to check the tips by eye)
 
-The drawing helpers and the held-tool geometry are the spa page's (`spa.py`): a held tool is
+The drawing helpers and the held-tool geometry are the shared ones (`assets/artlib.py`): a held tool is
 turned and held at the game's anchor for it, and paints at a fixed offset from the finger;
 `Tool.point` turns that offset into a pixel of the picture, and each tool puts its tip (the
 pencil's point, the wand's spoolie, the brush head, the lipstick's bullet) there. The colours
@@ -20,31 +20,16 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "spa"))
-sys.path.insert(0, os.path.join(ASSETS, "girl-tools"))
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "girl-tools"))
 
 import face  # noqa: E402
-from spa import (OUT, BLUSH, BLUSH_L, BLUSH_LL, BLUSH_D, ROSE, ROSE_L, ROSE_D, ROSE_DD, PEACH, PEACH_D,  # noqa: E402
-                 SKIN, SKIN_D, CREAM, CREAM_D, CREAM_DD, WOOD, WOOD_D, WOOD_DD, MINT, MINT_L, MINT_D, MINT_DD,
-                 LILAC, LILAC_L, LILAC_D, LILAC_DD, SKY, SKY_L, SKY_D, SKY_DD, GOLD, GOLD_L, GOLD_D, WHITE,
-                 S45, Tool, Pic, fmt, axis, rrect, circle, ellipse, below, handle, heart_path, star_path,
-                 sprite, dump_node)
+from artlib import *  # noqa: E402,F401,F403  (the palette, the drawing helpers, Tool, Pic, the writer)
 
 LILAC_DDD = "#8a6cc6"
 GOLD_DD = "#cf9022"
 # the drawn point of a pencil or a liner
-LEAD = "#3a2434"
-
-
-def darker(hexc, t=0.22):
-    r, g, b = (int(hexc[i:i + 2], 16) for i in (1, 3, 5))
-    return "#%02x%02x%02x" % tuple(int(c * (1 - t)) for c in (r, g, b))
-
-
-def lighter(hexc, t=0.35):
-    r, g, b = (int(hexc[i:i + 2], 16) for i in (1, 3, 5))
-    return "#%02x%02x%02x" % tuple(int(c + (255 - c) * t) for c in (r, g, b))
+LEAD = DEEP
 
 
 # --------------------------------------------------------------------------------------------
@@ -62,7 +47,7 @@ LASH_ACCENTS = ["#6e4a66", ROSE_D, LILAC_DD, MINT_DD, SKY_DD, PEACH_D, None, Non
 
 def lash_accent(i):
     colour = lash_colour(i)[0]
-    return LASH_ACCENTS[i] or lighter(colour, 0.15)
+    return LASH_ACCENTS[i] or toward_white(colour, 0.15)
 
 
 def shadow_colour(i):        # eye-shadow brush i + 1
@@ -112,7 +97,7 @@ def pencil(name, tool, tip, wood, wood_d, lead, comment, cap=None):
     p.line("M28 -%s H%s" % (fmt(r * 0.45), fmt(body_end - 6)), WHITE, 2, 0.6)
     if cap:
         p.shape(rrect(body_end - 2, -r - 0.5, 10, 2 * r + 1, 2), GOLD, GOLD_D, below(r * 0.3), stroke=2)
-        p.shape(rrect(body_end + 7, -r * 0.7, length - body_end - 7, r * 1.4, r * 0.6), cap, darker(cap), below(0), stroke=2)
+        p.shape(rrect(body_end + 7, -r * 0.7, length - body_end - 7, r * 1.4, r * 0.6), cap, toward_black(cap), below(0), stroke=2)
     p.end()
     return p
 
@@ -154,20 +139,20 @@ def mascara(i):
     tr, length = axis(tip, (tip[0], t.h - 2))
     p.group(tr)
     # the spoolie: a row of short bristles around a wire, from the tip back 46 px
-    p.line("M2 0 H50", OUT, 3)
+    p.line("M2 0 H50", OUTLINE, 3)
     for k in range(12):
         x = 4 + k * 3.9
         half = 9.5 - abs(k - 5.5) * 0.55
         p.line("M%s -%s L%s %s" % (fmt(x), fmt(half), fmt(x + 1.2), fmt(half)), colour, 3.2)
     p.add('<path d="M3 -9 C18 -12 36 -11 50 -9 L50 9 C36 11 18 12 3 9 Z" fill="none" stroke="%s" stroke-width="2" '
-          'stroke-linejoin="round" opacity="0.9"/>' % OUT)
+          'stroke-linejoin="round" opacity="0.9"/>' % OUTLINE)
     if tipc:
         for k in range(0, 12, 2):
             p.dot(4 + k * 3.9, -8.5 + (k % 4) * 4.2, 2.2, tipc)
     p.shape("M50 -2.2 H70 V2.2 H50 Z", CREAM_DD, None, None, stroke=1.5)
     # the wand's cap, the colour band and the grip
     accent = lash_accent(i)
-    p.shape(rrect(68, -11.5, length - 68, 23, 9), accent, darker(accent, 0.2), below(3))
+    p.shape(rrect(68, -11.5, length - 68, 23, 9), accent, toward_black(accent, 0.2), below(3))
     p.shape(rrect(80, -11.5, 12, 23, 1), GOLD, GOLD_D, below(3), stroke=2)
     p.line("M98 -6 H%s" % fmt(length - 10), WHITE, 3, 0.55)
     p.end()
@@ -215,7 +200,7 @@ def shadow_brush_dome(i):
     head = "M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z" % (
         fmt(tx + 22), fmt(cy - 12), fmt(tx + 2), fmt(cy - 16), fmt(tx - 12), fmt(cy - 10), fmt(tx - 12), fmt(cy),
         fmt(tx - 12), fmt(cy + 10), fmt(tx + 2), fmt(cy + 16), fmt(tx + 22), fmt(cy + 12))
-    p.shape(head, main, darker(main, 0.12), below(cy + 5))
+    p.shape(head, main, toward_black(main, 0.12), below(cy + 5))
     p.add('<path d="M%s %s C%s %s %s %s %s %s" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round" '
           'opacity="0.85"/>' % (fmt(tx + 20), fmt(cy - 9), fmt(tx + 8), fmt(cy - 12), fmt(tx - 4), fmt(cy - 9),
                                 fmt(tx - 8), fmt(cy - 2), CREAM))
@@ -258,7 +243,7 @@ def fluffy_brush(name, tool, head_c, colour, handle_c, handle_d, comment, r=24):
     head = "M%s -%s C%s -%s -%s -%s -%s 0 C-%s %s %s %s %s %s Z" % (
         fmt(r + 2), fmt(r * 0.55), fmt(r * 0.7), fmt(r * 1.05), fmt(r * 1.02), fmt(r * 0.8), fmt(r * 1.02),
         fmt(r * 1.02), fmt(r * 0.8), fmt(r * 0.7), fmt(r * 1.05), fmt(r + 2), fmt(r * 0.55))
-    p.shape(head, lighter(colour, 0.55), colour, "M-40 -40 H%s V40 H-40 Z" % fmt(r * 0.1))
+    p.shape(head, toward_white(colour, 0.55), colour, "M-40 -40 H%s V40 H-40 Z" % fmt(r * 0.1))
     p.line("M%s -%s C%s -%s %s -%s %s -%s" % (fmt(-r * 0.5), fmt(r * 0.45), fmt(-r * 0.2), fmt(r * 0.7),
                                              fmt(r * 0.3), fmt(r * 0.75), fmt(r * 0.8), fmt(r * 0.55)), WHITE, 3, 0.7)
     p.end()
@@ -351,8 +336,8 @@ def lash_box(i):
     frag = ('<clipPath id="%s"><path d="%s"/></clipPath><path d="%s" fill="%s"/>'
             '<g clip-path="url(#%s)"><circle cx="%s" cy="%s" r="27" fill="#9a6a4a"/><circle cx="%s" cy="%s" r="13" '
             'fill="%s"/><circle cx="%s" cy="%s" r="7" fill="%s"/></g><path d="%s" fill="none" stroke="%s" '
-            'stroke-width="3.5"/>%s') % (eid, lid, lid, WHITE, eid, fmt(ex), fmt(ey + 4), fmt(ex), fmt(ey + 4), OUT,
-                                        fmt(ex - 9), fmt(ey - 6), WHITE, lid, OUT, face.eyelashes(i))
+            'stroke-width="3.5"/>%s') % (eid, lid, lid, WHITE, eid, fmt(ex), fmt(ey + 4), fmt(ex), fmt(ey + 4), OUTLINE,
+                                        fmt(ex - 9), fmt(ey - 6), WHITE, lid, OUTLINE, face.eyelashes(i))
     window(p, inner, frag, (ex - 62, ey - 66, 124, 84), (9, 8, 66, 38))
     p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2"/>' % (inner, CREAM_DD))
     p.shape(rrect(28, 47, 28, 7, 3), lash_accent(i), None, None, stroke=1.5)
@@ -363,9 +348,9 @@ def shadow_box(i):
     p = Pic("makeup_shadow_box%d" % (i + 1), 80, 70, "Eye-shadow pan (eyeshadow_box%d) in its brush's colour" % (i + 1))
     main, outer, sparkle = shadow_colour(i)
     case = rrect(3, 3, 74, 62, 14)
-    p.shape(case, lighter(HANDLES[i % 5][0], 0.45), HANDLES[i % 5][0], below(50))
+    p.shape(case, toward_white(HANDLES[i % 5][0], 0.45), HANDLES[i % 5][0], below(50))
     p.shape(circle(40, 33, 25), CREAM_DD, None, None, stroke=2)
-    p.shape(circle(40, 33, 21), main, darker(main, 0.12), below(40), stroke=2)
+    p.shape(circle(40, 33, 21), main, toward_black(main, 0.12), below(40), stroke=2)
     if outer:
         p.add('<path d="M52 18 A21 21 0 0 1 58 44 Q48 34 52 18 Z" fill="%s"/>' % outer)
     if sparkle:
@@ -377,12 +362,12 @@ def shadow_box(i):
 
 def blush_box(i):
     p = Pic("makeup_blush_box%d" % (i + 1), 90, 78, "Blush compact (blush_box%d) with the blush its brush paints" % (i + 1))
-    p.shape(rrect(3, 3, 84, 70, 18), lighter(HANDLES[i % 5][0], 0.55), HANDLES[i % 5][0], below(58))
+    p.shape(rrect(3, 3, 84, 70, 18), toward_white(HANDLES[i % 5][0], 0.55), HANDLES[i % 5][0], below(58))
     pan = circle(45, 37, 28)
     p.shape(pan, SKIN, None, None, stroke=0)
     cx, cy = face.CHEEK_R
     window(p, pan, face.blush(i), (cx - 46, cy - 38, 92, 76), (17, 9, 56, 56))
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2.5"/>' % (pan, OUT))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2.5"/>' % (pan, OUTLINE))
     p.line("M26 24 A22 22 0 0 1 38 14", WHITE, 3, 0.7)
     return p
 
@@ -397,8 +382,8 @@ def gloss_box(i):
     lips = rrect(14, 36, 42, 26, 8)
     p.shape(lips, WHITE, None, None, stroke=0)
     window(p, lips, face.mouth(i + 6), (160, 368, 80, 52), (14, 36, 42, 26))
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2" opacity="0.8"/>' % (lips, darker(base, 0.2)))
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (jar, OUT))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2" opacity="0.8"/>' % (lips, toward_black(base, 0.2)))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (jar, OUTLINE))
     p.line("M11 26 V40", WHITE, 3, 0.7)
     return p
 
@@ -410,7 +395,7 @@ def liner_bottle():
     body = "M14 46 H56 Q66 48 66 60 V84 Q66 92 56 92 H14 Q4 92 4 84 V60 Q4 48 14 46 Z"
     p.shape(body, SKY_L, None, None, stroke=0)
     p.shape("M4 62 H66 V84 Q66 92 56 92 H14 Q4 92 4 84 Z", LEAD, "#2e1f2a", "M40 0 H80 V100 H40 Z", stroke=0)
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (body, OUT))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (body, OUTLINE))
     p.shape(rrect(18, 66, 34, 18, 4), CREAM, CREAM_D, below(78), stroke=2)
     p.add('<path d="M24 77 Q35 69 46 77" fill="none" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>' % LEAD)
     p.line("M11 54 V74", WHITE, 3.5, 0.75)
@@ -430,8 +415,8 @@ def eye_case():
     p = list_box("makeup_eyebox", "Lens case (eyebox): eye colours", SKY, SKY_DD, SKY_L, SKY_D)
     for cx, colour in ((44, "#6fb6e6"), (96, "#7fd3b5")):
         p.shape(circle(cx, 70, 24), WHITE, CREAM_D, below(80), stroke=2.5)
-        p.shape(circle(cx, 70, 14), colour, darker(colour, 0.2), below(74), stroke=2)
-        p.dot(cx, 70, 6, OUT)
+        p.shape(circle(cx, 70, 14), colour, toward_black(colour, 0.2), below(74), stroke=2)
+        p.dot(cx, 70, 6, OUTLINE)
         p.dot(cx - 5, 64, 3.5, WHITE, 0.9)
     return p
 
@@ -454,10 +439,10 @@ def earring_case():
     p.shape(rrect(18, 44, 104, 48, 10), BLUSH_LL, BLUSH_L, below(80), stroke=2)
     for cx, kind in ((48, "hoop"), (92, "drop")):
         if kind == "hoop":
-            p.add('<circle cx="%d" cy="70" r="14" fill="none" stroke="%s" stroke-width="8"/>' % (cx, OUT))
+            p.add('<circle cx="%d" cy="70" r="14" fill="none" stroke="%s" stroke-width="8"/>' % (cx, OUTLINE))
             p.add('<circle cx="%d" cy="70" r="14" fill="none" stroke="%s" stroke-width="4"/>' % (cx, GOLD))
         else:
-            p.line("M%d 52 V62" % cx, OUT, 3)
+            p.line("M%d 52 V62" % cx, OUTLINE, 3)
             p.shape(circle(cx, 52, 4), GOLD, None, None, stroke=2)
             p.shape("M%d 60 C%d 66 %d 74 %d 80 C%d 74 %d 66 %d 60 Z" % (cx, cx - 10, cx - 8, cx, cx + 8, cx + 10, cx),
                     SKY_D, SKY_DD, below(72), stroke=2)
@@ -468,7 +453,7 @@ def earring_case():
 def necklace_case():
     p = list_box("makeup_necklacebox", "Necklace case (necklacebox): necklaces", MINT, MINT_DD, MINT_L, MINT_D)
     p.shape(rrect(18, 44, 104, 48, 10), CREAM, CREAM_D, below(80), stroke=2)
-    p.add('<path d="M34 50 Q70 96 106 50" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % OUT)
+    p.add('<path d="M34 50 Q70 96 106 50" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % OUTLINE)
     p.add('<path d="M34 50 Q70 96 106 50" fill="none" stroke="%s" stroke-width="2.5" stroke-linecap="round" '
           'stroke-dasharray="0.1 6"/>' % WHITE)
     for t in (0.2, 0.35, 0.65, 0.8):
@@ -602,18 +587,10 @@ def main(debug_dir=None):
     keep(necklace_case())
     keep(counter())
 
-    out_dir = debug_dir or HERE
-    for pic in pics:
-        svg = pic.svg()
-        if debug_dir and pic.name in marks:
-            dots = "".join('<circle cx="%s" cy="%s" r="3" fill="#ff0000"/>' % (fmt(x), fmt(y)) for x, y in marks[pic.name])
-            svg = svg.replace("\n</svg>", dots + "\n</svg>")
-        with open(os.path.join(out_dir, pic.name + ".svg"), "w") as f:
-            f.write(svg)
+    write_pictures(pics, debug_dir or HERE, marks if debug_dir else None)
     if debug_dir:
         return
-    with open(os.path.join(ASSETS, "layouts", "makeup_ui.csb"), "w") as f:
-        f.write(layout())
+    write(os.path.join(ASSETS, "layouts", "makeup_ui.csb"), layout())
 
 
 if __name__ == "__main__":

@@ -18,162 +18,12 @@ Change the look here, run it, commit what it writes.
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
 
-OUT = "#5b3a4e"
-# Palette shades (docs/art.md).
-BLUSH, BLUSH_L, BLUSH_LL, BLUSH_D = "#f7b6c8", "#fbd3de", "#fde4ec", "#f4a5ba"
-ROSE, ROSE_L, ROSE_D, ROSE_DD = "#e8738f", "#ee8aa2", "#d4607d", "#c95574"
-PEACH, PEACH_D, PEACH_DD = "#ffd2b3", "#ffb48a", "#f59a6b"
-SKIN, SKIN_D = "#ffe0cc", "#f5c2a6"
-CREAM, CREAM_D, CREAM_DD = "#fff6ec", "#f3e6d6", "#e2d3c2"
-WOOD, WOOD_D, WOOD_DD = "#fbe3c8", "#f2c9a0", "#e3b083"
-MINT, MINT_L, MINT_LL, MINT_D, MINT_DD = "#bfe8d8", "#c9ede0", "#d6f1e6", "#7fd3b5", "#5fc4a0"
-LILAC, LILAC_L, LILAC_D, LILAC_DD = "#cdb8ef", "#ddd0f5", "#b9a0ea", "#a88ae0"
-SKY, SKY_L, SKY_D, SKY_DD = "#bfe0f7", "#dff1fb", "#8cc8f0", "#6fb6e6"
-GOLD, GOLD_L, GOLD_D = "#f5c65b", "#fff1c9", "#eab042"
-WHITE = "#ffffff"
-
-
-# --------------------------------------------------------------------------------------------
-# Geometry of a held tool
-
-
-class Tool:
-    """A tool picture of w x h pixels held at anchor (ax, ay) (fractions, y up) and turned by
-    `rot` degrees clockwise; `work` is where it acts, as an offset (x, y up) from the finger.
-    `point(offset)` gives the picture pixel (x right, y down) that lands on that offset."""
-
-    def __init__(self, w, h, anchor=(0.5, 0.5), rot=0.0):
-        self.w, self.h, self.anchor, self.rot = w, h, anchor, rot
-
-    def point(self, offset):
-        ox, oy = offset
-        r = math.radians(self.rot)
-        # Undo the clockwise turn: rotate the offset counter-clockwise by rot.
-        dx = ox * math.cos(r) - oy * math.sin(r)
-        dy = ox * math.sin(r) + oy * math.cos(r)
-        ax, ay = self.anchor
-        x = ax * self.w + dx
-        y_up = ay * self.h + dy
-        return (x, self.h - y_up)
-
-    def finger(self):
-        return (self.anchor[0] * self.w, self.h - self.anchor[1] * self.h)
-
-
-S45 = 0.70710677
-S30, C30 = 0.49999997, 0.8660254
-S20, C20 = 0.34202012, 0.9396926
-S10, C10 = 0.17364818, 0.9848077
-
-
-def fmt(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
-
-
-def pts(*ps):
-    return " ".join("%s %s" % (fmt(x), fmt(y)) for x, y in ps)
-
-
-def axis(p, g):
-    """Translate-and-turn that puts a drawing made along +x from (0, 0) onto the line p -> g."""
-    ang = math.degrees(math.atan2(g[1] - p[1], g[0] - p[0]))
-    return 'translate(%s %s) rotate(%s)' % (fmt(p[0]), fmt(p[1]), fmt(ang)), math.hypot(g[0] - p[0], g[1] - p[1])
-
-
-class Pic:
-    """One SVG picture being drawn; shapes with a base fill, a shade and a plum outline."""
-
-    def __init__(self, name, w, h, comment):
-        self.name, self.w, self.h, self.comment = name, w, h, comment
-        self.parts = []
-        self.ids = 0
-        self.outline_scale = 1.0   # inside a scaled group, keeps outlines at their shown width
-
-    def add(self, s):
-        self.parts.append(s)
-
-    def shape(self, d, base, shade=None, shade_d=None, stroke=3, outline=OUT, extra=""):
-        """A closed path `d`: base fill, the part of it inside `shade_d` in the shade colour,
-        then the outline on top."""
-        self.add('<path d="%s" fill="%s"%s/>' % (d, base, extra))
-        if shade and shade_d:
-            self.ids += 1
-            cid = "c%d" % self.ids
-            self.add('<clipPath id="%s"><path d="%s"/></clipPath><path d="%s" fill="%s" clip-path="url(#%s)"/>'
-                     % (cid, d, shade_d, shade, cid))
-        if stroke:
-            self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"/>'
-                     % (d, outline, fmt(stroke * self.outline_scale)))
-
-    def line(self, d, colour, width, opacity=None, cap="round"):
-        op = ' opacity="%s"' % fmt(opacity) if opacity is not None else ""
-        self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="%s" stroke-linejoin="round"%s/>'
-                 % (d, colour, fmt(width), cap, op))
-
-    def dot(self, x, y, r, colour, opacity=None):
-        op = ' opacity="%s"' % fmt(opacity) if opacity is not None else ""
-        self.add('<circle cx="%s" cy="%s" r="%s" fill="%s"%s/>' % (fmt(x), fmt(y), fmt(r), colour, op))
-
-    def group(self, transform):
-        self.add('<g transform="%s">' % transform)
-
-    def end(self):
-        self.add('</g>')
-
-    def svg(self):
-        head = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' % (
-            self.w, self.h, self.w, self.h)
-        return head + "  <!-- %s -->\n  " % self.comment + "\n  ".join(self.parts) + "\n</svg>\n"
-
-
-def rrect(x, y, w, h, r):
-    return ("M%s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %s H%s A%s %s 0 0 1 %s %s V%s A%s %s 0 0 1 %s %sZ"
-            % (fmt(x + r), fmt(y), fmt(x + w - r), fmt(r), fmt(r), fmt(x + w), fmt(y + r), fmt(y + h - r),
-               fmt(r), fmt(r), fmt(x + w - r), fmt(y + h), fmt(x + r), fmt(r), fmt(r), fmt(x), fmt(y + h - r),
-               fmt(y + r), fmt(r), fmt(r), fmt(x + r), fmt(y)))
-
-
-def circle(cx, cy, r):
-    return "M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %sZ" % (
-        fmt(cx - r), fmt(cy), fmt(r), fmt(r), fmt(cx + r), fmt(cy), fmt(r), fmt(r), fmt(cx - r), fmt(cy))
-
-
-def ellipse(cx, cy, rx, ry):
-    return "M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %sZ" % (
-        fmt(cx - rx), fmt(cy), fmt(rx), fmt(ry), fmt(cx + rx), fmt(cy), fmt(rx), fmt(ry), fmt(cx - rx), fmt(cy))
-
-
-def below(y, x0=-500, x1=1500):
-    """The half plane under y (for shades of parts drawn along +x)."""
-    return "M%s %s H%s V1500 H%s Z" % (fmt(x0), fmt(y), fmt(x1), fmt(x0))
-
-
-def handle(x0, x1, r0, r1):
-    """A handle along +x from x0 (radius r0) to x1 (radius r1), the far end rounded."""
-    return "M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %sZ" % (
-        fmt(x0), fmt(-r0), fmt(x1), fmt(-r1), fmt(r1), fmt(r1), fmt(x1), fmt(r1), fmt(x0), fmt(r0))
-
-
-def star_path(cx, cy, outer, inner, n=5, turn=-90):
-    p = []
-    for i in range(2 * n):
-        r = outer if i % 2 == 0 else inner
-        a = math.radians(turn + i * 180.0 / n)
-        p.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return "M" + " L".join("%s %s" % (fmt(x), fmt(y)) for x, y in p) + "Z"
-
-
-def heart_path(cx, cy, s):
-    return ("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %sZ" % tuple(fmt(v) for v in (
-        cx, cy + s * 0.9,
-        cx - s * 0.3, cy + s * 0.62, cx - s, cy + s * 0.2, cx - s, cy - s * 0.28,
-        cx - s, cy - s * 0.82, cx - s * 0.25, cy - s * 0.95, cx, cy - s * 0.45,
-        cx + s * 0.25, cy - s * 0.95, cx + s, cy - s * 0.82, cx + s, cy - s * 0.28,
-        cx + s, cy + s * 0.2, cx + s * 0.3, cy + s * 0.62, cx, cy + s * 0.9)))
+from artlib import *  # noqa: E402,F401,F403  (the palette, the drawing helpers, Tool, Pic, the writer)
 
 
 # --------------------------------------------------------------------------------------------
@@ -255,11 +105,11 @@ def puff3():
     body = rrect(10, 52, 60, 94, 16)
     p.shape(body, SKY_L, None, None, stroke=0)
     p.shape(rrect(10, 78, 60, 68, 16), LILAC, LILAC_D, "M40 0 H90 V200 H40 Z", stroke=0)
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (body, OUT))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (body, OUTLINE))
     p.line("M20 66 V128", WHITE, 4, 0.75)
     # label
     p.shape(rrect(24, 96, 32, 30, 6), CREAM, CREAM_D, below(116), stroke=2)
-    p.add('<path d="M40 103 C34 109 34 117 40 120 C46 117 46 109 40 103Z" fill="%s" stroke="%s" stroke-width="1.5"/>' % (LILAC_DD, OUT))
+    p.add('<path d="M40 103 C34 109 34 117 40 120 C46 117 46 109 40 103Z" fill="%s" stroke="%s" stroke-width="1.5"/>' % (LILAC_DD, OUTLINE))
     # collar and neck
     p.shape(rrect(24, 40, 32, 14, 4), LILAC_DD, "#8a6cc6", below(48))
     # pump head with the nozzle pointing left
@@ -314,15 +164,15 @@ def steamer():
     # base
     p.shape(rrect(10, 90, 90, 30, 12), MINT, MINT_DD, below(108))
     p.dot(80, 105, 6, WHITE)
-    p.add('<circle cx="80" cy="105" r="6" fill="none" stroke="%s" stroke-width="2"/>' % OUT)
-    p.line("M80 101 V105", OUT, 2)
+    p.add('<circle cx="80" cy="105" r="6" fill="none" stroke="%s" stroke-width="2"/>' % OUTLINE)
+    p.line("M80 101 V105", OUTLINE, 2)
     p.dot(30, 105, 3.5, ROSE)
     p.line("M18 97 H60", WHITE, 3, 0.6)
     # water tank
     tank = rrect(22, 52, 66, 42, 10)
     p.shape(tank, SKY_L, None, None, stroke=0)
     p.shape(rrect(22, 68, 66, 26, 10), SKY, SKY_D, "M60 0 H120 V200 H60 Z", stroke=0)
-    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3"/>' % (tank, OUT))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="3"/>' % (tank, OUTLINE))
     p.line("M30 60 V84", WHITE, 3.5, 0.75)
     # neck
     p.shape(rrect(cx - 9, 30, 18, 24, 4), CREAM, CREAM_DD, "M%s 0 H200 V200 H%s Z" % (fmt(cx + 2), fmt(cx + 2)))
@@ -446,7 +296,7 @@ def acne_needle():
         p.line("M%d -5 L%d 5" % (x, x - 3), ROSE_DD, 1.6, 0.8)
     p.line("M54 -4 H100", WHITE, 2, 0.6)
     p.shape(rrect(106, -3.5, 16, 7, 3), SKY_L, SKY_D, below(1), stroke=2)
-    p.add('<circle cx="%s" cy="0" r="6.5" fill="none" stroke="%s" stroke-width="5.5"/>' % (fmt(length - 7), OUT))
+    p.add('<circle cx="%s" cy="0" r="6.5" fill="none" stroke="%s" stroke-width="5.5"/>' % (fmt(length - 7), OUTLINE))
     p.add('<circle cx="%s" cy="0" r="6.5" fill="none" stroke="%s" stroke-width="2.5"/>' % (fmt(length - 7), SKY_L))
     p.end()
     return p, t, tip
@@ -486,7 +336,7 @@ def powder_puff():
     p.shape(circle(cx, cy, 44), PEACH, PEACH_D, below(cy + 14))
     p.add('<circle cx="%d" cy="%d" r="34" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="4 5" stroke-linecap="round"/>' % (cx, cy, PEACH_DD))
     p.shape("M14 40 C30 30 74 30 90 40 L90 56 C74 46 30 46 14 56 Z", BLUSH, BLUSH_D, below(50), stroke=2.5)
-    p.line("M42 38 C40 18 64 18 62 38", OUT, 7)
+    p.line("M42 38 C40 18 64 18 62 38", OUTLINE, 7)
     p.line("M42 38 C40 18 64 18 62 38", BLUSH, 3.5)
     p.line("M24 28 A40 40 0 0 1 44 16", WHITE, 4, 0.75)
     return p, t
@@ -886,12 +736,6 @@ PARTICLES = {
 # The layout
 
 
-def sprite(name, picture, x, y, **extra):
-    node = {"type": "sprite", "name": name, "picture": picture + ".png", "position": [round(x, 1), round(y, 1)]}
-    node.update(extra)
-    return node
-
-
 def tool_nodes(name, picture, x, y):
     """The shadow (the same picture, black at 25 %, 6 px lower), then the tool."""
     return [sprite("_" + name, picture, x, y - 6, color=[0, 0, 0], opacity=64), sprite(name, picture, x, y)]
@@ -938,18 +782,6 @@ def layout():
         ],
     }
     return '{"version": 1, "root":\n' + dump_node(root, 0) + "}\n"
-
-
-def dump_node(node, depth):
-    """One node a line, children indented under it."""
-    pad = "  " * (depth + 1)
-    flat = {k: v for k, v in node.items() if k != "children"}
-    text = json.dumps(flat, separators=(", ", ": "))
-    kids = node.get("children")
-    if not kids:
-        return pad + text
-    inner = ",\n".join(dump_node(c, depth + 1) for c in kids)
-    return pad + text[:-1] + ', "children": [\n' + inner + "\n" + pad + "]}"
 
 
 def main(debug_dir=None):
@@ -1001,24 +833,13 @@ def main(debug_dir=None):
     keep(fx_steam())
     keep(fx_star())
 
-    out_dir = debug_dir or HERE
-    for pic in pics:
-        svg = pic.svg()
-        if debug_dir and pic.name in marks:
-            dots = "".join('<circle cx="%s" cy="%s" r="3" fill="#ff0000"/>' % (fmt(x), fmt(y)) for x, y in marks[pic.name])
-            svg = svg.replace("\n</svg>", dots + "\n</svg>")
-        with open(os.path.join(out_dir, pic.name + ".svg"), "w") as f:
-            f.write(svg)
+    write_pictures(pics, debug_dir or HERE, marks if debug_dir else None)
     if debug_dir:
         return
-    with open(os.path.join(ASSETS, "layouts", "mask_ui.csb"), "w") as f:
-        f.write(layout())
-    os.makedirs(os.path.join(ASSETS, "particles"), exist_ok=True)
+    write(os.path.join(ASSETS, "layouts", "mask_ui.csb"), layout())
     for name, values in PARTICLES.items():
-        with open(os.path.join(ASSETS, "particles", name), "w") as f:
-            f.write(plist(values))
+        write(os.path.join(ASSETS, "particles", name), plist(values))
 
 
 if __name__ == "__main__":
-    import sys
     main(sys.argv[1] if len(sys.argv) > 1 else None)

@@ -9,8 +9,13 @@ white icon, so that the menu reads as one set. Change the look here, run it, com
 """
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
+
+from artlib import write  # noqa: E402
+
 W, H = 104, 108          # canvas: the disc and its shadow
 CX, CY, R = 52, 50, 46   # the disc
 
@@ -123,5 +128,4 @@ BUTTONS = {
 
 if __name__ == "__main__":
     for name, (colour, icon, scale) in BUTTONS.items():
-        with open(os.path.join(HERE, name + ".svg"), "w") as f:
-            f.write(button(colour, icon, scale))
+        write(os.path.join(HERE, name + ".svg"), button(colour, icon, scale))
