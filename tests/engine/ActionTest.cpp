@@ -360,38 +360,40 @@ TEST_F(ActionTest, OneActionObjectRunsOnOneNodeAtATime) {
 
 // --- easing ------------------------------------------------------------------------------------
 
-struct CurveCase {
-    const char* name;
-    std::function<float(float)> eased;
-    std::function<double(double)> closedForm;
-};
-
-std::vector<CurveCase> curveCases() {
-    const double s = 1.70158, pi = std::acos(-1.0);
-    auto elastic = [pi](double p) {
-        return [p, pi](double t) { return std::pow(2, -10 * t) * std::sin((t - p / 4) * 2 * pi / p) + 1; };
+// The standard back and elastic easing equations at points where their values come out by hand:
+// back with s = 1.70158 (the constant chosen so that back-in dips 10 % below the start and
+// back-out overshoots the end by 10 %), elastic-out of amplitude 1, where 2^(-10t) and the
+// sine take simple values (sin 30 deg = 1/2 and a zero crossing every half period).
+TEST(EaseCurves, GiveTheReferenceValuesAndAreExactAtTheEnds) {
+    struct Point {
+        const char* curve;
+        std::function<float(float)> eased;
+        float t;
+        double value;
+    } points[] = {
+        {"back-in", easeBackIn, 0.25f, -0.0641365625},
+        {"back-in", easeBackIn, 0.5f, -0.0876975},
+        {"back-in", easeBackIn, 0.75f, 0.1825903125},
+        {"back-in, its lowest", easeBackIn, 0.41989749f, -0.1000041},
+        {"back-out", easeBackOut, 0.25f, 0.8174096875},
+        {"back-out", easeBackOut, 0.5f, 1.0876975},
+        {"back-out", easeBackOut, 0.75f, 1.0641365625},
+        {"back-out, its highest", easeBackOut, 0.58010251f, 1.1000041},
+        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, 0.075f, 1.0},
+        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, 0.1f, 1.25},
+        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, 0.2f, 1.125},
+        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, 0.225f, 1.0},
+        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, 0.5f, 1.015625},
+        {"elastic-out 0.6", [](float t) { return easeElasticOut(t, 0.6f); }, 0.15f, 1.0},
+        {"elastic-out 0.6", [](float t) { return easeElasticOut(t, 0.6f); }, 0.3f, 1.125},
+        {"elastic-out 0.6", [](float t) { return easeElasticOut(t, 0.6f); }, 0.45f, 1.0},
     };
-    return {
-        {"back-in", easeBackIn, [s](double t) { return t * t * ((s + 1) * t - s); }},
-        {"back-out", easeBackOut, [s](double t) { return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1; }},
-        {"elastic-out 0.3", [](float t) { return easeElasticOut(t, 0.3f); }, elastic(0.3)},
-        {"elastic-out 0.6", [](float t) { return easeElasticOut(t, 0.6f); }, elastic(0.6)},
-    };
-}
-
-TEST(EaseCurves, MatchTheClosedFormsAndAreExactAtTheEnds) {
-    for (const CurveCase& c : curveCases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.eased(0), 0.0f);
-        EXPECT_EQ(c.eased(1), 1.0f);
-        for (int i = 1; i < 40; ++i) {
-            float t = i / 40.0f;
-            EXPECT_NEAR(c.eased(t), c.closedForm(t), 1e-6) << "t = " << t;
-        }
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.curve);
+        EXPECT_NEAR(p.eased(p.t), p.value, 1e-6) << "t = " << p.t;
+        EXPECT_EQ(p.eased(0), 0.0f);
+        EXPECT_EQ(p.eased(1), 1.0f);
     }
-    EXPECT_LT(easeBackIn(0.3f), 0);    // pulls back first
-    EXPECT_GT(easeBackOut(0.7f), 1);   // overshoots
-    EXPECT_GT(easeElasticOut(0.1f, 0.3f), 1);
 }
 
 TEST_F(ActionTest, EasedActionsFollowTheirCurveAndLandExactly) {

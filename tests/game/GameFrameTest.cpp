@@ -241,7 +241,10 @@ TEST_F(FrameTest, RefreshRebuildsThePageAndResetsTheChoices) {
     startGame(1);
     GameData::getInstance()->setHairIndex(4);
     GameData::getInstance()->setEarringIndex(2);
-    Node* oldPage = GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE);
+    // The page before the refresh carries a marker; a rebuilt page has none, even where the
+    // allocator hands the new page the old one's address.
+    constexpr int kMarker = 4242;
+    GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE)->addChild(Node::create(), 0, kMarker);
     press(MenuLayer::XMenuSprite);
     wait(1.0f);
     audio->clearCalls();
@@ -249,7 +252,9 @@ TEST_F(FrameTest, RefreshRebuildsThePageAndResetsTheChoices) {
     EXPECT_EQ(GameData::getInstance()->getHairIndex(), 1);
     EXPECT_EQ(GameData::getInstance()->getEarringIndex(), 0);
     wait(0.2f);
-    EXPECT_NE(GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE), oldPage);
+    Node* page = GameScene::gameScene->getChildByTag(GameScene::TAG_PAGE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getChildByTag(kMarker), nullptr);
     EXPECT_EQ(GameScene::_houseIndex, 1);
     EXPECT_EQ(audio->countCalls("playMusic", "bg_makeup.mp3"), 1u);
 }

@@ -2,6 +2,7 @@
 // on the dress-up page, with her made-up face on her head, and the photo of it with the logo.
 #include <gtest/gtest.h>
 
+#include "engine/skeleton/Skeleton.h"
 #include "game/DressUpTestSupport.h"
 #include "game/app/PrintScreen.h"
 #include "render/RenderSupport.h"
@@ -11,7 +12,8 @@ using namespace engine;
 namespace {
 
 // Half the size, each pixel the mean of four: small enough to keep, fine enough to show a
-// misplaced face or a jewel off her ear.
+// misplaced face or a missing jewel (the comparison's default tolerance lets 4 pixels differ;
+// without the necklace about 67 do, without the earrings 20, without the shoes 12).
 RefPtr<Image> half(const Image& full) {
     const int w = full.getWidth() / 2, h = full.getHeight() / 2;
     RefPtr<Image> out = Image::create(w, h);
@@ -24,6 +26,13 @@ RefPtr<Image> half(const Image& full) {
                 out->pixel(x, y)[c] = static_cast<uint8_t>((sum + 2) / 4);
             }
     return out;
+}
+
+// Every skeleton's slot of that name in the tree, for taking a piece off her.
+void collectSlots(Node* node, const std::string& name, std::vector<Slot*>& out) {
+    if (auto* skeleton = dynamic_cast<SkeletonNode*>(node))
+        if (Slot* slot = skeleton->findSlot(name)) out.push_back(slot);
+    for (const RefPtr<Node>& child : node->getChildren()) collectSlots(child.get(), name, out);
 }
 
 class DressUpGoldenTest : public dressuptest::DressUpTest {};
@@ -44,6 +53,24 @@ TEST_F(DressUpGoldenTest, TheShowInAChosenOutfitAndItsPhotoWithTheLogo) {
     enterShow();
     wait(2.0f);
     rendertest::expectMatchesGolden(*half(*gl()->readFrame()), "dressup_show");
+
+    // The comparison is tight enough to see each piece she wears go missing.
+    for (const char* piece : {"necklace1_dressup", "earring1_dressup", "shoes1"}) {
+        SCOPED_TRACE(piece);
+        std::vector<Slot*> slots;
+        collectSlots(director()->getRunningScene(), piece, slots);
+        ASSERT_FALSE(slots.empty());
+        std::vector<const Attachment*> worn;
+        for (Slot* slot : slots) {
+            worn.push_back(slot->getAttachment());
+            slot->setAttachment(nullptr);
+        }
+        director()->step(0);  // drawn again, the show's clock held
+        const rendertest::GoldenDifference diff =
+            rendertest::compareWithGolden(*half(*gl()->readFrame()), "dressup_show", rendertest::GoldenTolerance{}.levels);
+        EXPECT_GT(diff.pixelsOff, static_cast<size_t>(rendertest::GoldenTolerance{}.freePixels));
+        for (size_t i = 0; i < slots.size(); ++i) slots[i]->setAttachment(worn[i]);
+    }
 
     tap(centre(MenuLayer::XMenuSprite));
     wait(1.2f);

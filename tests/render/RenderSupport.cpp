@@ -81,34 +81,47 @@ int maxDifference(const Image& a, const Image& b) {
     return worst;
 }
 
-void expectMatchesGolden(const Image& actual, const std::string& name, int tolerance) {
-    const std::string goldenPath = std::string(GLIMMORA_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
-    const char* update = std::getenv("GLIMMORA_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(actual.saveToFile(goldenPath)) << goldenPath;
-        return;
-    }
-    RefPtr<Image> golden = Image::createFromFile(goldenPath);
-    ASSERT_TRUE(golden) << "missing golden " << goldenPath << " (GLIMMORA_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(golden->getWidth(), actual.getWidth()) << name;
-    ASSERT_EQ(golden->getHeight(), actual.getHeight()) << name;
-    size_t off = 0;
-    int worst = 0;
+namespace {
+
+std::string goldenPath(const std::string& name) {
+    return std::string(GLIMMORA_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
+}
+
+}  // namespace
+
+GoldenDifference compareWithGolden(const Image& actual, const std::string& name, int levels) {
+    GoldenDifference diff;
+    RefPtr<Image> golden = Image::createFromFile(goldenPath(name));
+    if (!golden || golden->getWidth() != actual.getWidth() || golden->getHeight() != actual.getHeight()) return diff;
+    diff.found = true;
     const size_t pixels = static_cast<size_t>(actual.getWidth()) * actual.getHeight();
     for (size_t i = 0; i < pixels; ++i) {
         int d = 0;
         for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(actual.getData()[i * 4 + c] - golden->getData()[i * 4 + c]));
-        worst = std::max(worst, d);
-        if (d > tolerance) ++off;
+        diff.worst = std::max(diff.worst, d);
+        if (d > levels) ++diff.pixelsOff;
     }
-    const bool ok = off * 500 <= pixels;
+    return diff;
+}
+
+void expectMatchesGolden(const Image& actual, const std::string& name, GoldenTolerance tolerance) {
+    const char* update = std::getenv("GLIMMORA_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(actual.saveToFile(goldenPath(name))) << goldenPath(name);
+        return;
+    }
+    const GoldenDifference diff = compareWithGolden(actual, name, tolerance.levels);
+    ASSERT_TRUE(diff.found) << "no golden " << goldenPath(name) << " of " << actual.getWidth() << " x "
+                            << actual.getHeight() << " (GLIMMORA_UPDATE_GOLDEN=1 writes it)";
+    const bool ok = diff.pixelsOff <= static_cast<size_t>(tolerance.freePixels);
     if (!ok) {
         const std::string failed = std::string(GLIMMORA_BINARY_DIR) + "/render_failures";
         std::filesystem::create_directories(failed);
         actual.saveToFile(failed + "/" + name + ".png");
     }
-    EXPECT_TRUE(ok) << name << ": " << off << " of " << pixels << " pixels differ by more than " << tolerance
-                    << " (worst " << worst << "); actual picture in " << GLIMMORA_BINARY_DIR << "/render_failures";
+    EXPECT_TRUE(ok) << name << ": " << diff.pixelsOff << " pixels differ by more than " << tolerance.levels
+                    << " (worst " << diff.worst << ", " << tolerance.freePixels << " may); actual picture in "
+                    << GLIMMORA_BINARY_DIR << "/render_failures";
 }
 
 void RenderTest::SetUp() {

@@ -44,10 +44,25 @@ std::string writeFixture(const std::string& name, const engine::Image& image);
 engine::RefPtr<engine::Image> makeCard();
 engine::RefPtr<engine::Image> makeSolid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 
-// Compares with tests/render/golden/<name>.png: every channel within `tolerance`, except for
-// at most 0.2% of pixels (edge filtering may differ slightly between GL drivers). On a
-// mismatch the actual picture is written next to the build for inspection.
-void expectMatchesGolden(const engine::Image& actual, const std::string& name, int tolerance = 6);
+// How far a drawing may stray from its golden picture: every channel within `levels`, except
+// for at most `freePixels` pixels. The defaults are tight enough that a missing jewel of a few
+// pixels fails; a test loosens them only where a GL driver's filtering needs it, and says so.
+struct GoldenTolerance {
+    int levels = 3;
+    int freePixels = 4;
+};
+// How a picture differs from tests/render/golden/<name>.png: the pixels with a channel off by
+// more than `levels`, and the largest difference of any channel. `found` is false when there is
+// no golden or its size differs.
+struct GoldenDifference {
+    bool found = false;
+    size_t pixelsOff = 0;
+    int worst = 0;
+};
+GoldenDifference compareWithGolden(const engine::Image& actual, const std::string& name, int levels);
+// Compares with the golden picture within `tolerance`; GLIMMORA_UPDATE_GOLDEN=1 rewrites it
+// instead. On a mismatch the actual picture is written next to the build for inspection.
+void expectMatchesGolden(const engine::Image& actual, const std::string& name, GoldenTolerance tolerance = {});
 
 // Largest per-channel difference between two pictures of the same size (-1 when sizes differ).
 int maxDifference(const engine::Image& a, const engine::Image& b);
