@@ -5,6 +5,7 @@
 #   assets/particles/*.plist        -> copied
 #   assets/settings/*.json          -> copied (settings read at run time, e.g. ads.json)
 #   assets/sounds/NAME.EXT.sh       -> NAME.EXT        (a recipe: sox synthesis, lame for .mp3)
+#   (all of the above)              -> resources.manifest (size, SHA-256 and name of each file)
 # Each output has its own rule with its source as dependency, so a rebuild redoes only what
 # changed. The target `assets` is part of ALL (a plain build bakes everything), and every program
 # and test program of the project depends on it.
@@ -72,7 +73,16 @@ foreach(recipe ${_assets_recipes})
   list(APPEND _assets_outputs ${out})
 endforeach()
 
-add_custom_target(assets ALL DEPENDS ${_assets_outputs})
+# Last, the list of everything the bake wrote (size, SHA-256, name), which the launch checks the
+# install against: it reads the folder as it is once every rule above has run, so a rule that
+# writes into the resources belongs in _assets_outputs before this point.
+set(_assets_manifest ${GLIMMORA_RES_DIR}/resources.manifest)
+add_custom_command(OUTPUT ${_assets_manifest}
+  COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -P ${_assets_src}/resource_manifest.cmake
+  DEPENDS ${_assets_outputs} ${_assets_src}/resource_manifest.cmake
+  COMMENT "resources.manifest" VERBATIM)
+
+add_custom_target(assets ALL DEPENDS ${_assets_outputs} ${_assets_manifest})
 
 # Programs and tests read the baked resources, so building any one of them alone bakes them too.
 # The targets are defined after this file is included; the call runs once the whole project has

@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/ResourceCheck.h"
 #include "engine/platform/headless/HeadlessHost.h"
 #include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/platform/desktop/DesktopHost.h"
@@ -25,6 +26,8 @@ namespace {
 const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]";
 constexpr float kHeadlessWidth = 768, kHeadlessHeight = 1024;
 constexpr int kLargestSide = 16384;
+// Lines for the files of a damaged install; the rest are counted.
+constexpr size_t kMostFaultLines = 10;
 
 bool parseSize(const std::string& text, Size& out) {
     int w = 0, h = 0;
@@ -155,7 +158,16 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
         script = std::make_unique<ScriptRunner>(std::move(commands), options.shotsFolder,
                                                 [&host] { return host->readFrame(); });
     }
-    FileUtils::getInstance().addSearchPath(binaryFolder(argv[0]) + "/res");
+    const std::string resources = binaryFolder(argv[0]) + "/res";
+    FileUtils::getInstance().addSearchPath(resources);
+    // An install the game cannot be played from ends here, saying which file is wrong and where.
+    const std::vector<std::string> faults = checkResources(resources);
+    for (size_t i = 0; i < faults.size() && i < kMostFaultLines; ++i) log("glimmora: %s", faults[i].c_str());
+    if (faults.size() > kMostFaultLines) log("glimmora: and %zu more files", faults.size() - kMostFaultLines);
+    if (!faults.empty()) {
+        log("glimmora: the game cannot start; build it again (cmake --build) or reinstall it");
+        return 1;
+    }
 
     if (options.headless) {
         Size frame = options.size.width > 0 ? options.size : Size(kHeadlessWidth, kHeadlessHeight);

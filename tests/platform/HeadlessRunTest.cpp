@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -258,12 +259,12 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
+Outcome runProgram(const std::string& arguments, const std::string& environment = "",
+                   const std::string& program = std::string(GLIMMORA_BINARY_DIR) + "/glimmora") {
     // A program that waits for a window's input never ends by itself; timeout ends it (124). The
     // program draws with the rasteriser's worker threads, which this test program turns off for
     // itself: a whole tour on one thread of a sanitized build takes too long.
-    std::string command = "env -u LP_NUM_THREADS " + environment + " timeout 180 " + GLIMMORA_BINARY_DIR +
-                          "/glimmora " + arguments + " 2>&1";
+    std::string command = "env -u LP_NUM_THREADS " + environment + " timeout 180 " + program + " " + arguments + " 2>&1";
     Outcome o{-1, ""};
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return o;
@@ -302,6 +303,51 @@ TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.code, 0) << help.output;
     EXPECT_NE(help.output.find("--ads:"), std::string::npos) << help.output;
+}
+
+// An install of its own: the program linked into a folder beside a copy of the baked resources,
+// damaged in one way a case.
+TEST_F(HeadlessRun, ADamagedInstallEndsTheLaunchWithALineNamingTheFileAndTheFolder) {
+    const fs::path install = fs::path(GLIMMORA_BINARY_DIR) / ("damaged_install_" + std::to_string(::getpid()));
+    const fs::path res = install / "res";
+    fs::remove_all(install);
+    fs::create_directories(install);
+    fs::create_hard_link(fs::path(GLIMMORA_BINARY_DIR) / "glimmora", install / "glimmora");
+    fs::create_directories(shots);
+    std::ofstream((shots / "short.txt").string()) << "wait 0.1\n";
+    const std::string args = "--headless --script " + (shots / "short.txt").string() + " --shots " + shots.string();
+    auto damage = [&](const std::function<void()>& how) {
+        fs::remove_all(res);
+        fs::copy(GLIMMORA_RES_DIR, res, fs::copy_options::recursive);
+        how();
+    };
+    struct Case {
+        const char* kind;
+        std::function<void()> how;
+        std::string line;
+    } cases[] = {
+        {"whole", [] {}, ""},
+        {"no resources", [&] { fs::remove_all(res); }, "no folder " + res.string()},
+        {"no manifest", [&] { fs::remove(res / "resources.manifest"); }, "have no resources.manifest"},
+        {"a missing picture", [&] { fs::remove(res / "Default.png"); }, "Default.png is missing from " + res.string()},
+        {"a cut layout", [&] { fs::resize_file(res / "bg_start.csb", 100); }, "bg_start.csb in " + res.string() + " is damaged: 100 bytes"},
+        {"a file where a folder was", [&] {
+             fs::remove(res / "mask.csb");
+             fs::create_directory(res / "mask.csb");
+         }, "mask.csb is missing from " + res.string()},
+    };
+    for (const Case& c : cases) {
+        damage(c.how);
+        Outcome o = runProgram(args, "", (install / "glimmora").string());
+        if (c.line.empty()) {
+            EXPECT_EQ(o.code, 0) << c.kind << ": " << o.output;
+            continue;
+        }
+        EXPECT_EQ(o.code, 1) << c.kind << ": " << o.output;
+        EXPECT_NE(o.output.find(c.line), std::string::npos) << c.kind << ": " << o.output;
+        EXPECT_NE(o.output.find("the game cannot start"), std::string::npos) << c.kind << ": " << o.output;
+    }
+    fs::remove_all(install);
 }
 
 TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
