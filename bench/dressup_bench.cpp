@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include "FrameCounters.h"
+#include "ScreenCost.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -71,15 +72,17 @@ void BM_ShowTimeFrameWithTheGirl(benchmark::State& state) {
     GameScene::gameScene->menuLayer->backMenuFunc(MenuLayer::backMenuSprite);
     step(120);
 
+    benchsupport::ScreenTimer timer;
     for (auto _ : state) {
         director->step(1.0f / 60);
         glFinish();
     }
     benchsupport::addFrameCounters(state);
+    timer.report(state, gl->getRenderer());
     director->reset();
     GameData::getInstance()->setMakeUpRender(nullptr);
     TextureCache::getInstance().removeAllTextures();
 }
-BENCHMARK(BM_ShowTimeFrameWithTheGirl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowTimeFrameWithTheGirl)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace

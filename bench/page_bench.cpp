@@ -1,11 +1,15 @@
-// One frame of a tool page once it has settled, headless and drawn: the spa page, and the makeup
-// page with its rack in and a list in the rack (the heavier of its states: the girl with three
-// skeletons, the panel of ten pages, the rack and its icons). Run both in one process to compare.
+// One frame of a page once it has settled, headless and drawn: the spa page, the makeup page with
+// its rack in and a list in the rack (the heavier of its states: the girl with three skeletons,
+// the panel of ten pages, the rack and its icons) and the dress-up page; beside them the floor,
+// full-screen blended layers. Each screen is put against the floor of its own overdraw
+// (ScreenCost.h); the show is in dressup_bench.cpp. One run gives them all:
+//   build/release/glimmora_bench --benchmark_filter='Floor|PageFrame|ShowTime'
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include "FrameCounters.h"
+#include "ScreenCost.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -37,13 +41,28 @@ struct PageBench {
     RefPtr<HeadlessContext> gl;
 };
 
-void measure(benchmark::State& state) {
+void measure(benchmark::State& state, PageBench& bench) {
+    benchsupport::ScreenTimer timer;
     for (auto _ : state) {
         PageBench::director()->step(1.0f / 60);
         glFinish();
     }
     benchsupport::addFrameCounters(state);
+    timer.report(state, bench.gl->getRenderer());
 }
+
+// The floor itself: N full-screen blended layers a frame.
+void BM_FloorLayers(benchmark::State& state) {
+    PageBench bench;
+    if (!bench.gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    PageBench::director()->runWithScene(benchsupport::floorScene(768, 1024, static_cast<int>(state.range(0))));
+    PageBench::frames(3);
+    measure(state, bench);
+}
+BENCHMARK(BM_FloorLayers)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_SpaPageFrame(benchmark::State& state) {
     PageBench bench;
@@ -53,9 +72,9 @@ void BM_SpaPageFrame(benchmark::State& state) {
     }
     PageBench::director()->runWithScene(GameScene::createScene(0, false));
     PageBench::frames(90);
-    measure(state);
+    measure(state, bench);
 }
-BENCHMARK(BM_SpaPageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpaPageFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_MakeUpPageFrameWithRackAndList(benchmark::State& state) {
     PageBench bench;
@@ -76,8 +95,20 @@ void BM_MakeUpPageFrameWithRackAndList(benchmark::State& state) {
         state.SkipWithError("the rack did not come in with its list");
         return;
     }
-    measure(state);
+    measure(state, bench);
 }
-BENCHMARK(BM_MakeUpPageFrameWithRackAndList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeUpPageFrameWithRackAndList)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_DressUpPageFrame(benchmark::State& state) {
+    PageBench bench;
+    if (!bench.gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    PageBench::director()->runWithScene(GameScene::createScene(2, false));
+    PageBench::frames(200);
+    measure(state, bench);
+}
+BENCHMARK(BM_DressUpPageFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace

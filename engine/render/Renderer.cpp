@@ -27,6 +27,48 @@ Color4B premultipliedColor(const Color3B& tint, uint8_t opacity) {
             static_cast<uint8_t>((tint.b * a + 127) / 255), opacity};
 }
 
+bool cutQuadToDrawnBox(const Texture& texture, Vertex quad[4]) {
+    // The corners beside the first along u and along v give the linear map from texture
+    // coordinates to positions.
+    const Vertex& o = quad[0];
+    const Vertex *alongU = nullptr, *alongV = nullptr;
+    for (int i = 1; i < 4; ++i) {
+        if (quad[i].v == o.v && quad[i].u != o.u) alongU = &quad[i];
+        if (quad[i].u == o.u && quad[i].v != o.v) alongV = &quad[i];
+    }
+    if (!alongU || !alongV) return true;
+    const float w = static_cast<float>(texture.getPixelsWide()), h = static_cast<float>(texture.getPixelsHigh());
+    auto position = [&](float u, float v, float& x, float& y) {
+        const float s = (u - o.u) / (alongU->u - o.u), t = (v - o.v) / (alongV->v - o.v);
+        x = o.x + s * (alongU->x - o.x) + t * (alongV->x - o.x);
+        y = o.y + s * (alongU->y - o.y) + t * (alongV->y - o.y);
+    };
+    for (int i = 0; i < 4; ++i) {
+        float x, y;
+        position(quad[i].u, quad[i].v, x, y);
+        const bool onRectangle = (quad[i].u == o.u || quad[i].u == alongU->u) && (quad[i].v == o.v || quad[i].v == alongV->v);
+        if (!onRectangle || std::abs(x - quad[i].x) > 0.01f || std::abs(y - quad[i].y) > 0.01f ||
+            quad[i].color != o.color)
+            return true;
+    }
+    const Texture::Box& b = texture.getDrawnBox();
+    const float u0 = static_cast<float>(b.x) / w, u1 = static_cast<float>(b.x + b.width) / w;
+    const float v0 = static_cast<float>(b.y) / h, v1 = static_cast<float>(b.y + b.height) / h;
+    const float qu0 = std::min(o.u, alongU->u), qu1 = std::max(o.u, alongU->u);
+    const float qv0 = std::min(o.v, alongV->v), qv1 = std::max(o.v, alongV->v);
+    if (std::max(u0, qu0) >= std::min(u1, qu1) || std::max(v0, qv0) >= std::min(v1, qv1)) return false;
+    if (u0 <= qu0 && u1 >= qu1 && v0 <= qv0 && v1 >= qv1) return true;
+    Vertex cut[4];
+    for (int i = 0; i < 4; ++i) {
+        cut[i] = quad[i];
+        cut[i].u = std::clamp(quad[i].u, u0, u1);
+        cut[i].v = std::clamp(quad[i].v, v0, v1);
+        position(cut[i].u, cut[i].v, cut[i].x, cut[i].y);
+    }
+    std::copy(cut, cut + 4, quad);
+    return true;
+}
+
 namespace {
 
 Renderer* g_current = nullptr;
@@ -144,6 +186,42 @@ struct Batch {
     Scissor scissor;
     size_t firstVertex, firstIndex, indexCount;
 };
+
+// The area of the triangle abc inside the rectangle: the triangle clipped by each of the
+// rectangle's sides in turn (at most seven corners are left).
+double areaInside(const Vertex& a, const Vertex& b, const Vertex& c, const Rect& r) {
+    float poly[8][2] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}, next[8][2];
+    int n = 3;
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        const int axis = side / 2;
+        const bool low = side % 2 == 0;
+        const float limit = axis == 0 ? (low ? r.getMinX() : r.getMaxX()) : (low ? r.getMinY() : r.getMaxY());
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const float* p = poly[i];
+            const float* q = poly[(i + 1) % n];
+            const float dp = low ? p[axis] - limit : limit - p[axis], dq = low ? q[axis] - limit : limit - q[axis];
+            if (dp >= 0) {
+                next[m][0] = p[0];
+                next[m++][1] = p[1];
+            }
+            if ((dp >= 0) != (dq >= 0)) {
+                const float t = dp / (dp - dq);
+                next[m][0] = p[0] + t * (q[0] - p[0]);
+                next[m++][1] = p[1] + t * (q[1] - p[1]);
+            }
+        }
+        n = m;
+        std::copy(&next[0][0], &next[0][0] + 2 * m, &poly[0][0]);
+    }
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const float* p = poly[i];
+        const float* q = poly[(i + 1) % n];
+        twice += static_cast<double>(p[0]) * q[1] - static_cast<double>(q[0]) * p[1];
+    }
+    return std::abs(twice) / 2;
+}
 
 }  // namespace
 
@@ -357,6 +435,16 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         r.clipped = m.scissor.on;
         r.cause = cause ? cause : m.recordCount == 1 ? "first" : "flush";
         r.triangles = 0;
+        r.pixels = 0;
+    }
+    if (_coverageCounted) {
+        Rect inside(0, 0, static_cast<float>(_viewportW), static_cast<float>(_viewportH));
+        if (m.clips.size() > m.clipBase) inside = m.clips.back();
+        double covered = 0;
+        for (size_t i = 0; i + 2 < indexCount; i += 3)
+            covered += areaInside(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], inside);
+        _coverage += covered;
+        m.records[m.recordCount - 1].pixels += covered;
     }
     // A batch with anything see-through in it blends all of it, which gives its opaque
     // pictures the same pixels: opacity never splits a batch.
@@ -608,6 +696,7 @@ void Renderer::beginFrame() {
     flush();
     _drawCalls = 0;
     _triangles = 0;
+    _coverage = 0;
     m.recordCount = 0;
     m.drawn.clear();
     // With a frame thread the clear waits to be drawn with the frame's first batches.
@@ -627,6 +716,7 @@ void Renderer::endFrame() {
         flush();
     _lastFrameDrawCalls = _drawCalls;
     _lastFrameQuads = static_cast<int>(_triangles / 2);
+    if (_coverageCounted) _lastFrameCoverage = _coverage;
     std::swap(m.records, m.lastRecords);
     m.lastRecordCount = m.recordCount;
     m.recordCount = 0;

@@ -49,6 +49,13 @@ struct Vertex {
 // Premultiplies a straight-alpha tint and opacity into a vertex colour.
 Color4B premultipliedColor(const Color3B& tint, uint8_t opacity);
 
+// Cuts a quad down to the part of its picture that is not transparent (Texture::getDrawnBox),
+// which draws the same pixels for less shading. The quad's corners, in any order, must have
+// the corners of a rectangle as texture coordinates (of the whole picture) and positions that
+// follow them linearly, as a skeleton's region attachment has; any other quad is left as it is.
+// False when nothing of the picture is left to draw.
+bool cutQuadToDrawnBox(const Texture& texture, Vertex quad[4]);
+
 // A thread that holds the GL context between the caller's uses of it and runs GL work handed to
 // it in order (the desktop host's render thread). Only the thread that drives the renderer
 // calls these.
@@ -121,6 +128,11 @@ public:
     int getLastFrameDrawCalls() const { return _lastFrameDrawCalls; }
     // Quads drawn in the last whole frame (a mesh counts two triangles as one quad).
     int getLastFrameQuads() const { return _lastFrameQuads; }
+    // With counting on, every triangle drawn adds the pixels it covers inside the framebuffer
+    // and the clip, so a frame tells how many screens of pixels it shades (its overdraw). Off
+    // by default: it clips every triangle. The figure is of the last whole frame counted.
+    void setCoverageCounted(bool counted) { _coverageCounted = counted; }
+    double getLastFrameCoverage() const { return _lastFrameCoverage; }
 
     // One draw call, told for finding out what splits a frame into many: the texture drawn
     // with, the first picture drawn in the call (the same unless the texture is an atlas page)
@@ -135,6 +147,8 @@ public:
         // was drawn early: a texture upload, a framebuffer change, a read).
         const char* cause;
         int triangles;
+        // The pixels its triangles cover, while coverage is counted (setCoverageCounted).
+        double pixels;
     };
     // The draw calls of the last whole frame, in order.
     std::vector<BatchRecord> getLastFrameBatches() const;
@@ -190,6 +204,8 @@ private:
     int _drawCalls = 0, _lastFrameDrawCalls = 0;
     size_t _triangles = 0;
     int _lastFrameQuads = 0;
+    bool _coverageCounted = false;
+    double _coverage = 0, _lastFrameCoverage = 0;
     Color4F _clear{1, 1, 1, 1};
     unsigned long long _contextId = 0;
     std::function<void()> _frameEnd;

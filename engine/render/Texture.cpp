@@ -152,6 +152,7 @@ RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool p
     t->_width = width;
     t->_height = height;
     t->setStored(box);
+    t->_drawn = box;
     Renderer* r = Renderer::current();
     if (!r) return t;
     r->useContext();
@@ -190,6 +191,28 @@ void Texture::setStored(const Box& box) {
     _vOffset = -static_cast<float>(box.y) / h;
 }
 
+Texture::Box Texture::visiblePart(const uint8_t* rgba, int rowPixels, const Box& box, int dx, int dy) {
+    int x0 = box.x + box.width, y0 = box.y + box.height, x1 = -1, y1 = -1;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * rowPixels * 4;
+        int first = -1, last = -1;
+        for (int x = box.x; x < box.x + box.width; ++x)
+            if (row[x * 4 + 3]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return {box.x + dx, box.y + dy, 0, 0};
+    x0 = std::max(x0 - kTrimBorder, box.x), y0 = std::max(y0 - kTrimBorder, box.y);
+    x1 = std::min(x1 + kTrimBorder, box.x + box.width - 1), y1 = std::min(y1 + kTrimBorder, box.y + box.height - 1);
+    return {x0 + dx, y0 + dy, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void Texture::noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box) {
     uint8_t least = 255, most = 0;
     for (int y = box.y; y < box.y + box.height; ++y) {
@@ -205,10 +228,13 @@ void Texture::noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box) {
 
 void Texture::storePixels(const uint8_t* rgba, bool premultiplied) {
     const Box& b = _stored;
-    if (rgba)
+    if (rgba) {
         noteAlpha(rgba, _width, b);
-    else
+        _drawn = visiblePart(rgba, _width, b, 0, 0);
+    } else {
         _opaque = _invisible = false;
+        _drawn = b;
+    }
     const uint8_t* pixels = nullptr;
     if (rgba && !premultiplied) {
         pixels = premultipliedBlock(rgba, _width, b.x, b.y, b.width, b.height);
@@ -243,28 +269,11 @@ RefPtr<Texture> Texture::createPremultiplied(int width, int height, const uint8_
 
 Texture::Box Texture::visibleBox(const Image& image) {
     const int w = image.getWidth(), h = image.getHeight();
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = image.pixel(0, y);
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x)
-            if (row[x * 4 + 3]) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first < 0) continue;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y;
-    }
+    const Box kept = visiblePart(image.getData(), w, {0, 0, w, h}, 0, 0);
     // Nothing visible: one transparent texel stands for the whole picture.
-    if (x1 < 0) return {0, 0, 1, 1};
-    x0 = std::max(x0 - kTrimBorder, 0), y0 = std::max(y0 - kTrimBorder, 0);
-    x1 = std::min(x1 + kTrimBorder, w - 1), y1 = std::min(y1 + kTrimBorder, h - 1);
-    const long long kept = static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1);
-    if (kept * 2 > static_cast<long long>(w) * h) return {0, 0, w, h};
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (kept.width == 0) return {0, 0, 1, 1};
+    if (static_cast<long long>(kept.width) * kept.height * 2 > static_cast<long long>(w) * h) return {0, 0, w, h};
+    return kept;
 }
 
 RefPtr<Texture> Texture::createTrimmed(const Image& image) {
@@ -306,6 +315,7 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     t->_width = image.getWidth();
     t->_height = image.getHeight();
     t->_stored = box;
+    t->_drawn = box;
     t->_trimmed = true;
     t->showFrom(page, pageX, pageY);
     Renderer* r = Renderer::current();
@@ -321,6 +331,8 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
         }
     }
     t->noteAlpha(slot.data(), sw, {0, 0, sw, sh});
+    t->_drawn = visiblePart(slot.data(), sw, {kPageMargin, kPageMargin, box.width, box.height}, box.x - kPageMargin,
+                            box.y - kPageMargin);
     // Geometry already gathered may sample the page.
     r->flush();
     r->useContext();
@@ -383,6 +395,7 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
     r->flush();
     r->useContext();
     _opaque = _invisible = false;
+    _drawn = {0, 0, _width, _height};
     if (_trimmed) {
         // A picture that changes may show anywhere: it takes its whole size, in storage of its
         // own, from now on.

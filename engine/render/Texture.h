@@ -88,6 +88,11 @@ public:
     void setLabel(std::string label) { _label = std::move(label); }
     const std::string& getLabel() const { return _label; }
 
+    // The part of the picture a drawing of it needs: every pixel outside it is transparent (its
+    // visible pixels with a transparent border, within the part stored; empty when nothing
+    // shows; all of it when not known, as after an update). A sprite shades only this part.
+    const Box& getDrawnBox() const { return _drawn; }
+
     // Whether only part of the picture is stored, and the mapping of a texture coordinate of
     // the whole picture (0..1) to the stored part.
     bool isTrimmed() const { return _trimmed; }
@@ -156,6 +161,10 @@ private:
     void updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y, int width, int height);
     // Sets isOpaque and isInvisible from the alpha of `box` of RGBA rows `rowPixels` wide.
     void noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box);
+    // The pixels of `box` of RGBA rows `rowPixels` wide that are not transparent, with the
+    // trimmed pictures' transparent border (as far as the box reaches), moved by (dx, dy); 0 wide
+    // and high at the box's corner when all are transparent.
+    static Box visiblePart(const uint8_t* rgba, int rowPixels, const Box& box, int dx, int dy);
 
     unsigned _glName = 0;
     unsigned long long _contextId = 0;
@@ -166,6 +175,7 @@ private:
     RefPtr<Texture> _page;
     bool _trimmed = false;
     bool _opaque = false, _invisible = false;
+    Box _drawn{0, 0, 0, 0};
     // Copies not shown, with the part of the picture each still lacks (none when 0 wide).
     struct Spare {
         unsigned name;

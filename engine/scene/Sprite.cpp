@@ -54,18 +54,16 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& t) {
     if (!_texture || getDisplayedOpacity() == 0) return;
     const float w = _rect.size.width, h = _rect.size.height;
     if (w <= 0 || h <= 0) return;
-    // The part of the picture drawn, in its pixels from the top-left: the rectangle, or of a
-    // trimmed or packed picture only what it stores (the rest is transparent, and a packed
-    // picture's neighbours must not show).
+    // The part of the picture drawn, in its pixels from the top-left: of the rectangle only what
+    // is not transparent, within what a trimmed or packed picture stores (shading transparent
+    // pixels costs as much as any, and a packed picture's neighbours must not show).
     float left = _rect.getMinX(), right = _rect.getMaxX(), top = _rect.getMinY(), bottom = _rect.getMaxY();
-    if (_texture->isTrimmed()) {
-        const Texture::Box& b = _texture->getStoredBox();
-        left = std::max(left, static_cast<float>(b.x));
-        right = std::min(right, static_cast<float>(b.x + b.width));
-        top = std::max(top, static_cast<float>(b.y));
-        bottom = std::min(bottom, static_cast<float>(b.y + b.height));
-        if (left >= right || top >= bottom) return;
-    }
+    const Texture::Box& b = _texture->getDrawnBox();
+    left = std::max(left, static_cast<float>(b.x));
+    right = std::min(right, static_cast<float>(b.x + b.width));
+    top = std::max(top, static_cast<float>(b.y));
+    bottom = std::min(bottom, static_cast<float>(b.y + b.height));
+    if (left >= right || top >= bottom) return;
     // Picture pixels to node space: x from the rectangle's left (right when flipped), y up from
     // its bottom (down from its top when flipped).
     auto nodeX = [&](float px) { return _flipX ? _rect.getMaxX() - px : px - _rect.getMinX(); };

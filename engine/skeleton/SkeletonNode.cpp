@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 
+#include <algorithm>
+
 #include "engine/skeleton/SkeletonJson.h"
 
 namespace engine {
@@ -120,8 +122,16 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& worldTransfor
     for (const SkeletonBatch& b : _geometry.getBatches()) {
         Texture* texture = atlas->getRegionTexture(*b.region);
         if (!texture) continue;
-        renderer.drawTriangles(texture, &vertices[b.firstVertex], b.vertexCount, &indices[b.firstIndex], b.indexCount,
-                               b.blend, b.dark);
+        const Vertex* drawn = &vertices[b.firstVertex];
+        // A region's quad covers its whole rectangle, often mostly transparent: only its
+        // visible part is shaded.
+        Vertex quad[4];
+        if (b.vertexCount == 4) {
+            std::copy(drawn, drawn + 4, quad);
+            if (!cutQuadToDrawnBox(*texture, quad)) continue;
+            drawn = quad;
+        }
+        renderer.drawTriangles(texture, drawn, b.vertexCount, &indices[b.firstIndex], b.indexCount, b.blend, b.dark);
     }
     atlas->endDraw();
 }

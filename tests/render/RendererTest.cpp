@@ -1,6 +1,7 @@
 // Batching, clipping, raw geometry and texture updates of the GL renderer.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -165,6 +166,92 @@ TEST_F(RendererTest, OpaquePicturesDrawTheSameUnblended) {
     EXPECT_NEAR(half.b, 128, 1);
     EXPECT_EQ(at(*frame, 90, 10), Color4B(0, 0, 0, 255));  // red tinted blue: black, covering
     EXPECT_EQ(at(*frame, 110, 10), Color4B(255, 0, 0, 255));
+}
+
+// The pixels a frame's triangles cover, counted when asked: inside the frame and the clip only,
+// each drawing counted again where it overlaps another.
+TEST_F(RendererTest, CoverageCountsThePixelsInsideTheFrameAndTheClip) {
+    Renderer& r = _gl->getRenderer();
+    r.setCoverageCounted(true);
+    add("a.png", nullptr, {20, 20});                   // 8 x 8 inside: 64
+    add("b.png", nullptr, {22, 22});                   // over it: 64 more
+    add("a.png", nullptr, {0, 20});                    // half past the left edge: 32
+    add("a.png", nullptr, {60, 60})->setRotation(30);  // turned: 64
+    add("blank.png", nullptr, {40, 40});               // shows nothing, not drawn
+    RefPtr<ClipNode> clip = ClipNode::create(Rect(100, 0, 2, 100));
+    _scene->addChild(clip);
+    add("a.png", clip.get(), {100, 20});  // a strip 2 wide: 16
+    // Stored whole (most of it shows), but only its visible 30 x 30 and their border are shaded.
+    RefPtr<Image> core = makeSolid(40, 40, 0, 0, 0, 0);
+    for (int y = 5; y < 35; ++y)
+        for (int x = 5; x < 35; ++x) core->pixel(x, y)[3] = 255;
+    writeFixture("core.png", *core);
+    add("core.png", nullptr, {64, 48});
+    drawFrame();
+    EXPECT_NEAR(r.getLastFrameCoverage(), 64 + 64 + 32 + 64 + 16 + 34 * 34, 0.01);
+    r.setCoverageCounted(false);
+    _scene->removeAllChildren();
+    drawFrame();
+    EXPECT_NEAR(r.getLastFrameCoverage(), 240 + 34 * 34, 0.01) << "the last frame counted";
+}
+
+// A region's quad (a skeleton's) shades only the visible part of its picture, whatever order its
+// corners come in and however its picture is turned, and draws the same pixels.
+TEST_F(RendererTest, RegionQuadsAreCutToTheVisiblePartOfTheirPicture) {
+    RefPtr<Image> img = makeSolid(40, 40, 0, 0, 0, 0);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 10; x < 20; ++x) {
+            uint8_t* p = img->pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 12), p[1] = static_cast<uint8_t>(y * 8), p[3] = 255;
+        }
+    RefPtr<Texture> texture = Texture::create(*img);
+    const Color4B white(255, 255, 255, 255);
+    // Its visible part with a border of 2: u 8..22, v 18..32 of 40.
+    const Vertex upright[4] = {{40, 20, 0, 1, white}, {80, 20, 1, 1, white}, {80, 60, 1, 0, white}, {40, 60, 0, 0, white}};
+    Vertex quad[4];
+    std::copy(upright, upright + 4, quad);
+    ASSERT_TRUE(cutQuadToDrawnBox(*texture, quad));
+    EXPECT_FLOAT_EQ(quad[0].x, 48);
+    EXPECT_FLOAT_EQ(quad[0].y, 28);
+    EXPECT_FLOAT_EQ(quad[0].u, 8 / 40.0f);
+    EXPECT_FLOAT_EQ(quad[0].v, 32 / 40.0f);
+    EXPECT_FLOAT_EQ(quad[2].x, 62);
+    EXPECT_FLOAT_EQ(quad[2].y, 42);
+    // Turned a quarter: u runs up the screen.
+    const Vertex turned[4] = {{40, 20, 1, 1, white}, {80, 20, 1, 0, white}, {80, 60, 0, 0, white}, {40, 60, 0, 1, white}};
+    std::copy(turned, turned + 4, quad);
+    ASSERT_TRUE(cutQuadToDrawnBox(*texture, quad));
+    EXPECT_FLOAT_EQ(quad[0].x, 48);
+    EXPECT_FLOAT_EQ(quad[0].y, 38);
+
+    // Drawn cut and whole, the pixels are the same.
+    auto frameOf = [&](const Vertex* corners) {
+        class Quad : public Node {
+        public:
+            Quad(Texture* t, const Vertex* v) : _t(t) { std::copy(v, v + 4, _v); }
+            void draw(Renderer& r, const AffineTransform&) override {
+                static const uint16_t idx[6] = {0, 1, 2, 2, 3, 0};
+                r.drawTriangles(_t, _v, 4, idx, 6, BlendFunc::premultiplied());
+            }
+            Texture* _t;
+            Vertex _v[4];
+        };
+        _scene->removeAllChildren();
+        _scene->addChild(RefPtr<Node>(new Quad(texture.get(), corners)));
+        return drawFrame();
+    };
+    RefPtr<Image> whole = frameOf(turned);
+    EXPECT_LE(maxDifference(*whole, *frameOf(quad)), 1);
+
+    // A quad whose coordinates are no rectangle is left as it is; a picture with nothing to
+    // show leaves nothing to draw.
+    std::copy(upright, upright + 4, quad);
+    quad[2].u = 0.9f;
+    ASSERT_TRUE(cutQuadToDrawnBox(*texture, quad));
+    EXPECT_FLOAT_EQ(quad[0].x, 40);
+    RefPtr<Texture> clear = Texture::create(*makeSolid(40, 40, 0, 0, 0, 0));
+    std::copy(upright, upright + 4, quad);
+    EXPECT_FALSE(cutQuadToDrawnBox(*clear, quad));
 }
 
 // More quads than 16-bit indices reach in one flush: the batch splits and the quads after the
