@@ -2,6 +2,9 @@
 // the girl layout, the girl's entrance, the rack, the brightening of a changed part, the back key.
 #include <gtest/gtest.h>
 
+#include "engine/render/Image.h"
+#include "engine/scene/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "game/app/GameMain.h"
 #include "game/app/GameScene.h"
@@ -115,6 +118,46 @@ TEST_F(MakeUpPageTest, RackSlidesInAndOutAndItsListGoesOnArrival) {
     EXPECT_FALSE(rack->isVisible());
     EXPECT_FLOAT_EQ(rack->getPositionX(), out);
     EXPECT_FALSE(page()->jiaziMoveOut(nullptr));
+}
+
+// The open rack stands clear of her right ear and of every earring on it, so a chosen earring
+// shows while its list is open.
+TEST_F(MakeUpPageTest, TheOpenRackStandsClearOfHerRightEarAndEveryEarring) {
+    startMakeUp();
+    wait(3.1f);
+    page()->jiaziMoveIn();
+    wait(0.25f);
+    Node* rack = page()->_listArea->getParent()->getChildByName("rack");
+    ASSERT_NE(rack, nullptr);
+    const float rackLeft = rack->getNodeToWorldTransform().applyRect(Rect(Vec2(), rack->getContentSize())).getMinX();
+    // The rightmost pixel a skeleton draws in one slot alone, in world x.
+    auto slotRight = [](SpineNode* skeleton, const char* keep) {
+        std::vector<std::pair<std::string, std::string>> hidden;
+        for (const Slot& slot : skeleton->getSkeleton()->getSlots())
+            if (slot.getData().name != keep && slot.getAttachment())
+                hidden.emplace_back(slot.getData().name, slot.getAttachment()->name);
+        for (const auto& [slot, attachment] : hidden) skeleton->setAttachment(slot, "");
+        const Size win = director()->getWinSize();
+        auto shot = RenderTarget::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        shot->beginWithClear({0, 0, 0, 0});
+        skeleton->visit(Renderer::current(), skeleton->getParent()->getNodeToWorldTransform());
+        shot->end();
+        RefPtr<Image> drawn = shot->newImage();
+        for (const auto& [slot, attachment] : hidden) skeleton->setAttachment(slot, attachment);
+        for (int x = drawn->getWidth() - 1; x >= 0; --x)
+            for (int y = 0; y < drawn->getHeight(); ++y)
+                if (drawn->pixel(x, y)[3] > 0) return static_cast<float>(x + 1);
+        return 0.0f;
+    };
+    SpineNode* lower = skeletonIn("_hair");
+    SpineNode* upper = skeletonIn("hair");
+    ASSERT_TRUE(lower && upper);
+    EXPECT_LT(slotRight(lower, "ears"), rackLeft);
+    for (int k = 2; k <= 13; ++k) {
+        upper->setSkin("pifu" + std::to_string(k));
+        upper->getSkeleton()->setSlotsToSetupPose();
+        EXPECT_LT(slotRight(upper, "earring_makeup"), rackLeft) << "earring " << k - 1;
+    }
 }
 
 TEST_F(MakeUpPageTest, AChangedPartBrightensFrom166In23FramesAndAnotherChoiceStopsIt) {
