@@ -42,7 +42,7 @@ def _line(d, colour, w):
 def earring(i, sw):
     """Earring i (0 .. 11) hanging from an earlobe at (0, 0), y down."""
     if i == 0:
-        return _gem(0, 2, 7, "#fbf3ff", sw)
+        return _gem(0, 4, 10, "#ece2ff", sw)
     if i == 1:
         return ('<circle cx="0" cy="20" r="18" fill="none" stroke="%s" stroke-width="%s"/>'
                 '<circle cx="0" cy="20" r="18" fill="none" stroke="%s" stroke-width="%s"/>' % (
@@ -50,7 +50,7 @@ def earring(i, sw):
     if i == 2:
         return _line("M 0 0 L 0 14", GOLD, 2.5) + _heart(0, 24, 11, ROSE, sw)
     if i == 3:
-        return _star_o(0, 4, 11, GOLD, sw)
+        return _star_o(0, 5, 14, GOLD, sw)
     if i == 4:
         return (_gem(0, 2, 5, GOLD, sw) + '<path d="M -8 8 L 8 8 L 12 44 L -12 44 Z" fill="%s" stroke="%s" '
                 'stroke-width="%s" stroke-linejoin="round"/>' % (BLUSH, OUTLINE, fmt(sw)) +
@@ -64,10 +64,10 @@ def earring(i, sw):
         return (_line("M 0 0 C 2 10 -8 16 -10 24 M 0 0 C 2 10 10 16 12 26", "#6fae6a", 2.5) +
                 _gem(-10, 30, 8, ROSE, sw) + _gem(12, 32, 8, ROSE, sw))
     if i == 7:
-        petals = "".join('<circle cx="%s" cy="%s" r="6" fill="%s" stroke="%s" stroke-width="%s"/>' % (
-            fmt(9 * math.cos(a)), fmt(4 + 9 * math.sin(a)), LILAC, OUTLINE, fmt(sw * 0.8))
+        petals = "".join('<circle cx="%s" cy="%s" r="7.5" fill="%s" stroke="%s" stroke-width="%s"/>' % (
+            fmt(11 * math.cos(a)), fmt(5 + 11 * math.sin(a)), LILAC, OUTLINE, fmt(sw * 0.8))
             for a in (k * 2 * math.pi / 5 - math.pi / 2 for k in range(5)))
-        return petals + _gem(0, 4, 4.5, GOLD, sw * 0.8)
+        return petals + _gem(0, 5, 5.5, GOLD, sw * 0.8)
     if i == 8:
         return (_line("M 0 0 L 0 16", GOLD, 2.5) +
                 '<path d="M 6 16 A 16 16 0 1 0 6 48 A 12 12 0 1 1 6 16 Z" fill="%s" stroke="%s" stroke-width="%s" '
@@ -167,10 +167,11 @@ TORSO = ("M -14 -250 C -30 -248 -48 -246 -54 -236 C -58 -228 -56 -214 -50 -206 C
          "C 38 -170 44 -190 50 -206 C 56 -214 58 -228 54 -236 C 48 -246 30 -248 14 -250 Z")
 LEG = ("M -45 -40 C -47 40 -41 120 -35 176 C -38 236 -32 300 -26 382 L -10 382 C -8 300 -5 236 -8 176 "
        "C -4 120 -2 40 -2 -20 Z")
-ARM = ("M -58 -236 C -64 -206 -68 -170 -67 -132 C -68 -100 -73 -70 -73 -44 L -61 -44 C -61 -70 -56 -100 -55 -132 "
-       "C -52 -170 -46 -200 -40 -224 Q -44 -244 -58 -236 Z")
+# A soft, rounded arm: 27 units across the upper arm, 21 at the elbow, 18 at the wrist.
+ARM = ("M -62 -240 C -76 -210 -82 -172 -81 -132 C -82 -100 -84 -70 -82 -40 L -64 -40 C -63 -70 -61 -100 -60 -132 "
+       "C -57 -168 -50 -198 -42 -222 Q -46 -248 -62 -240 Z")
 SHOULDER_L = (-50, -232)
-HAND_L = (-68, -28)
+HAND_L = (-73, -22)
 
 
 def mirror_x(d):
@@ -215,7 +216,7 @@ def dress_body():
 def arm(side):
     d = ARM if side < 0 else mirror_x(ARM)
     hx = HAND_L[0] * (1 if side < 0 else -1)
-    return (shaded_skin(d, "arm_l" if side < 0 else "arm_r", 3) + '<ellipse cx="%s" cy="%s" rx="8" ry="11" transform="rotate(%d %s %s)" fill="%s" '
+    return (shaded_skin(d, "arm_l" if side < 0 else "arm_r", 3) + '<ellipse cx="%s" cy="%s" rx="12" ry="14" transform="rotate(%d %s %s)" fill="%s" '
             'stroke="%s" stroke-width="%s"/>' % (fmt(hx), HAND_L[1] - 6, 8 * side, fmt(hx), HAND_L[1] - 6, SKIN,
                                                   OUTLINE, SW))
 
@@ -300,11 +301,11 @@ TOPS = {
               "M -44 -212 L -40 -246 L -34 -246 L -36 -210 Z M 44 -212 L 40 -246 L 34 -246 L 36 -210 Z",
 }
 
-SLEEVES = {
-    "short": "M -58 -238 C -70 -228 -74 -206 -72 -190 L -54 -186 C -52 -204 -48 -222 -40 -232 Z",
-    "puff": "M -58 -240 C -80 -236 -84 -204 -70 -192 C -62 -186 -52 -190 -46 -200 C -42 -214 -44 -232 -50 -240 Z",
-    "long": "M -58 -238 C -70 -200 -74 -150 -76 -110 C -78 -80 -80 -56 -80 -44 L -58 -44 C -58 -70 -56 -110 -54 -140 "
-            "C -50 -170 -46 -200 -40 -226 Z",
+SLEEVES = {  # around the arm with room to spare
+    "short": "M -62 -242 C -78 -232 -86 -206 -85 -184 L -50 -180 C -48 -202 -46 -222 -40 -232 Z",
+    "puff": "M -62 -244 C -92 -240 -96 -200 -82 -188 C -70 -180 -56 -184 -48 -198 C -42 -214 -44 -236 -50 -244 Z",
+    "long": "M -62 -242 C -76 -200 -84 -150 -85 -110 C -87 -80 -88 -56 -88 -42 L -61 -42 C -61 -70 -59 -110 -58 -140 "
+            "C -54 -170 -48 -200 -40 -226 Z",
 }
 
 
@@ -385,8 +386,8 @@ def dress_parts(i):
 
 def _cuff(kind, side):
     if kind == "short":
-        return "M -72 -192 L -54 -188" if side < 0 else "M 72 -192 L 54 -188"
-    return "M -80 -48 L -58 -48" if side < 0 else "M 80 -48 L 58 -48"
+        return "M -85 -186 L -50 -182" if side < 0 else "M 85 -186 L 50 -182"
+    return "M -88 -46 L -61 -46" if side < 0 else "M 88 -46 L 61 -46"
 
 
 def _line_group(ds, colour, width=2.0):
@@ -463,6 +464,16 @@ def shoe(kind, main, trim, x, side):
             _line_group(["M %s 384 L %s 380" % (fmt(x - 8 * s), fmt(x + 6 * s))], main, 3) + _gem_s(x + 6 * s, 381, 2.4, trim))
 
 
+# Shoes are drawn larger than the feet, so a pair reads at a glance on the whole figure; each grows
+# about the point where the two meet, so they never overlap.
+SHOE_SCALE = 1.5
+
+
 def shoes(i):
     kind, main, trim = SHOES[i]
-    return shoe(kind, main, trim, -17, -1) + shoe(kind, main, trim, 17, 1)
+    pair = []
+    for x, side in ((-17, -1), (17, 1)):
+        px = x - 12 * side
+        pair.append('<g transform="translate(%s 392) scale(%s) translate(%s -392)">%s</g>' % (
+            fmt(px), fmt(SHOE_SCALE), fmt(-px), shoe(kind, main, trim, x, side)))
+    return "".join(pair)

@@ -27,6 +27,7 @@ SKIN_COUNT = 13
 
 HEAD_Y = 330                            # head centre above the hips on the dress-up figure
 DRESSUP_HAIR_SW = 4.5                   # outline width in canvas units for the small hair
+DRESSUP_JEWEL_GROW = 1.8                # earrings on the dress-up head, larger than on the face
 WIDER = 1.12                            # the dress-up body drawn wider than its bones: a softer build
 
 
@@ -41,10 +42,11 @@ def head_part(fragment):
         -HEAD_Y, DRESSUP_FACE_SCALE, -CANVAS_W / 2, -CANVAS_H / 2, fragment)
 
 
-def pair_of_earrings(i, sw):
+def pair_of_earrings(i, sw, grow=1.0):
+    """Both earrings on the earlobes; `grow` draws them larger than on the face canvas."""
     lx, ly = face.EARLOBE_L
-    return ('<g transform="translate(%g %g)">%s</g><g transform="translate(%g %g)">%s</g>' % (
-        lx, ly, items.earring(i, sw), CANVAS_W - lx, ly, items.earring(i, sw)))
+    return ('<g transform="translate(%g %g) scale(%g)">%s</g><g transform="translate(%g %g) scale(%g)">%s</g>' % (
+        lx, ly, grow, items.earring(i, sw), CANVAS_W - lx, ly, grow, items.earring(i, sw)))
 
 
 def sine(amplitude, phase=0.0):
@@ -216,7 +218,9 @@ def dressup_front():
     r.slot("earring1_dressup", "toubu", "earring1_dressup")
     none = r.region("none", EMPTY)
     fronts = [r.region("hair%d_front_d" % (i + 1), head_part(hair.front(i, DRESSUP_HAIR_SW))) for i in range(HAIR_COUNT)]
-    earrings = [r.region("earring%d_d" % (i + 1), head_part(pair_of_earrings(i, 5.0))) for i in range(JEWEL_COUNT)]
+    # The head is drawn at a quarter of the face canvas: the jewels grow so they still read there.
+    earrings = [r.region("earring%d_d" % (i + 1), head_part(pair_of_earrings(i, 4.0, DRESSUP_JEWEL_GROW)))
+                for i in range(JEWEL_COUNT)]
     for skin in ["default"] + skin_names():
         k = 0 if skin == "default" else int(skin[4:]) - 1
         r.wear(skin, "hair1_dressup", fronts[min(k, HAIR_COUNT - 1)])
