@@ -223,6 +223,55 @@ double areaInside(const Vertex& a, const Vertex& b, const Vertex& c, const Rect&
     return std::abs(twice) / 2;
 }
 
+// The rectangle of a quad whose corners and texture coordinates line up with the axes, of one
+// colour, whose two triangles tile it; false for any other quad.
+bool uprightRect(const Vertex* v, const uint16_t* indices, Rect& out) {
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    if (x0 == x1 || y0 == y1) return false;
+    for (int i = 0; i < 4; ++i) {
+        if ((v[i].x != x0 && v[i].x != x1) || (v[i].y != y0 && v[i].y != y1) || v[i].color != v[0].color) return false;
+        for (int j = i + 1; j < 4; ++j) {
+            if (v[i].x == v[j].x && (v[i].u != v[j].u || v[i].y == v[j].y)) return false;
+            if (v[i].y == v[j].y && v[i].v != v[j].v) return false;
+        }
+    }
+    auto area = [&](const uint16_t* t) {
+        const Vertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
+        return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    };
+    if (std::abs(area(indices) + area(indices + 3) - (x1 - x0) * (y1 - y0)) > 0.01f) return false;
+    out = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+// The area of a rectangle inside another.
+double overlap(const Rect& a, const Rect& b) {
+    const double w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const double h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// What is left of `r` once `hider` covers it: `r` cut back where the hider reaches across it
+// from one side, empty where it covers it all; unchanged otherwise.
+Rect uncovered(const Rect& r, const Rect& hider) {
+    const bool acrossX = hider.getMinX() <= r.getMinX() && hider.getMaxX() >= r.getMaxX();
+    const bool acrossY = hider.getMinY() <= r.getMinY() && hider.getMaxY() >= r.getMaxY();
+    if (acrossX && acrossY) return Rect(r.origin.x, r.origin.y, 0, 0);
+    if (acrossX && hider.getMinY() <= r.getMinY() && hider.getMaxY() > r.getMinY())
+        return Rect(r.origin.x, hider.getMaxY(), r.size.width, r.getMaxY() - hider.getMaxY());
+    if (acrossX && hider.getMaxY() >= r.getMaxY() && hider.getMinY() < r.getMaxY())
+        return Rect(r.origin.x, r.origin.y, r.size.width, hider.getMinY() - r.getMinY());
+    if (acrossY && hider.getMinX() <= r.getMinX() && hider.getMaxX() > r.getMinX())
+        return Rect(hider.getMaxX(), r.origin.y, r.getMaxX() - hider.getMaxX(), r.size.height);
+    if (acrossY && hider.getMaxX() >= r.getMaxX() && hider.getMinX() < r.getMaxX())
+        return Rect(r.origin.x, r.origin.y, hider.getMinX() - r.getMinX(), r.size.height);
+    return r;
+}
+
 }  // namespace
 
 // Vertex and index storage that lives across frames. Submits take the buffers in turn, so the
@@ -253,6 +302,21 @@ struct Renderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
     std::vector<Batch> batches;
+
+    // Upright rectangles gathered since the last flush (quads whose corners and texture
+    // coordinates line up with the framebuffer's axes, of one colour): `first` is the index of
+    // their first vertex, `inside` what their coverage was counted within. Those opaque and
+    // unclipped hide what was gathered before them, and hideCovered cuts the parts they hide
+    // out of the rectangles before them.
+    struct Upright {
+        size_t first;
+        Rect rect, inside;
+        bool hides;
+    };
+    std::vector<Upright> uprights;
+    // Cuts the parts that later opaque rectangles cover out of the rectangles gathered before
+    // them; gives back the pixels of coverage that took away.
+    double hideCovered();
 
     // World rectangles, each already intersected with the one below it; those below clipBase
     // belong to an outer framebuffer.
@@ -435,7 +499,6 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         r.clipped = m.scissor.on;
         r.cause = cause ? cause : m.recordCount == 1 ? "first" : "flush";
         r.triangles = 0;
-        r.pixels = 0;
     }
     if (_coverageCounted) {
         Rect inside(0, 0, static_cast<float>(_viewportW), static_cast<float>(_viewportH));
@@ -444,7 +507,12 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
         for (size_t i = 0; i + 2 < indexCount; i += 3)
             covered += areaInside(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], inside);
         _coverage += covered;
-        m.records[m.recordCount - 1].pixels += covered;
+    }
+    Rect rect;
+    if (vertexCount == 4 && indexCount == 6 && uprightRect(vertices, indices, rect)) {
+        Rect inside(0, 0, static_cast<float>(_viewportW), static_cast<float>(_viewportH));
+        if (m.clips.size() > m.clipBase) inside = m.clips.back();
+        m.uprights.push_back({m.vertices.size(), rect, inside, opaque && !m.scissor.on});
     }
     // A batch with anything see-through in it blends all of it, which gives its opaque
     // pictures the same pixels: opacity never splits a batch.
@@ -482,6 +550,7 @@ void Renderer::submit() {
     if (m.batches.empty()) return;
     for (const Batch& b : m.batches) _triangles += b.indexCount / 3;
     _drawCalls += static_cast<int>(m.batches.size());
+    _coverage -= m.hideCovered();
     m.draw(m.vertices, m.indices, m.batches);
     m.vertices.clear();
     m.indices.clear();
@@ -537,9 +606,40 @@ void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector
     }
 }
 
+double Renderer::Impl::hideCovered() {
+    double hidden = 0;
+    for (size_t i = 0; i + 1 < uprights.size(); ++i) {
+        const Upright& c = uprights[i];
+        Rect r = c.rect;
+        for (size_t j = i + 1; j < uprights.size() && r.size.width > 0; ++j)
+            if (uprights[j].hides) r = uncovered(r, uprights[j].rect);
+        if (r == c.rect) continue;
+        // The corners move onto the rectangle left, their texture coordinates with them.
+        Vertex* v = &vertices[c.first];
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        for (int k = 0; k < 4; ++k) {
+            (v[k].x == c.rect.getMinX() ? u0 : u1) = v[k].u;
+            (v[k].y == c.rect.getMinY() ? v0 : v1) = v[k].v;
+        }
+        const float w = c.rect.size.width, h = c.rect.size.height;
+        for (int k = 0; k < 4; ++k) {
+            const float x = v[k].x == c.rect.getMinX() ? r.getMinX() : r.getMaxX();
+            const float y = v[k].y == c.rect.getMinY() ? r.getMinY() : r.getMaxY();
+            v[k].u = u0 + (x - c.rect.getMinX()) / w * (u1 - u0);
+            v[k].v = v0 + (y - c.rect.getMinY()) / h * (v1 - v0);
+            v[k].x = x;
+            v[k].y = y;
+        }
+        hidden += overlap(c.rect, c.inside) - overlap(r, c.inside);
+    }
+    uprights.clear();
+    return hidden;
+}
+
 void Renderer::handOff() {
     Impl& m = *_impl;
     if (m.batches.empty() && !m.clearPending) return;
+    _coverage -= m.hideCovered();
     // The packet the thread drew last becomes the one to gather into next.
     _thread->wait();
     m.handed.vertices.swap(m.vertices);

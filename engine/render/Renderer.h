@@ -129,8 +129,9 @@ public:
     // Quads drawn in the last whole frame (a mesh counts two triangles as one quad).
     int getLastFrameQuads() const { return _lastFrameQuads; }
     // With counting on, every triangle drawn adds the pixels it covers inside the framebuffer
-    // and the clip, so a frame tells how many screens of pixels it shades (its overdraw). Off
-    // by default: it clips every triangle. The figure is of the last whole frame counted.
+    // and the clip, less those an opaque rectangle drawn later hides, so a frame tells how many
+    // screens of pixels it shades (its overdraw). Off by default: it clips every triangle. The
+    // figure is of the last whole frame counted.
     void setCoverageCounted(bool counted) { _coverageCounted = counted; }
     double getLastFrameCoverage() const { return _lastFrameCoverage; }
 
@@ -147,8 +148,6 @@ public:
         // was drawn early: a texture upload, a framebuffer change, a read).
         const char* cause;
         int triangles;
-        // The pixels its triangles cover, while coverage is counted (setCoverageCounted).
-        double pixels;
     };
     // The draw calls of the last whole frame, in order.
     std::vector<BatchRecord> getLastFrameBatches() const;

@@ -195,6 +195,34 @@ TEST_F(RendererTest, CoverageCountsThePixelsInsideTheFrameAndTheClip) {
     EXPECT_NEAR(r.getLastFrameCoverage(), 240 + 34 * 34, 0.01) << "the last frame counted";
 }
 
+// An opaque rectangle hides what was drawn before it: the parts it covers from side to side
+// are not shaded, and the frame looks the same. Under a clip it hides nothing.
+TEST_F(RendererTest, OpaqueRectanglesHideWhatIsUnderThem) {
+    writeFixture("wall.png", *makeSolid(128, 96, 200, 200, 200));
+    writeFixture("counter.png", *makeSolid(128, 30, 0, 0, 255));
+    Renderer& r = _gl->getRenderer();
+    r.setCoverageCounted(true);
+    for (bool clipped : {false, true}) {
+        _scene->removeAllChildren();
+        add("wall.png", nullptr, {64, 48});
+        add("half.png", nullptr, {40, 20});  // wholly under the counter
+        add("half.png", nullptr, {40, 30});  // its top half above it
+        RefPtr<ClipNode> clip = ClipNode::create(Rect(0, 0, 128, 96));
+        _scene->addChild(clip);
+        add("counter.png", clipped ? clip.get() : nullptr, {64, 15});
+        RefPtr<Image> frame = drawFrame();
+        EXPECT_EQ(at(*frame, 40, 20), Color4B(0, 0, 255, 255)) << clipped;
+        const Color4B above = at(*frame, 40, 32);
+        EXPECT_NEAR(above.r, 100, 1) << clipped;
+        EXPECT_NEAR(above.b, 228, 1) << clipped;
+        EXPECT_EQ(at(*frame, 100, 60), Color4B(200, 200, 200, 255)) << clipped;
+        // The wall above the counter, the half sprite's top half and the counter.
+        const double shaded = clipped ? 128 * 96 + 64 + 64 + 128 * 30 : 128 * 66 + 32 + 128 * 30;
+        EXPECT_NEAR(r.getLastFrameCoverage(), shaded, 0.01) << clipped;
+    }
+    r.setCoverageCounted(false);
+}
+
 // A region's quad (a skeleton's) shades only the visible part of its picture, whatever order its
 // corners come in and however its picture is turned, and draws the same pixels.
 TEST_F(RendererTest, RegionQuadsAreCutToTheVisiblePartOfTheirPicture) {
