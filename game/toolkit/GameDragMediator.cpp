@@ -21,12 +21,6 @@ namespace {
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (s == n) return true;
-    return false;
-}
-
 // Which tool names a row of the icon tables applies to.
 struct NameMatch {
     enum Kind { EQUALS, CONTAINS } kind;

@@ -41,6 +41,14 @@ Rect touchBox(const Vec2& p, int a) { return Rect(p.x - a / 2, p.y - a / 2, a, a
 
 }  // namespace
 
+bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+bool containsAny(const std::string& name, std::initializer_list<const char*> parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](const char* p) { return name.find(p) != std::string::npos; });
+}
+
 void GameOther::setPageColour(uint8_t r, uint8_t g, uint8_t b) {
     if (engine::Renderer* renderer = engine::Renderer::current()) renderer->setClearColor({r / 255.0f, g / 255.0f, b / 255.0f, 1});
 }

@@ -2,9 +2,15 @@
 // Static helpers every screen shares: the scales that fit the 768 x 1024 design to the window,
 // the hit tests that decide whether a touch lands on a tool, an area or a button, scene-graph
 // searches, a sprite copier and small effects. Touch points are world points.
+#include <initializer_list>
 #include <string>
 
 #include "engine/scene/Sprite.h"
+
+// Whether a name is one of `names`, or holds one of `parts`: how the pages' tables of tool
+// names are read.
+bool isOneOf(const std::string& name, std::initializer_list<const char*> names);
+bool containsAny(const std::string& name, std::initializer_list<const char*> parts);
 
 class GameOther {
 public:

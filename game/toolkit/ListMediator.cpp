@@ -16,10 +16,6 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kSin28 = 0.46947157f;
 constexpr float kSin20 = 0.34202012f;
 
-bool containsAny(const std::string& s, std::initializer_list<const char*> parts) {
-    return std::any_of(parts.begin(), parts.end(), [&](const char* p) { return s.find(p) != std::string::npos; });
-}
-
 }  // namespace
 
 // --- icons ------------------------------------------------------------------------------------

@@ -14,8 +14,6 @@ namespace {
 // Sine and cosine of 30 degrees, the tools' tilt, with exactly these values.
 constexpr float kSin30 = 0.49999997f;
 constexpr float kCos30 = 0.8660254f;
-// A hair at this opacity is being plucked.
-constexpr int kRemoving = 254;
 // The razor's blade runs this far from its point towards the handle (its picture's units),
 // down and to the right at 60 degrees.
 constexpr float kBladeLength = 40;

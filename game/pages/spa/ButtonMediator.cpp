@@ -19,18 +19,6 @@ ButtonMediator* ButtonMediator::buttonMediatorInstance = nullptr;
 
 namespace {
 
-bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (s == n) return true;
-    return false;
-}
-
-bool containsAny(const std::string& s, std::initializer_list<const char*> parts) {
-    for (const char* p : parts)
-        if (s.find(p) != std::string::npos) return true;
-    return false;
-}
-
 bool isBottle(const std::string& n) { return isOneOf(n, {"bottle1", "bottle2", "bottle3", "bottle5", "bottle6"}); }
 
 // Picked up at the first move.
@@ -275,7 +263,7 @@ void ButtonMediator::touchEnd(Touch* touch) {
             return;
         }
     } else {
-        touchEndFunc(n, -1);
+        touchEndFunc(target);
     }
     _strip->shadowBackAfter(target, 0.3f);
     setClickTargetNode(nullptr);
@@ -320,107 +308,164 @@ void ButtonMediator::onClickToJumpCallBack(Node* node) {
     if (_strip) _strip->jumpLanded(node);
 }
 
+const ButtonMediator::SpaTool ButtonMediator::kSpaTools[] = {
+    // the face mask: two brushes and the spray paint it on, the showers wash it off, the steamer
+    {"brush1", "mask1.png", &ButtonMediator::beginMask, &ButtonMediator::toolsFuncMianmo,
+     &ButtonMediator::maskBrushDropped, &ButtonMediator::maskStrokeEnded},
+    {"brush2", "mask2.png", &ButtonMediator::beginMask, &ButtonMediator::toolsFuncMianmo,
+     &ButtonMediator::maskBrushDropped, &ButtonMediator::maskStrokeEnded},
+    {"puff3", "mask3.png", &ButtonMediator::beginMask, &ButtonMediator::toolsFuncMianmo,
+     &ButtonMediator::sprayDropped, &ButtonMediator::sprayEnded},
+    {"shower1", nullptr, &ButtonMediator::beginShower, &ButtonMediator::toolsFuncMianmopentou,
+     &ButtonMediator::showerDropped, nullptr},
+    {"shower2", nullptr, &ButtonMediator::beginShower, &ButtonMediator::toolsFuncMianmopentou,
+     &ButtonMediator::showerDropped, nullptr},
+    {"steamer3_mask", nullptr, nullptr, &ButtonMediator::toolsFuncZhenglianqi, nullptr, &ButtonMediator::steamerEnded},
+    // the eyes
+    {"lemon_1", nullptr, nullptr, &ButtonMediator::layLemon, nullptr, nullptr},
+    {"lemon_2", nullptr, nullptr, &ButtonMediator::layLemon, nullptr, nullptr},
+    {"pouch_1", nullptr, nullptr, &ButtonMediator::layPouch, nullptr, nullptr},
+    {"pouch_2", nullptr, nullptr, &ButtonMediator::layPouch, nullptr, nullptr},
+    {"yanbujinghuashuazi_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncYanbujinghua,
+     &ButtonMediator::endLotion, nullptr},
+    {"shuangyanpi_1_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncShuangyanpi, nullptr, nullptr},
+    {"shuangyanpi_2_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncShuangyanpi, nullptr, nullptr},
+    // the skin
+    {"qubanpu", nullptr, nullptr, &ButtonMediator::toolsFuncQuebanFenpu,
+     &ButtonMediator::powderDropped, &ButtonMediator::stopPowder},
+    {"brush5", nullptr, nullptr, &ButtonMediator::toolsFuncQuebanFenpu,
+     &ButtonMediator::powderDropped, &ButtonMediator::stopPowder},
+    {"brush6", nullptr, nullptr, &ButtonMediator::toolsFuncFendi,
+     &ButtonMediator::powderDropped, &ButtonMediator::stopPowder},
+    {"acne_needle", nullptr, nullptr, &ButtonMediator::prickPimples, nullptr, nullptr},
+    {"brush3", nullptr, nullptr, &ButtonMediator::cleanPimpleMarks, nullptr, nullptr},
+    // the brows and the nose strip
+    {"xiumeidao_JQ", nullptr, nullptr, &ButtonMediator::shaveBrows, nullptr, nullptr},
+    {"browclipper1", nullptr, nullptr, &ButtonMediator::toolsFuncNiezi, nullptr, nullptr},
+    {"bitiehe_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncBitie, nullptr, &ButtonMediator::noseStripEnded},
+    // the lips and the ears
+    {"mianbang_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncZhi, nullptr, nullptr},
+    {"runchungao_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncRunchungao, &ButtonMediator::endLotion, nullptr},
+    {"ear_mianqian_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncEarMianbang, nullptr, nullptr},
+    {"haimian_JQ", nullptr, nullptr, &ButtonMediator::toolsFuncRunfulu, &ButtonMediator::endLotion, nullptr},
+};
+
+const ButtonMediator::SpaTool* ButtonMediator::spaToolOf(const Node* tool) {
+    if (!tool) return nullptr;
+    for (const SpaTool& row : kSpaTools)
+        if (tool->getName() == row.name) return &row;
+    return nullptr;
+}
+
+void ButtonMediator::onMakeBegin(Touch* touch) {
+    const SpaTool* tool = spaToolOf(getDragTargetNode());
+    if (tool && tool->began) (this->*tool->began)(touch);
+}
+
 void ButtonMediator::decodeGameEffect(Touch* touch) {
-    Node* dragged = getDragTargetNode();
-    if (!dragged) return;
-    const std::string& n = dragged->getName();
-    if (isOneOf(n, {"brush1", "brush2", "puff3"})) toolsFuncMianmo(touch);
-    else if (isOneOf(n, {"shower2", "shower1"})) toolsFuncMianmopentou(touch);
-    else if (n == "steamer3_mask") toolsFuncZhenglianqi(touch);
-    else if (isOneOf(n, {"lemon_1", "lemon_2"})) toolsFuncYanmo(touch, false);
-    else if (isOneOf(n, {"pouch_1", "pouch_2"})) toolsFuncYanmo(touch, true);
-    else if (n == "xiumeidao_JQ") shaveBrows(touch);
-    else if (n == "bitiehe_JQ") toolsFuncBitie(touch);
-    else if (isOneOf(n, {"qubanpu", "brush5"})) toolsFuncQuebanFenpu(touch);
-    else if (n == "yanbujinghuashuazi_JQ") toolsFuncYanbujinghua(touch);
-    else if (isTape(n)) toolsFuncShuangyanpi(touch);
-    else if (n == "mianbang_JQ") toolsFuncZhi(touch);
-    else if (n == "runchungao_JQ") toolsFuncRunchungao(touch);
-    else if (n == "ear_mianqian_JQ") toolsFuncEarMianbang(touch);
-    else if (n == "haimian_JQ") toolsFuncRunfulu(touch);
-    else if (n == "acne_needle") toolsFuncAcne(touch, true);
-    else if (n == "brush3") toolsFuncAcne(touch, false);
-    else if (n == "browclipper1") toolsFuncNiezi(touch);
-    else if (n == "brush6") toolsFuncFendi(touch);
+    const SpaTool* tool = spaToolOf(getDragTargetNode());
+    if (tool && tool->moved) (this->*tool->moved)(touch);
 }
 
 void ButtonMediator::onVirtualDragEnd(Touch*) {
-    Node* dragged = getDragTargetNode();
-    const std::string n = dragged ? dragged->getName() : std::string();
-    if (isOneOf(n, {"shower1", "shower2"})) {
-        _isShowerSpraying = false;
-        stopEmitting(_mianmoParticle.get());
-        checkLemonVisible();
-        openEyes();
-    } else if (isOneOf(n, {"brush1", "brush2"})) {
-        if (!_isEyeCovered) openEyes();
-    } else if (n == "puff3") {
-        if (!_isEyeCovered) {
-            openEyes();
-            _isPuffSpraying = false;
-        }
-        if (_steamParticle) {
-            stopEmitting(_steamParticle.get());
-            runAction(engine::Sequence::create(
-                {engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { openEyes(); })}));
-        }
-        stopEmitting(_mianmoParticle.get());
-    } else if (isOneOf(n, {"brush5", "brush6", "qubanpu"})) {
-        _isFenSpraying = false;
-        stopEmitting(_fenParticle.get());
-        GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");
-        endLotion();
-    } else if (isOneOf(n, {"yanbujinghuashuazi_JQ", "runchungao_JQ", "haimian_JQ"})) {
-        endLotion();
-    }
+    const SpaTool* tool = spaToolOf(getDragTargetNode());
+    if (tool && tool->dropped) (this->*tool->dropped)();
     GameSoundManager::getInstance()->stopLoopEffect("mianmo.mp3");
     GameSoundManager::getInstance()->stopLoopEffect("penshui.mp3");
 }
 
-void ButtonMediator::touchEndFunc(const std::string& n, int) {
-    if (isPageChanged()) return;
-    DrawImageManager* paint = DrawImageManager::getInstance();
-    if (isOneOf(n, {"brush1", "brush2", "puff3"})) {
-        if (!_isEyeCovered) openEyes();
-        paint->onEndTouch();
-        GameSoundManager::getInstance()->stopLoopEffect("mianmo.mp3");
-        if (n != "puff3") return;
+void ButtonMediator::beginMask(Touch* touch) {
+    const SpaTool* tool = spaToolOf(getDragTargetNode());
+    initMianmo("mianmo_kongbai", "mianmo_kongbai.png", tool->paint, DRAWTYPE_COPY, 20, true, "mianmo.mp3", touch);
+}
+
+void ButtonMediator::beginShower(Touch* touch) {
+    initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false, "penshui.mp3",
+               touch);
+}
+
+void ButtonMediator::layLemon(Touch* touch) { toolsFuncYanmo(touch, false); }
+
+void ButtonMediator::layPouch(Touch* touch) { toolsFuncYanmo(touch, true); }
+
+void ButtonMediator::prickPimples(Touch* touch) { toolsFuncAcne(touch, true); }
+
+void ButtonMediator::cleanPimpleMarks(Touch* touch) { toolsFuncAcne(touch, false); }
+
+void ButtonMediator::maskBrushDropped() {
+    if (!_isEyeCovered) openEyes();
+}
+
+void ButtonMediator::sprayDropped() {
+    if (!_isEyeCovered) {
+        openEyes();
         _isPuffSpraying = false;
-        if (!_mianmoParticle) return;
-        stopEmitting(_mianmoParticle.get());
-        if (engine::Sprite* mask = maskSprite()) {
-            // The page may be gone when the steps come due; they act on the page of the moment.
-            mask->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.2f), engine::CallFunc::create([] {
-                     if (buttonMediatorInstance) buttonMediatorInstance->addBaoShiClearEffect();
-                 }),
-                 engine::FadeOut::create(0.5f), engine::CallFunc::create([] {
-                     if (buttonMediatorInstance) buttonMediatorInstance->clearMianMo();
-                 }),
-                 engine::FadeIn::create(0)}));
-        }
-        openEyes();
-        _mianmoParticle = nullptr;
-    } else if (containsAny(n, {"yanyingbi_"})) {
-        paint->onEndTouch();
-        openEyes();
-    } else if (containsAny(n, {"yanxianbi_", "jiemaoshua_"})) {
-        paint->onEndTouch();
-    } else if (n == "bitiehe_JQ") {
-        setBiziXuyingVisiable(XUXIAN_BITIE, false);
-    } else if (isOneOf(n, {"brush5", "brush6", "qubanpu"})) {
-        _isFenSpraying = false;
-        stopEmitting(_fenParticle.get());
-        GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");
-    } else if (containsAny(n, {"saihongshua_", "meibi_", "chungaobishua_", "chunbuliangpian_", "erbuhuawenshua_",
-                               "chuncaicun_", "chungaobishua", "chuncaituan_"})) {
-        paint->onEndTouch();
-    } else if (n == "steamer3_mask") {
-        if (Node* dull = GameReaderManager::getNodeFromParent(_readerUINode, "mianmo3"))
-            dull->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f)}));
-        _isSteaming = false;
-        stopEmitting(_steamParticle.get());
     }
+    if (_steamParticle) {
+        stopEmitting(_steamParticle.get());
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { openEyes(); })}));
+    }
+    stopEmitting(_mianmoParticle.get());
+}
+
+void ButtonMediator::showerDropped() {
+    _isShowerSpraying = false;
+    stopEmitting(_mianmoParticle.get());
+    checkLemonVisible();
+    openEyes();
+}
+
+void ButtonMediator::stopPowder() {
+    _isFenSpraying = false;
+    stopEmitting(_fenParticle.get());
+    GameSoundManager::getInstance()->stopLoopEffect("fenpu.wav");
+}
+
+void ButtonMediator::powderDropped() {
+    stopPowder();
+    endLotion();
+}
+
+void ButtonMediator::touchEndFunc(Node* target) {
+    if (isPageChanged()) return;
+    const SpaTool* tool = spaToolOf(target);
+    if (tool && tool->ended) (this->*tool->ended)();
+}
+
+void ButtonMediator::maskStrokeEnded() {
+    if (!_isEyeCovered) openEyes();
+    DrawImageManager::getInstance()->onEndTouch();
+    GameSoundManager::getInstance()->stopLoopEffect("mianmo.mp3");
+}
+
+void ButtonMediator::sprayEnded() {
+    maskStrokeEnded();
+    _isPuffSpraying = false;
+    if (!_mianmoParticle) return;
+    stopEmitting(_mianmoParticle.get());
+    if (engine::Sprite* mask = maskSprite()) {
+        // The page may be gone when the steps come due; they act on the page of the moment.
+        mask->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.2f), engine::CallFunc::create([] {
+                 if (buttonMediatorInstance) buttonMediatorInstance->addBaoShiClearEffect();
+             }),
+             engine::FadeOut::create(0.5f), engine::CallFunc::create([] {
+                 if (buttonMediatorInstance) buttonMediatorInstance->clearMianMo();
+             }),
+             engine::FadeIn::create(0)}));
+    }
+    openEyes();
+    _mianmoParticle = nullptr;
+}
+
+void ButtonMediator::noseStripEnded() { setBiziXuyingVisiable(XUXIAN_BITIE, false); }
+
+void ButtonMediator::steamerEnded() {
+    if (Node* dull = GameReaderManager::getNodeFromParent(_readerUINode, "mianmo3"))
+        dull->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f)}));
+    _isSteaming = false;
+    stopEmitting(_steamParticle.get());
 }
 
 void ButtonMediator::openEyes() {
@@ -431,15 +476,3 @@ void ButtonMediator::closeEyes() {
     if (stage()) stage()->closeEyes();
 }
 
-void ButtonMediator::onMakeBegin(engine::Touch* touch) {
-    engine::Node* target = getDragTargetNode();
-    if (!target) return;
-    const std::string& n = target->getName();
-    if (isOneOf(n, {"brush1", "brush2", "puff3"})) {
-        const char* colour = n == "brush1" ? "mask1.png" : n == "brush2" ? "mask2.png" : "mask3.png";
-        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", colour, DRAWTYPE_COPY, 20, true, "mianmo.mp3", touch);
-    } else if (isOneOf(n, {"shower1", "shower2"})) {
-        initMianmo("mianmo_kongbai", "mianmo_kongbai.png", "mianmo_kongbai.png", DRAWTYPE_BLEND, 30, false,
-                   "penshui.mp3", touch);
-    }
-}

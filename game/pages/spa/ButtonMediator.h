@@ -39,7 +39,7 @@ public:
     bool pageReady() override { return _strip && _strip->isReady(); }
     // Per-tool drop effects, run before the icon flies back.
     void onVirtualDragEnd(engine::Touch* touch) override;
-    // The mask brushes and the showers paint the face mask as they are picked up.
+    // A picked-up tool's row starts its painting (the mask brushes and the showers).
     void onMakeBegin(engine::Touch* touch) override;
     // Lets go of particle systems that finished and removed themselves.
     void update(float dt) override;
@@ -61,9 +61,9 @@ public:
     void decodeTouch();
     void decodeTouchTimer(float dt);
     void touchEnd(engine::Touch* touch);
-    // End-of-gesture effects of a tool by name; `index` is -1 from this page.
-    void touchEndFunc(const std::string& name, int index);
-    // Sends one move of the dragged tool to its tool function.
+    // The end of a gesture on `tool` (picked up or not): its row's end step.
+    void touchEndFunc(engine::Node* tool);
+    // Sends one move of the dragged tool to its row's move step.
     void decodeGameEffect(engine::Touch* touch);
     // Shows or hides a tool's shadow; the shadow, or null when the tool has none.
     engine::Node* decodeYingZi(engine::Node* node, bool visible);
@@ -148,6 +148,37 @@ protected:
     bool _isEyeCovered = false;
 
 private:
+    // What a spa tool does at each step of a drag, one row per tool: as it is picked up
+    // (began), at every move of the finger (moved), when it is dropped, before its icon flies
+    // back (dropped), and when the gesture on it ends (ended). A step it has nothing for is
+    // null; a name without a row does nothing at any step.
+    struct SpaTool {
+        const char* name;
+        const char* paint;  // the colour picture a mask tool paints, or null
+        void (ButtonMediator::*began)(engine::Touch* touch);
+        void (ButtonMediator::*moved)(engine::Touch* touch);
+        void (ButtonMediator::*dropped)();
+        void (ButtonMediator::*ended)();
+    };
+    static const SpaTool kSpaTools[];
+    static const SpaTool* spaToolOf(const engine::Node* tool);
+    // The steps the rows share.
+    void beginMask(engine::Touch* touch);
+    void beginShower(engine::Touch* touch);
+    void layLemon(engine::Touch* touch);
+    void layPouch(engine::Touch* touch);
+    void prickPimples(engine::Touch* touch);
+    void cleanPimpleMarks(engine::Touch* touch);
+    void maskBrushDropped();
+    void sprayDropped();
+    void showerDropped();
+    void stopPowder();
+    void powderDropped();
+    void maskStrokeEnded();
+    void sprayEnded();
+    void noseStripEnded();
+    void steamerEnded();
+
     // The strip asks what each tool is and tells what the finger did.
     unsigned stripToolTraits(ToolStrip* strip, const engine::Node* tool) override;
     float stripTravelScale(ToolStrip* strip) override;

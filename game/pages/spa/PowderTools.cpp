@@ -15,8 +15,6 @@ using engine::Vec2;
 namespace {
 
 constexpr float kSin45 = 0.70710677f;
-// A spot at this opacity is being removed: it is not treated twice.
-constexpr int kRemoving = 254;
 // The cleansing brush's round head on its picture, as fractions of the picture's size (y up):
 // its middle and its radius (of the width). The head is what scrubs, not a point of its rim.
 constexpr float kCleanserHeadX = 0.335f, kCleanserHeadY = 0.700f, kCleanserHeadRadius = 0.2f;

@@ -6,6 +6,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/toolkit/GameOther.h"
 
+// A hair or a spot at this opacity is being removed: no tool treats it twice.
+constexpr int kRemoving = 254;
+
 struct IconShape {
     float w = 0, h = 0;
     engine::Vec2 anchor;
