@@ -23,7 +23,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (it != _textures.end()) return it->second.get();
     // A bad file is cached as the placeholder, so its log line appears once.
     RefPtr<Image> image = Image::createFromFile(name);
-    RefPtr<Texture> texture = image ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
+    RefPtr<Texture> texture = image && roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image)
+                                                                                           : Texture::createPlaceholder();
     texture->setLabel(name);
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
@@ -42,7 +43,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         if (whole == _textures.end()) whole = _textures.emplace(name, Texture::createPlaceholder()).first;
         texture = whole->second;
     } else {
-        texture = spriteTexture(*image);
+        texture = spriteTexture(*image, name);
         texture->setLabel(name);
     }
     Texture* t = texture.get();
@@ -53,7 +54,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
 Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image) {
     auto it = _spriteTextures.find(key);
     if (it != _spriteTextures.end()) return it->second.get();
-    RefPtr<Texture> texture = spriteTexture(image);
+    RefPtr<Texture> texture = spriteTexture(image, key);
     texture->setLabel(key);
     Texture* t = texture.get();
     _spriteTextures.emplace(key, std::move(texture));
@@ -74,7 +75,7 @@ Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& i
             _held.push_back(it->second);
         _spriteTextures.erase(it);
     }
-    RefPtr<Texture> texture = spriteTexture(image);
+    RefPtr<Texture> texture = spriteTexture(image, key);
     texture->setLabel(key);
     return _spriteTextures.emplace(key, std::move(texture)).first->second.get();
 }
@@ -92,14 +93,43 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
         return _textures.emplace(name, std::move(placeholder)).first->second.get();
     }
     RefPtr<Texture> texture = packed(*image, {0, 0, image->getWidth(), image->getHeight()});
-    if (!texture) texture = Texture::createTrimmed(*image);
+    if (!texture)
+        texture = roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
     texture->setLabel(name);
     return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
 }
 
-RefPtr<Texture> TextureCache::spriteTexture(const Image& image) {
-    RefPtr<Texture> view = packed(image, Texture::visibleBox(image));
-    return view ? view : Texture::createTrimmed(image);
+RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::string& key) {
+    const Texture::Box box = Texture::visibleBox(image);
+    if (RefPtr<Texture> view = packed(image, box)) return view;
+    return roomFor(box.width, box.height, key) ? Texture::createTrimmed(image) : Texture::createPlaceholder();
+}
+
+bool TextureCache::roomFor(int w, int h, const std::string& key) {
+    const long long bytes = 4LL * w * h;
+    auto fits = [&] { return Texture::getLiveBytes() + bytes <= _budgetBytes; };
+    if (!fits()) {
+        // Textures of their own storage that only the cache holds, and that were not made in
+        // this frame: their users may not have taken them yet.
+        for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures})
+            for (auto it = map->begin(); it != map->end() && !fits();) {
+                const Texture& t = *it->second;
+                if (t.getReferenceCount() == 1 && t.getStoredBytes() > 0 && !_madeThisFrame.count(it->first)) {
+                    release(t);
+                    it = map->erase(it);
+                } else
+                    ++it;
+            }
+    }
+    if (fits()) {
+        _madeThisFrame.insert(key);
+        return true;
+    }
+    _refused.insert(key);
+    if (_refusalsReported.insert(key).second)
+        log("picture \"%s\" (%d x %d) is not shown: the pictures in use take %lld of the %lld MiB the textures may take",
+            key.c_str(), w, h, Texture::getLiveBytes() >> 20, _budgetBytes >> 20);
+    return false;
 }
 
 RefPtr<Texture> TextureCache::packed(const Image& image, const Texture::Box& box) {
@@ -157,8 +187,10 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
         place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
         texture = Texture::createInPage(*shared->texture, *page, box, x, y);
         taken(*texture, *shared, x, y, box.width + 2 * m, box.height + 2 * m);
-    } else
+    } else if (roomFor(box.width + 2 * m, box.height + 2 * m, key))
         texture = Texture::createPart(*page, {box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m});
+    else
+        texture = Texture::createPlaceholder();
     texture->setLabel(key);
     return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }
@@ -327,7 +359,8 @@ void TextureCache::removeUnusedTextures() {
     for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
-            if (t.getReferenceCount() == 1 && !t.isPlaceholder()) {
+            // A picture the budget refused is tried again when next asked for.
+            if ((t.getReferenceCount() == 1 && !t.isPlaceholder()) || _refused.count(it->first)) {
                 release(t);
                 it = map->erase(it);
             } else
@@ -344,6 +377,7 @@ void TextureCache::removeUnusedTextures() {
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
                                 [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
                  _pages.end());
+    _refused.clear();
     compact();
     if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == _lastPage; }))
         _lastPage = nullptr;
@@ -405,6 +439,7 @@ bool fitsASlot(const Texture& t, int pageSize) {
 void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     // An order is looked at once, when it has held for a few frames; while the order keeps
     // changing (a drag, a scroll, a transition), now and then.
+    _madeThisFrame.clear();
     size_t hash = drawn.size();
     for (const Texture* t : drawn) hash = hash * 1000003u ^ std::hash<const Texture*>()(t);
     ++_framesSinceLook;
@@ -622,6 +657,8 @@ void TextureCache::removeAllTextures() {
     // Orders seen so far name textures that are gone; new ones may reuse their addresses.
     _orderHash = _lookedAt = 0;
     _sameOrderFrames = _framesSinceLook = 0;
+    _madeThisFrame.clear();
+    _refused.clear();
 }
 
 }  // namespace engine

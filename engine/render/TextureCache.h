@@ -15,6 +15,7 @@
 // draws one after another into the same pages, so a screen draws in a few calls.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -79,6 +80,15 @@ public:
     // Drops every texture (the GL context is going away).
     void removeAllTextures();
 
+    // The most bytes of texture storage alive at once, set by the host (generous on the desktop,
+    // tight in a browser). A picture of its own storage that would pass it first makes the
+    // cache let go of such textures nothing else holds (not those made this frame, whose users
+    // may not hold them yet); when the rest are all in use the picture is refused: one line a
+    // picture a run, and the placeholder until the next page change tries it again.
+    void setBudgetBytes(long long bytes) { _budgetBytes = bytes; }
+    long long getBudgetBytes() const { return _budgetBytes; }
+    static constexpr long long kDesktopBudgetBytes = 768LL << 20;
+
 private:
     // One shared texture that small pictures are packed into. `free` holds the largest empty
     // rectangles (they may overlap); a slot let go returns to it, so a page that stays for the
@@ -96,8 +106,11 @@ private:
         unsigned long long stamp;
     };
     static constexpr int kPageSize = 1024;
-    // A sprite texture of the picture: a view of a page when it fits one, else its own.
-    RefPtr<Texture> spriteTexture(const Image& image);
+    // A sprite texture of the picture: a view of a page when it fits one, else its own, or the
+    // placeholder when the budget refuses that.
+    RefPtr<Texture> spriteTexture(const Image& image, const std::string& key);
+    // Whether storage of w x h pixels for `key` fits the budget, after letting go what it can.
+    bool roomFor(int w, int h, const std::string& key);
     // A view of `box` of the picture in a page; null when no page takes it.
     RefPtr<Texture> packed(const Image& image, const Texture::Box& box);
     // A place for a slot of w x h pixels in a page, opening a new page when none has room;
@@ -138,6 +151,10 @@ private:
     int _framesSinceLook = 0;
     // The hash of the last order looked at.
     size_t _lookedAt = 0;
+    long long _budgetBytes = kDesktopBudgetBytes;
+    // Keys given storage since the last frame's end, which the budget does not take back yet;
+    // keys the budget refused (tried again after the next page change), and those reported.
+    std::unordered_set<std::string> _madeThisFrame, _refused, _refusalsReported;
 };
 
 }  // namespace engine

@@ -903,3 +903,42 @@ TEST_F(RendererTest, TextureCacheSharesByNameAndPreloads) {
 }
 
 }  // namespace
+
+// Past the texture budget a picture first makes the cache let go of pictures nothing shows; it
+// is refused (one line, the placeholder) only when the rest are all in use, and shown once a
+// page change leaves room.
+TEST_F(RendererTest, PicturesPastTheTextureBudgetLetUnusedOnesGoAndAreRefusedOnlyWhenAllAreInUse) {
+    TextureCache& cache = TextureCache::getInstance();
+    const char* names[] = {"big0.png", "big1.png", "big2.png", "big3.png", "big4.png"};
+    for (const char* n : names) writeFixture(n, *makeSolid(600, 600, 200, 100, 50));  // too big to share a page
+    drawFrame();
+    const long long picture = 600LL * 600 * 4;
+    struct Budget {
+        ~Budget() { TextureCache::getInstance().setBudgetBytes(TextureCache::kDesktopBudgetBytes); }
+    } restored;
+    cache.setBudgetBytes(Texture::getLiveBytes() + 3 * picture + picture / 2);
+    LogCapture log;
+    Sprite* shown[3] = {add(names[0]), add(names[1]), add(names[2])};
+    drawFrame();
+    shown[0]->removeFromParent();
+    Sprite* third = add(names[3]);
+    EXPECT_FALSE(third->getTexture()->isPlaceholder());
+    EXPECT_EQ(cache.getTextureForKey(names[0]), nullptr) << "the picture nothing showed stayed";
+    drawFrame();
+    Sprite* refused = add(names[4]);
+    EXPECT_TRUE(refused->getTexture()->isPlaceholder());
+    EXPECT_FALSE(shown[1]->getTexture()->isPlaceholder());
+    add(names[4]);
+    EXPECT_EQ(log.count("big4.png"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_LE(Texture::getLiveBytes(), cache.getBudgetBytes());
+    // A page change lets the picture it showed go; the refused one gets its room.
+    shown[1]->removeFromParent();
+    refused->removeFromParent();
+    _scene->removeAllChildren();
+    add(names[2]);
+    cache.removeUnusedTextures();
+    EXPECT_FALSE(add(names[4])->getTexture()->isPlaceholder());
+    drawFrame();
+    EXPECT_EQ(log.lines().size(), 1u);
+}

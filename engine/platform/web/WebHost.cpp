@@ -26,6 +26,8 @@ constexpr int kTouchId = 0;
 constexpr double kLongestFrameMs = 250;
 // The drawing buffer's longest side: a large, dense screen gets no more pixels than this.
 constexpr double kLargestSide = 2048;
+// A phone's browser gives a page far less memory than a desktop gives a program.
+constexpr long long kTextureBudgetBytes = 256LL << 20;
 // Where the data file's resources are mounted.
 const char* const kResourceFolder = "/res";
 
@@ -207,6 +209,7 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
     emscripten_webgl_make_context_current(_context);
 
     TextureCache::getInstance().removeAllTextures();
+    TextureCache::getInstance().setBudgetBytes(kTextureBudgetBytes);
     _renderer = std::make_unique<Renderer>();
     _renderer->setViewport(static_cast<int>(_frame.width), static_cast<int>(_frame.height));
     Renderer::setCurrent(_renderer.get());
