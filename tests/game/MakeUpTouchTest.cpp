@@ -132,37 +132,23 @@ TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndASidewaysMoveCancelsTh
     wait(0.35f);
     EXPECT_TRUE(pencilShadow->isVisible());
 
-    // Moved in x and y before the tenth: nothing is picked, however long it is held.
-    down(at);
-    frames(2);
-    move(at + Vec2(12, 12));
-    frames(20);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(12, 12));
-    wait(1.0f);
-    // Moved exactly sideways, as a mouse drags: nothing is picked either.
-    down(at);
-    frames(2);
-    move(at + Vec2(12, 0));
-    frames(20);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(12, 0));
-    wait(1.0f);
-    // A pixel of sideways jitter is no move: still picked.
-    down(at);
-    frames(2);
-    move(at + Vec2(1, 0));
-    frames(5);
-    EXPECT_EQ(page()->getDragTargetNode(), pencil);
-    up(at + Vec2(1, 0));
-    wait(1.0f);
-    // Moved straight up only: still picked.
-    down(at);
-    move(at + Vec2(0, 4));
-    frames(7);
-    EXPECT_EQ(page()->getDragTargetNode(), pencil);
-    up(at + Vec2(0, 4));
-    wait(1.0f);
+    // A move that goes sideways before the tenth keeps the tool on the table, however long it is
+    // held; a finger's jitter or a move straight up does not.
+    struct Move {
+        Vec2 by;
+        bool picked;
+        const char* what;
+    };
+    for (const Move& m : {Move{{12, 12}, false, "moved in x and y"}, Move{{12, 0}, false, "moved exactly sideways, as a mouse drags"},
+                          Move{{1, 0}, true, "a pixel of sideways jitter"}, Move{{0, 4}, true, "moved straight up"}}) {
+        down(at);
+        frames(2);
+        move(at + m.by);
+        frames(20);
+        EXPECT_EQ(page()->getDragTargetNode(), m.picked ? pencil : nullptr) << m.what;
+        up(at + m.by);
+        wait(1.0f);
+    }
 }
 
 // A pencil is narrower than a fingertip: a press beside it still picks it up, and a press nearer

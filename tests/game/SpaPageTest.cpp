@@ -73,32 +73,22 @@ TEST_F(SpaPageTest, HoldingAToolStillForTheHoldPicksItUpAndAMoveCancelsIt) {
     up(at);
     wait(1.0f);
 
-    // A move off the start point in x and y before the hold ends: no pick-up.
-    down(at);
-    frames(5);
-    move(at + Vec2(12, 12));
-    frames(20);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    up(at + Vec2(12, 12));
-    wait(1.0f);
-
-    // A finger's jitter of a pixel or two sideways is no move: the hold still picks it up.
-    for (float jitter : {1.0f, -2.0f, 6.0f}) {
+    // A move off the start point in x and y before the hold ends: no pick-up. A finger's jitter
+    // of a few pixels sideways is no move, and straight up by 10 keeps x: the hold still picks
+    // the tool up.
+    struct Move {
+        Vec2 by;
+        bool picked;
+    };
+    for (const Move& m : {Move{{12, 12}, false}, Move{{1, 1}, true}, Move{{-2, 1}, true}, Move{{6, 1}, true}, Move{{0, 10}, true}}) {
         down(at);
         frames(3);
-        move(at + Vec2(jitter, 1));
-        frames(10);
-        EXPECT_EQ(page()->getDragTargetNode(), brush) << jitter;
-        up(at + Vec2(jitter, 1));
+        move(at + m.by);
+        frames(20);
+        EXPECT_EQ(page()->getDragTargetNode(), m.picked ? brush : nullptr) << m.by.x << ", " << m.by.y;
+        up(at + m.by);
         wait(1.0f);
     }
-
-    // Straight up by 10 keeps x: the hold still picks the tool up.
-    down(at);
-    move(at + Vec2(0, 10));
-    frames(13);
-    EXPECT_EQ(page()->getDragTargetNode(), brush);
-    up(at + Vec2(0, 10));
 }
 
 TEST_F(SpaPageTest, PullingUpPicksTheToolUpWhileASidewaysMoveSwipesTheStrip) {
