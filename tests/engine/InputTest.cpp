@@ -86,6 +86,22 @@ TEST_F(InputTest, OnlyTheAcceptingListenerHearsMovesAndTheTouchKeepsItsHistory) 
     dispatcher().dispatchTouchEnded(9, {1, 1});
 }
 
+TEST_F(InputTest, CancellingAllTouchesEndsEachFingerWhereItWasAndItsLaterEventsGoNowhere) {
+    auto a = child(scene.get(), 0, "a");
+    listen(a.get(), "a", true, true);
+    dispatcher().dispatchTouchBegan(1, {10, 10});
+    dispatcher().dispatchTouchBegan(2, {50, 50});
+    dispatcher().dispatchTouchMoved(1, {12, 14});
+    dispatcher().cancelAllTouches();
+    dispatcher().dispatchTouchMoved(1, {30, 30});
+    dispatcher().dispatchTouchEnded(2, {60, 60});
+    dispatcher().cancelAllTouches();  // nothing is down: nothing heard
+    // A finger that goes down again is a new touch.
+    tap(5, 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"a began 10,10", "a began 50,50", "a moved 12,14", "a cancelled 12,14",
+                                               "a cancelled 50,50", "a began 5,5", "a ended 5,5"}));
+}
+
 TEST_F(InputTest, NodesOutsideTheRunningSceneHearNothing) {
     auto orphan = Node::create();
     listen(orphan.get(), "orphan", true, true);
