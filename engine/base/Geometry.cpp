@@ -1,6 +1,7 @@
 #include "engine/base/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -43,6 +44,13 @@ Rect AffineTransform::applyRect(const Rect& r) const {
         maxY = std::max(maxY, q.y);
     }
     return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect fitFrame(const Size& frame, const Size& window) {
+    if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return {};
+    const float scale = std::min(window.width / frame.width, window.height / frame.height);
+    const float w = std::max(1.0f, std::round(frame.width * scale)), h = std::max(1.0f, std::round(frame.height * scale));
+    return {std::floor((window.width - w) / 2), std::floor((window.height - h) / 2), w, h};
 }
 
 }  // namespace engine

@@ -88,4 +88,8 @@ struct AffineTransform {
     Rect applyRect(const Rect& r) const;
 };
 
+// Where a frame of `frame` points shows in a window of `window` pixels: as large as fits with
+// its proportions kept, centred, in whole pixels (origin bottom-left), with bands beside it.
+Rect fitFrame(const Size& frame, const Size& window);
+
 }  // namespace engine

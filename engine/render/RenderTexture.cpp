@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -33,22 +34,27 @@ bool folderIsWritable(const std::string& path) {
 
 }  // namespace
 
-RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+RefPtr<RenderTexture> RenderTexture::create(int width, int height, float pixelScale) {
     RefPtr<RenderTexture> target(new RenderTexture());
-    return target->init(width, height) ? target : nullptr;
+    return target->init(width, height, pixelScale) ? target : nullptr;
 }
 
-bool RenderTexture::init(int width, int height) {
+bool RenderTexture::init(int unitsWide, int unitsHigh, float pixelScale) {
     Renderer* r = Renderer::current();
     if (!r) {
-        log("RenderTexture: no GL context for a %d x %d target", width, height);
+        log("RenderTexture: no GL context for a %d x %d target", unitsWide, unitsHigh);
         return false;
     }
+    if (!(pixelScale > 0)) pixelScale = 1;
+    const int width = static_cast<int>(std::lround(unitsWide * pixelScale));
+    const int height = static_cast<int>(std::lround(unitsHigh * pixelScale));
     _texture = Texture::createEmpty(width, height);
     if (!_texture) return false;
     _texture->setLabel("render target");
+    _texture->setContentScale(pixelScale);
     _width = width;
     _height = height;
+    _units = Size(static_cast<float>(unitsWide), static_cast<float>(unitsHigh));
     _contextId = r->getContextId();
 
     r->flush();
@@ -85,7 +91,7 @@ void RenderTexture::begin() {
         log("RenderTexture::begin: already begun");
         return;
     }
-    r->pushFramebuffer(_fbo, _width, _height);
+    r->pushFramebuffer(_fbo, _width, _height, _units);
     _begun = true;
 }
 

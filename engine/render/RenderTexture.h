@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
@@ -20,7 +21,10 @@ class Texture;
 
 class RenderTexture : public Ref {
 public:
-    static RefPtr<RenderTexture> create(int width, int height);
+    // A target of width x height points holding `pixelScale` pixels a point (the window's own
+    // pixels, for a snapshot of a frame shown larger than its points); its texture has that
+    // content scale, so it shows at its points.
+    static RefPtr<RenderTexture> create(int width, int height, float pixelScale = 1);
 
     // Binds the target; what is drawn until end() lands in it. begin() does not clear.
     void begin();
@@ -31,6 +35,7 @@ public:
     Texture* getTexture() const;
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
+    const Size& getUnits() const { return _units; }
 
     // Reads the pixels back (rows from the top, straight alpha).
     RefPtr<Image> newImage();
@@ -46,9 +51,10 @@ public:
 
 private:
     RenderTexture() = default;
-    bool init(int width, int height);
+    bool init(int width, int height, float pixelScale);
 
     int _width = 0, _height = 0;
+    Size _units;
     unsigned _fbo = 0;
     unsigned long long _contextId = 0;
     bool _begun = false;

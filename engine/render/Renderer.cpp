@@ -161,6 +161,7 @@ struct Program {
 struct FramebufferFrame {
     GLint fbo;
     int width, height;
+    Rect area;
     size_t clipBase;
 };
 
@@ -398,6 +399,10 @@ void Renderer::setCurrent(Renderer* r) { g_current = r; }
 
 bool Renderer::placed() const { return _placement.size.width > 0 && _placement.size.height > 0 && _impl->framebuffers.empty(); }
 
+float Renderer::getWindowPixelScale() const {
+    return _placement.size.width > 0 && _frameUnitsW > 0 ? _placement.size.width / static_cast<float>(_frameUnitsW) : 1;
+}
+
 void Renderer::setWindowPlacement(const Rect& pixels) {
     submit();
     _placement = pixels;
@@ -408,16 +413,18 @@ void Renderer::setWindowPlacement(const Rect& pixels) {
 }
 
 void Renderer::setViewport(int width, int height) {
+    if (_impl->framebuffers.empty()) _frameUnitsW = width;
+    setDrawingArea(width, height, placed() ? _placement : Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void Renderer::setDrawingArea(int width, int height, const Rect& pixels) {
     submit();
     useContext();
     _viewportW = width;
     _viewportH = height;
-    if (placed())
-        glViewport(static_cast<GLint>(std::lround(_placement.origin.x)), static_cast<GLint>(std::lround(_placement.origin.y)),
-                   static_cast<GLsizei>(std::lround(_placement.size.width)),
-                   static_cast<GLsizei>(std::lround(_placement.size.height)));
-    else
-        glViewport(0, 0, width, height);
+    _area = pixels;
+    glViewport(static_cast<GLint>(std::lround(pixels.origin.x)), static_cast<GLint>(std::lround(pixels.origin.y)),
+               static_cast<GLsizei>(std::lround(pixels.size.width)), static_cast<GLsizei>(std::lround(pixels.size.height)));
     for (const Program* p : {&_impl->tinted, &_impl->plain}) {
         glUseProgram(p->id);
         glUniform4f(p->projection, 2.0f / static_cast<float>(std::max(width, 1)),
@@ -670,14 +677,14 @@ void Renderer::updateScissor() {
         return;
     }
     Rect r = m.clips.back();
-    if (placed() && _viewportW > 0 && _viewportH > 0) {
-        const float sx = _placement.size.width / static_cast<float>(_viewportW);
-        const float sy = _placement.size.height / static_cast<float>(_viewportH);
-        r = Rect(_placement.origin.x + r.origin.x * sx, _placement.origin.y + r.origin.y * sy, r.size.width * sx,
+    if (_viewportW > 0 && _viewportH > 0) {
+        const float sx = _area.size.width / static_cast<float>(_viewportW);
+        const float sy = _area.size.height / static_cast<float>(_viewportH);
+        r = Rect(_area.origin.x + r.origin.x * sx, _area.origin.y + r.origin.y * sy, r.size.width * sx,
                  r.size.height * sy);
     }
-    // World points are framebuffer pixels (scaled by the placement in the window), so the
-    // scissor box is the rectangle rounded outwards.
+    // World points land on the drawing area's pixels (the placement in the window, or a whole
+    // framebuffer), so the scissor box is the rectangle there rounded outwards.
     const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
     const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
     m.scissor.on = true;
@@ -712,17 +719,20 @@ void Renderer::popClip() {
     updateScissor();
 }
 
-void Renderer::pushFramebuffer(unsigned fbo, int width, int height) {
+void Renderer::pushFramebuffer(unsigned fbo, int width, int height, const Size& units) {
     flush();
     useContext();
     Impl& m = *_impl;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    m.framebuffers.push_back({previous, _viewportW, _viewportH, m.clipBase});
+    m.framebuffers.push_back({previous, _viewportW, _viewportH, _area, m.clipBase});
     m.clipBase = m.clips.size();
     updateScissor();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    setViewport(width, height);
+    const bool inUnits = units.width > 0 && units.height > 0;
+    setDrawingArea(inUnits ? static_cast<int>(std::lround(units.width)) : width,
+                   inUnits ? static_cast<int>(std::lround(units.height)) : height,
+                   Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
 }
 
 void Renderer::popFramebuffer() {
@@ -739,7 +749,7 @@ void Renderer::popFramebuffer() {
     m.clipBase = f.clipBase;
     updateScissor();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(f.fbo));
-    setViewport(f.width, f.height);
+    setDrawingArea(f.width, f.height, f.area);
 }
 
 RefPtr<Image> Renderer::readPixels(int x, int y, int width, int height) {

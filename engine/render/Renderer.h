@@ -95,6 +95,8 @@ public:
     // than the frame shows it scaled into this rectangle (render targets are not affected). An
     // empty rectangle, the default, is the viewport itself at the origin.
     void setWindowPlacement(const Rect& pixels);
+    // Window pixels one world point of the frame covers (1 without a placement).
+    float getWindowPixelScale() const;
 
     // Four corners: bottom-left, bottom-right, top-left, top-right. A quad wholly outside the
     // framebuffer is skipped.
@@ -152,9 +154,11 @@ public:
     // The draw calls of the last whole frame, in order.
     std::vector<BatchRecord> getLastFrameBatches() const;
 
-    // Redirects drawing into a framebuffer object of the given size (render targets use it);
-    // the clip is lifted inside and everything restored by popFramebuffer. Both flush first.
-    void pushFramebuffer(unsigned fbo, int width, int height);
+    // Redirects drawing into a framebuffer object of width x height pixels (render targets use
+    // it); world points inside run over `units` (its pixels when empty), so a target may hold
+    // more pixels than the points it shows. The clip is lifted inside and everything restored by
+    // popFramebuffer. Both flush first.
+    void pushFramebuffer(unsigned fbo, int width, int height, const Size& units = Size());
     void popFramebuffer();
     // Reads a rectangle of the bound framebuffer (origin bottom-left) as a straight-alpha image
     // with rows from the top. Flushes first so the pixels hold everything drawn so far.
@@ -194,12 +198,18 @@ private:
     void handOff();
     static void drawHandedOff(void* self);
     void updateScissor();
+    // World points 0..width x 0..height land on `pixels` of the bound framebuffer.
+    void setDrawingArea(int width, int height, const Rect& pixels);
     // The placement in force: set, and drawing into the window's framebuffer.
     bool placed() const;
 
     Impl* _impl;
     int _viewportW = 0, _viewportH = 0;
+    // Where the viewport's points land in the bound framebuffer, in its pixels.
+    Rect _area;
     Rect _placement;
+    // The window frame's width in points, for its pixel scale.
+    int _frameUnitsW = 0;
     int _drawCalls = 0, _lastFrameDrawCalls = 0;
     size_t _triangles = 0;
     int _lastFrameQuads = 0;

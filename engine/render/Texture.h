@@ -68,7 +68,13 @@ public:
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
-    Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
+    // The size the picture shows at, in points: its pixels divided by its content scale.
+    Size getContentSize() const { return Size(_width / _contentScale, _height / _contentScale); }
+    // Pixels of the picture in one point of its content size: 2 for a picture of the 2x set,
+    // which shows at the size of its 1x twin, and for a render target holding the window's
+    // own pixels. Boxes, pages and updates stay in pixels.
+    float getContentScale() const { return _contentScale; }
+    void setContentScale(float scale) { _contentScale = scale > 0 ? scale : 1; }
     // The GL texture name; 0 when no GL context was current at creation.
     unsigned getName() const { return _glName; }
     // The renderer context the name belongs to (Renderer::getContextId); a texture kept past
@@ -183,6 +189,7 @@ private:
     };
     std::vector<Spare> _spares;
     float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
+    float _contentScale = 1;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Heap.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -18,13 +19,35 @@ TextureCache& TextureCache::getInstance() {
     return instance;
 }
 
+void TextureCache::setLayoutScale(float pointsPerPixel) { _layoutScale = pointsPerPixel > 0 ? pointsPerPixel : 1; }
+
+float TextureCache::getDrawingScale() const {
+    const Renderer* r = Renderer::current();
+    return _layoutScale * (r ? r->getWindowPixelScale() : 1);
+}
+
+bool TextureCache::usesLargerSet() const { return getDrawingScale() > kLargerSetAbove; }
+
+RefPtr<Image> TextureCache::loadPicture(const std::string& name, float& scale) const {
+    scale = 1;
+    const std::string larger = std::string(kLargerSetFolder) + name;
+    if (usesLargerSet() && FileUtils::getInstance().isFileExist(larger))
+        if (RefPtr<Image> image = Image::createFromFile(larger)) {
+            scale = 2;
+            return image;
+        }
+    return Image::createFromFile(name);
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     auto it = _textures.find(name);
     if (it != _textures.end()) return it->second.get();
     // A bad file is cached as the placeholder, so its log line appears once.
-    RefPtr<Image> image = Image::createFromFile(name);
+    float scale = 1;
+    RefPtr<Image> image = loadPicture(name, scale);
     RefPtr<Texture> texture = image && roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image)
                                                                                            : Texture::createPlaceholder();
+    if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
@@ -36,7 +59,8 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
     if (it != _spriteTextures.end()) return it->second.get();
     // A file already found bad as a whole picture is not read (and reported) again.
     auto whole = _textures.find(name);
-    RefPtr<Image> image = whole != _textures.end() && whole->second->isPlaceholder() ? nullptr : Image::createFromFile(name);
+    float scale = 1;
+    RefPtr<Image> image = whole != _textures.end() && whole->second->isPlaceholder() ? nullptr : loadPicture(name, scale);
     RefPtr<Texture> texture;
     if (!image) {
         // The placeholder is shared with the whole form, so the log line comes once.
@@ -44,6 +68,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         texture = whole->second;
     } else {
         texture = spriteTexture(*image, name);
+        if (!texture->isPlaceholder()) texture->setContentScale(scale);
         texture->setLabel(name);
     }
     Texture* t = texture.get();
@@ -86,7 +111,8 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
     // A file already found bad is not read (and reported) again.
     auto whole = _textures.find(name);
     if (whole != _textures.end() && whole->second->isPlaceholder()) return whole->second.get();
-    RefPtr<Image> image = Image::createFromFile(name);
+    float scale = 1;
+    RefPtr<Image> image = loadPicture(name, scale);
     if (!image) {
         RefPtr<Texture> placeholder = Texture::createPlaceholder();
         placeholder->setLabel(name);
@@ -95,6 +121,7 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
     RefPtr<Texture> texture = packed(*image, {0, 0, image->getWidth(), image->getHeight()});
     if (!texture)
         texture = roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
+    if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
     return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
 }
@@ -152,17 +179,25 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     // was loaded whole, and its regions draw through that.
     auto whole = _textures.find(pageFile);
     if (whole != _textures.end() &&
-        (whole->second->isPlaceholder() || whole->second->getPixelsWide() != pageWidth ||
-         whole->second->getPixelsHigh() != pageHeight))
+        (whole->second->isPlaceholder() || whole->second->getContentSize() != Size(static_cast<float>(pageWidth),
+                                                                                   static_cast<float>(pageHeight))))
         return whole->second.get();
-    if (!page) page = Image::createFromFile(pageFile);
+    // The page of the larger set has the atlas's size times its scale; the rectangle scales
+    // with it.
+    float scale = 1;
+    const bool larger = usesLargerSet() && FileUtils::getInstance().isFileExist(kLargerSetFolder + pageFile);
+    if (!page || (larger && page->getWidth() == pageWidth))
+        page = loadPicture(pageFile, scale);
+    else
+        scale = static_cast<float>(page->getWidth()) / static_cast<float>(std::max(pageWidth, 1));
     if (!page) {
         // Reported once: the placeholder stands for the whole file from now on.
         RefPtr<Texture> placeholder = Texture::createPlaceholder();
         placeholder->setLabel(pageFile);
         return _textures.emplace(pageFile, std::move(placeholder)).first->second.get();
     }
-    if (page->getWidth() != pageWidth || page->getHeight() != pageHeight) {
+    const int k = scale == 2 ? 2 : 1;
+    if (page->getWidth() != pageWidth * k || page->getHeight() != pageHeight * k) {
         log("atlas page %s: the picture is %d x %d, the atlas says %d x %d", pageFile.c_str(), page->getWidth(),
             page->getHeight(), pageWidth, pageHeight);
         RefPtr<Texture> texture = Texture::create(*page);
@@ -171,10 +206,10 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     }
     // The rectangle inside the picture, at least one pixel.
     Texture::Box box;
-    box.x = std::clamp(rect.x, 0, pageWidth - 1);
-    box.y = std::clamp(rect.y, 0, pageHeight - 1);
-    box.width = std::clamp(rect.width, 1, pageWidth - box.x);
-    box.height = std::clamp(rect.height, 1, pageHeight - box.y);
+    box.x = std::clamp(rect.x * k, 0, pageWidth * k - 1);
+    box.y = std::clamp(rect.y * k, 0, pageHeight * k - 1);
+    box.width = std::clamp(rect.width * k, 1, pageWidth * k - box.x);
+    box.height = std::clamp(rect.height * k, 1, pageHeight * k - box.y);
     const int m = Texture::kPageMargin;
     Page* shared = nullptr;
     int x = 0, y = 0;
@@ -191,6 +226,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
         texture = Texture::createPart(*page, {box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m});
     else
         texture = Texture::createPlaceholder();
+    if (!texture->isPlaceholder()) texture->setContentScale(static_cast<float>(k));
     texture->setLabel(key);
     return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }

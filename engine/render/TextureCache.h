@@ -27,6 +27,22 @@ class Image;
 class TextureCache {
 public:
     static TextureCache& getInstance();
+
+    // Pictures come in two sets: the 1x set, drawn for the layouts' own points, and the 2x set
+    // (the same names under kLargerSetFolder), the same art at twice the pixels. A picture of
+    // the 2x set has content scale 2, so it shows at its 1x twin's size and every size,
+    // position and hit test stays the same. The cache loads from the 2x set while the drawing
+    // scale (window pixels per 1x picture pixel: the layout scale times the window's pixels a
+    // point) is above kLargerSetAbove, and from the 1x set at or below it; a picture missing
+    // from the 2x set comes from the 1x set. Pictures already loaded keep their set.
+    static constexpr float kLargerSetAbove = 1.25f;
+    static constexpr const char* kLargerSetFolder = "2x/";
+    // Points one pixel of a 1x picture shows at on the game's screens (its layouts' scale; 1,
+    // the default, when pictures show at their size).
+    void setLayoutScale(float pointsPerPixel);
+    float getDrawingScale() const;
+    bool usesLargerSet() const;
+
     // The cached texture of the file, loading it on first use. Never null while a GL context
     // exists: a bad file gives the placeholder.
     Texture* addImage(const std::string& name);
@@ -90,6 +106,8 @@ public:
     static constexpr long long kDesktopBudgetBytes = 768LL << 20;
 
 private:
+    // The file's picture from the set in use, and its content scale.
+    RefPtr<Image> loadPicture(const std::string& name, float& scale) const;
     // One shared texture that small pictures are packed into. `free` holds the largest empty
     // rectangles (they may overlap); a slot let go returns to it, so a page that stays for the
     // pictures still shown fills again with the next screen's.
@@ -155,6 +173,7 @@ private:
     // Keys given storage since the last frame's end, which the budget does not take back yet;
     // keys the budget refused (tried again after the next page change), and those reported.
     std::unordered_set<std::string> _madeThisFrame, _refused, _refusalsReported;
+    float _layoutScale = 1;
 };
 
 }  // namespace engine

@@ -14,8 +14,10 @@ namespace engine {
 
 class RenderTarget : public Node {
 public:
-    static RefPtr<RenderTarget> create(int width, int height);
-    bool init(int width, int height);
+    // width x height points holding `pixelScale` pixels a point (see RenderTexture); it shows
+    // at its points.
+    static RefPtr<RenderTarget> create(int width, int height, float pixelScale = 1);
+    bool init(int width, int height, float pixelScale = 1);
     const char* typeName() const override { return "rendertarget"; }
 
     RenderTexture& getRenderTexture() const { return *_target; }
@@ -33,6 +35,7 @@ public:
     Texture* getTexture() const { return _target->getTexture(); }
     int getPixelsWide() const { return _target->getPixelsWide(); }
     int getPixelsHigh() const { return _target->getPixelsHigh(); }
+    const Size& getUnits() const { return _target->getUnits(); }
 
 private:
     // A target always has a size; the plain node init stays out of reach.

@@ -21,11 +21,11 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rectInPixels) {
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rectInPoints) {
     RefPtr<Sprite> s = create();
     if (!s) return s;
     s->_texture = texture;
-    s->setTextureRect(rectInPixels);
+    s->setTextureRect(rectInPoints);
     return s;
 }
 
@@ -45,31 +45,33 @@ void Sprite::setTexture(Texture* texture) {
     setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
 }
 
-void Sprite::setTextureRect(const Rect& rectInPixels) {
-    _rect = rectInPixels;
-    setContentSize(rectInPixels.size);
+void Sprite::setTextureRect(const Rect& rectInPoints) {
+    _rect = rectInPoints;
+    setContentSize(rectInPoints.size);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& t) {
     if (!_texture || getDisplayedOpacity() == 0) return;
     const float w = _rect.size.width, h = _rect.size.height;
     if (w <= 0 || h <= 0) return;
-    // The part of the picture drawn, in its pixels from the top-left: of the rectangle only what
+    // The part of the picture drawn, in its points from the top-left: of the rectangle only what
     // is not transparent, within what a trimmed or packed picture stores (shading transparent
-    // pixels costs as much as any, and a packed picture's neighbours must not show).
+    // pixels costs as much as any, and a packed picture's neighbours must not show). The drawn
+    // box is in pixels: a picture of content scale k has k pixels a point.
+    const float k = _texture->getContentScale();
     float left = _rect.getMinX(), right = _rect.getMaxX(), top = _rect.getMinY(), bottom = _rect.getMaxY();
     const Texture::Box& b = _texture->getDrawnBox();
-    left = std::max(left, static_cast<float>(b.x));
-    right = std::min(right, static_cast<float>(b.x + b.width));
-    top = std::max(top, static_cast<float>(b.y));
-    bottom = std::min(bottom, static_cast<float>(b.y + b.height));
+    left = std::max(left, b.x / k);
+    right = std::min(right, (b.x + b.width) / k);
+    top = std::max(top, b.y / k);
+    bottom = std::min(bottom, (b.y + b.height) / k);
     if (left >= right || top >= bottom) return;
     // Picture pixels to node space: x from the rectangle's left (right when flipped), y up from
     // its bottom (down from its top when flipped).
     auto nodeX = [&](float px) { return _flipX ? _rect.getMaxX() - px : px - _rect.getMinX(); };
     auto nodeY = [&](float py) { return _flipY ? py - _rect.getMinY() : _rect.getMaxY() - py; };
-    const float texW = static_cast<float>(_texture->getPixelsWide());
-    const float texH = static_cast<float>(_texture->getPixelsHigh());
+    const float texW = _texture->getPixelsWide() / k;
+    const float texH = _texture->getPixelsHigh() / k;
     // Texture rows run from the top of the picture, so the top edge has the smaller v.
     // Corners in node space (bottom-left, bottom-right, top-left, top-right), then through the
     // world transform.

@@ -18,7 +18,7 @@ public:
     // A missing or bad picture gives a sprite showing the placeholder (never null).
     static RefPtr<Sprite> create(const std::string& fileName);
     static RefPtr<Sprite> createWithTexture(Texture* texture);
-    static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rectInPixels);
+    static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rectInPoints);
     // A sprite with no picture (draws nothing until given one).
     static RefPtr<Sprite> create();
     bool init() override;
@@ -30,8 +30,9 @@ public:
     Texture* getTexture() const { return _texture.get(); }
     // The file the picture came from ("" for a texture given directly).
     const std::string& getFileName() const { return _fileName; }
-    // Rectangle of the texture in pixels, origin at the top-left of the picture.
-    void setTextureRect(const Rect& rectInPixels);
+    // Rectangle of the texture in points (its content size: pixels over its content scale),
+    // origin at the top-left of the picture.
+    void setTextureRect(const Rect& rectInPoints);
     const Rect& getTextureRect() const { return _rect; }
 
     void setFlippedX(bool f) { _flipX = f; }

@@ -1,9 +1,11 @@
 #include "game/app/GameApplication.h"
 
 #include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/LogoMediator.h"
 #include "game/core/GameSoundManager.h"
+#include "game/toolkit/GameOther.h"
 #include "game/toolkit/HostActivity.h"
 
 engine::GLContextAttrs GameApplication::getGLContextAttrs() const {
@@ -17,6 +19,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     engine::seedRandomFromClock();
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
+    // The pictures are drawn for a 768 x 1024 window; the screens show them at the small scale.
+    engine::TextureCache::getInstance().setLayoutScale(GameOther::getWindowSmallScale());
     director->runWithScene(LogoMediator::createScene());
     HostActivity::get()->attach();
     return true;

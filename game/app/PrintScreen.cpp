@@ -1,5 +1,7 @@
 #include "game/app/PrintScreen.h"
 
+#include <cmath>
+
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
@@ -109,9 +111,15 @@ PrintScreenManager* PrintScreenManager::getInstance() {
 RenderTarget* PrintScreenManager::printScreen() {
     _isSaved = false;
     const Size& win = Director::getInstance()->getWinSize();
-    if (!_printTarget) _printTarget = RenderTarget::create(static_cast<int>(win.width), static_cast<int>(win.height));
-    GameScene* scene = GameScene::gameScene;
     Renderer* renderer = Renderer::current();
+    // The photo has the window's own pixels: a target made before the window grew or shrank
+    // is made again.
+    const float pixels = renderer ? renderer->getWindowPixelScale() : 1;
+    const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
+    if (!_printTarget || _printTarget->getUnits() != Size(static_cast<float>(w), static_cast<float>(h)) ||
+        _printTarget->getPixelsWide() != static_cast<int>(std::lround(w * pixels)))
+        _printTarget = RenderTarget::create(w, h, pixels);
+    GameScene* scene = GameScene::gameScene;
     if (!_printTarget || !scene || !renderer) return _printTarget.get();
 
     _printTarget->begin();

@@ -6,13 +6,19 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/desktop/DesktopHost.h"
+#include "engine/render/Image.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameScene.h"
+#include "game/app/PrintScreen.h"
 #include "game/app/StartScene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,7 +41,11 @@ protected:
         director()->reset();
         FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
         AudioEngine::getInstance().useSilentBackend();
-        host = std::make_unique<DesktopHost>(Size(768, 1024));
+        if (!open(Size(768, 1024))) GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here";
+    }
+    bool open(const Size& size) {
+        host.reset();
+        host = std::make_unique<DesktopHost>(size);
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();  // the GL driver SDL loads keeps allocations the checker cannot name
 #endif
@@ -43,7 +53,7 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
 #endif
-        if (!opened) GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here";
+        return opened;
     }
     void TearDown() override {
         director()->reset();
@@ -106,6 +116,62 @@ TEST_F(DesktopWindowTest, AClickOnABandReachesNothingAndOneOnTheFittedStartButto
     EXPECT_TRUE(start->_isStarted);
     frames(60);
     EXPECT_NE(GameScene::gameScene, nullptr);
+}
+
+// Opened small and then grown, or put full screen, the window draws the frame at its own pixels:
+// the frame read back and a photo taken then have the window's pixel size, and a click lands
+// on the world point under it.
+TEST_F(DesktopWindowTest, AGrownOrFullScreenWindowDrawsAtItsOwnPixelsWithClicksMappedAndPhotosToMatch) {
+    ASSERT_TRUE(open(Size(384, 512)));
+    director()->runWithScene(GameScene::createScene(0, false));
+    frames(2);
+    ASSERT_NE(GameScene::gameScene, nullptr);
+    std::vector<Vec2> began;
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch* t) { return began.push_back(t->getLocation()), false; };
+    director()->getEventDispatcher().addEventListenerWithFixedPriority(touches, -1000);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"grown to 768 x 1024", [&] { SDL_SetWindowSize(host->getWindow(), 768, 1024); }},
+        {"wider, 1200 x 700", [&] { SDL_SetWindowSize(host->getWindow(), 1200, 700); }},
+        {"full screen", [&] { host->setFullscreen(true); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frames(2);
+        EXPECT_EQ(director()->getWinSize(), Size(384, 512));  // the layout keeps its points
+        const Size pixels = host->getWindowPixels();
+        const Rect& placed = host->getPlacement();
+        EXPECT_EQ(placed.size, fitFrame(Size(384, 512), pixels).size);
+        EXPECT_GT(placed.size.height, 512);
+        EXPECT_TRUE(placed.size.width == pixels.width || placed.size.height == pixels.height);
+
+        RefPtr<Image> frame = host->readFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->getWidth(), static_cast<int>(placed.size.width));
+        EXPECT_EQ(frame->getHeight(), static_cast<int>(placed.size.height));
+
+        RenderTarget* photo = PrintScreenManager::getInstance()->printScreen();
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->getPixelsWide(), static_cast<int>(placed.size.width));
+        EXPECT_EQ(photo->getPixelsHigh(), static_cast<int>(placed.size.height));
+        EXPECT_EQ(photo->getContentSize(), Size(384, 512));
+
+        began.clear();
+        const Vec2 target(300, 100);
+        clickWorld(target);
+        ASSERT_EQ(began.size(), 1u);
+        // Within the window pixel the click was rounded to.
+        const float point = 384 / placed.size.width;
+        EXPECT_NEAR(began[0].x, target.x, point);
+        EXPECT_NEAR(began[0].y, target.y, point);
+    }
+    director()->getEventDispatcher().removeEventListener(touches.get());
+    host->setFullscreen(false);
 }
 
 }  // namespace

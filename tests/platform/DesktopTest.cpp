@@ -181,7 +181,7 @@ TEST(DesktopFit, TheFrameKeepsItsProportionsCentredBetweenBands) {
         {{200, 300}, {100, 100}, {16, 0, 67, 100}},         // smaller than opened
     };
     for (const auto& c : cases) {
-        Rect r = engine::DesktopHost::fitFrame(c.frame, c.window);
+        Rect r = engine::fitFrame(c.frame, c.window);
         EXPECT_EQ(r.origin, c.placed.origin) << c.window.width << "x" << c.window.height;
         EXPECT_EQ(r.size, c.placed.size) << c.window.width << "x" << c.window.height;
     }

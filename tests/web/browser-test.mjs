@@ -177,6 +177,48 @@ async function onPhone(browser, port) {
   await context.close();
 }
 
+// A phone (390 x 844 at 3 device pixels a CSS pixel, touch) turned to landscape and back, a
+// window resized, and the screen's density changed: each time the canvas's drawing buffer follows
+// its size on the page times the density (at most 2048 on its longest side), within a frame or two.
+async function phoneTurnsAndResizes(browser, port) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(`http://127.0.0.1:${port}/?seed=${SEED}`);
+  await page.waitForFunction(() => Module.frames >= 2 || document.getElementById("canvas").width > 300, null,
+    { polling: "raf", timeout: 120000 });
+  const cdp = await context.newCDPSession(page);
+  const steps = [
+    ["a phone in portrait", 390, 844, 3],
+    ["turned to landscape", 844, 390, 3],
+    ["turned back", 390, 844, 3],
+    ["a window of 800 x 600", 800, 600, 1],
+    ["maximised to 1920 x 1080", 1920, 1080, 1],
+    ["moved to a screen of density 2", 1920, 1080, 2],
+  ];
+  for (const [what, width, height, density] of steps) {
+    await cdp.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: density, mobile: density > 1 });
+    const want = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      const scale = Math.min(devicePixelRatio, 2048 / Math.max(r.width, r.height));
+      return [Math.round(r.width * scale), Math.round(r.height * scale)];
+    });
+    const got = await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById("canvas");
+      return c.width === w && c.height === h && [c.width, c.height];
+    }, want, { polling: "raf", timeout: 10000 }).then((h) => h.jsonValue()).catch(async () =>
+      fail(`${what}: the drawing buffer stays ${await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return `${c.width}x${c.height}`;
+      })}, not ${want[0]}x${want[1]}`));
+    console.log(`${what}: the drawing buffer is ${got[0]}x${got[1]}`);
+  }
+  if (errors.length) fail(`the phone's page reported errors:\n${errors.join("\n")}`);
+  await context.close();
+}
+
 async function main() {
   const native = nativeShots();
   const server = await servePage(path.join(root, "build/web/page"), 0);
@@ -297,6 +339,7 @@ async function main() {
     await context.close();
 
     await onPhone(browser, server.address().port);
+    await phoneTurnsAndResizes(browser, server.address().port);
     console.log("browser test passed");
   } finally {
     await cleanup();

@@ -136,13 +136,6 @@ DesktopHost::~DesktopHost() {
 
 int DesktopHost::getVideoStartCount() { return g_videoStarts; }
 
-Rect DesktopHost::fitFrame(const Size& frame, const Size& window) {
-    if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return {};
-    const float scale = std::min(window.width / frame.width, window.height / frame.height);
-    const float w = std::max(1.0f, std::round(frame.width * scale)), h = std::max(1.0f, std::round(frame.height * scale));
-    return {std::floor((window.width - w) / 2), std::floor((window.height - h) / 2), w, h};
-}
-
 Size DesktopHost::chooseWindowSize() const {
     if (_requested.width > 0 && _requested.height > 0) return _requested;
     SDL_Rect usable;

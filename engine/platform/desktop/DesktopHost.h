@@ -1,10 +1,11 @@
 #pragma once
 // The desktop platform: an SDL2 window with an OpenGL ES 2 context. The left mouse button is the
 // single finger; Escape and Backspace are the back key; minimising and restoring the window send
-// the application to the background and back. The frame keeps the size the window opened with
+// the application to the background and back. The frame keeps the points the window opened with
 // (the game lays itself out once for it); a resized or full-screen window (F11, or the window
-// manager's own control) shows it scaled to fit, centred between bands of the clear colour, and
-// mouse positions go through the same fit to world points (pixels of the frame, bottom-up).
+// manager's own control) draws it at the window's own pixels, as large as fits and centred
+// between bands of the clear colour (fitFrame), and mouse positions go through the same fit to
+// world points (points of the frame, bottom-up).
 // Frames are drawn on a render thread: the main thread updates the scene and gathers a frame's
 // geometry, and the render thread draws and shows it while the main thread goes on to the
 // next (see RenderThread). See docs/hosts.md.
@@ -33,9 +34,6 @@ public:
     explicit DesktopHost(const Size& windowSize, bool renderThread = true);
     ~DesktopHost() override;
 
-    // Where a frame of `frame` pixels shows in a window of `window` pixels: as large as fits with
-    // its proportions kept, centred, in whole pixels (origin bottom-left).
-    static Rect fitFrame(const Size& frame, const Size& window);
     // How many times SDL's video has been started in this process.
     static int getVideoStartCount();
 

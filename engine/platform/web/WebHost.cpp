@@ -186,8 +186,8 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
         log("web: no canvas \"%s\" to draw into", _canvas.c_str());
         return false;
     }
-    double scale = std::min(emscripten_get_device_pixel_ratio(), kLargestSide / std::max(cssW, cssH));
-    _frame = Size(static_cast<float>(std::lround(cssW * scale)), static_cast<float>(std::lround(cssH * scale)));
+    _frame = drawingBufferSize(cssW, cssH);
+    _buffer = _frame;
     emscripten_set_canvas_element_size(_canvas.c_str(), static_cast<int>(_frame.width), static_cast<int>(_frame.height));
 
     EmscriptenWebGLContextAttributes gl;
@@ -217,6 +217,7 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
     director->setWinSize(_frame);
     _drawer = std::make_unique<SceneDrawer>(*_renderer);
     director->setFrameDrawer(_drawer.get());
+    followCanvas();
     listen();
     log("web: %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width), static_cast<int>(_frame.height),
         cssW, cssH);
@@ -239,11 +240,38 @@ void WebHost::listen() {
     guardHistory();
 }
 
+Size WebHost::drawingBufferSize(double cssW, double cssH) {
+    const double scale = std::min(emscripten_get_device_pixel_ratio(), kLargestSide / std::max({cssW, cssH, 1.0}));
+    return Size(static_cast<float>(std::max(1L, std::lround(cssW * scale))),
+                static_cast<float>(std::max(1L, std::lround(cssH * scale))));
+}
+
+// The canvas's size on the page and the screen's density change with a resize, a rotation, a
+// zoom or a move to another screen; the drawing buffer follows them, so every frame is drawn
+// at the screen's own pixels. The frame keeps its points and is fitted into the buffer.
+void WebHost::followCanvas() {
+    double cssW = 0, cssH = 0;
+    if (!_renderer || emscripten_get_element_css_size(_canvas.c_str(), &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssW < 1 || cssH < 1)
+        return;
+    const Size buffer = drawingBufferSize(cssW, cssH);
+    if (buffer == _buffer && _placement.size.width > 0) return;
+    _buffer = buffer;
+    emscripten_set_canvas_element_size(_canvas.c_str(), static_cast<int>(buffer.width), static_cast<int>(buffer.height));
+    _placement = fitFrame(_frame, _buffer);
+    _renderer->setWindowPlacement(_placement);
+}
+
 Vec2 WebHost::toWorld(double cssX, double cssY) const {
     double cssW = 1, cssH = 1;
     emscripten_get_element_css_size(_canvas.c_str(), &cssW, &cssH);
-    double sx = _frame.width / std::max(cssW, 1.0), sy = _frame.height / std::max(cssH, 1.0);
-    return {static_cast<float>(cssX * sx), static_cast<float>(_frame.height - cssY * sy)};
+    // Page pixels to buffer pixels (y up), then through the frame's place in the buffer.
+    const double px = cssX * _buffer.width / std::max(cssW, 1.0);
+    const double py = _buffer.height - cssY * _buffer.height / std::max(cssH, 1.0);
+    const Rect& r = _placement;
+    if (r.size.width <= 0 || r.size.height <= 0) return {static_cast<float>(px), static_cast<float>(py)};
+    return {static_cast<float>((px - r.origin.x) * _frame.width / r.size.width),
+            static_cast<float>((py - r.origin.y) * _frame.height / r.size.height)};
 }
 
 void WebHost::fingerDown(double cssX, double cssY) {
@@ -303,6 +331,7 @@ void WebHost::pageHidden(bool hidden) {
 
 bool WebHost::processEvents(Application& app) {
     _app = &app;
+    followCanvas();
     return true;
 }
 
@@ -317,7 +346,9 @@ float WebHost::waitForNextFrame(double interval) {
 RefPtr<Image> WebHost::readFrame() {
     if (!_renderer) return nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return _renderer->readPixels(0, 0, static_cast<int>(_frame.width), static_cast<int>(_frame.height));
+    const Rect& r = _placement;
+    return _renderer->readPixels(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                                 static_cast<int>(r.size.height));
 }
 
 bool pageParameter(const char* name, std::string& value) {

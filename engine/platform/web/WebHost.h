@@ -1,8 +1,10 @@
 #pragma once
 // The browser platform: WebGL 1 on a page's canvas through emscripten's html5.h. The canvas keeps
 // the design's 3 : 4 portrait aspect and fills as much of the page as it can (the page's style
-// does the fitting); its drawing buffer is its size on screen times devicePixelRatio, fixed at
-// launch because the game places its layouts once. The mouse's left button and the first finger
+// does the fitting); its drawing buffer is its size on screen times devicePixelRatio, and
+// follows it after a resize, a rotation or a change of density. The frame keeps the points it
+// had at launch (the game places its layouts once) and is drawn at the buffer's own pixels, as
+// large as fits, between bands where the shapes differ. The mouse's left button and the first finger
 // of a touch are the one finger; Escape and Backspace are the back key; hiding the page (another
 // tab, a phone's home button) sends the application to the background. The browser calls every
 // frame (requestAnimationFrame), so the host never waits. See docs/hosts.md.
@@ -43,11 +45,18 @@ public:
 
 private:
     void listen();
+    // The drawing buffer for a canvas of cssW x cssH page pixels: times devicePixelRatio, at
+    // most kLargestSide on its longest side.
+    static Size drawingBufferSize(double cssW, double cssH);
+    void followCanvas();
     Vec2 toWorld(double cssX, double cssY) const;
 
     std::string _canvas;
     int _context = 0;
     Size _frame;
+    // The drawing buffer's size now, and where the frame shows in it.
+    Size _buffer;
+    Rect _placement;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<SceneDrawer> _drawer;
     Application* _app = nullptr;
