@@ -67,9 +67,15 @@ void PrintScreen::onRun() {
         shot->setPosition(W / 2, H / 2 + 25 * b.y);
         shot->setScale(0.85f);
     }
-    _closeButton = addSprite(this, "print_close.png", {0.5f, 0.5f}, {W - 30 * b.x, H - 30 * b.y});
-    _emailButton = addSprite(this, "print_email.png", {0, 0}, {60 * b.x, 45 * b.y});
-    _saveButton = addSprite(this, "print_photos.png", {1, 0}, {W - 60 * b.x, 45 * b.y});
+    // The buttons are sized by the small scale, as the menu's are, and placed by the frame's
+    // unit, which grows at least as fast: they keep apart and inside the window on every shape.
+    // Save and send stand below the snapshot (whose lower edge, with the logo in its corner, is
+    // 0.075 H + 25 by up), the close button in the top right corner.
+    const float ss = GameOther::getWindowSmallScale();
+    _closeButton = addSprite(this, "print_close.png", {1, 1}, {W - kCornerInset * b.x, H - kCornerInset * b.y});
+    _emailButton = addSprite(this, "print_email.png", {0, 0}, {60 * b.x, kButtonsBottom * b.y});
+    _saveButton = addSprite(this, "print_photos.png", {1, 0}, {W - 60 * b.x, kButtonsBottom * b.y});
+    for (Sprite* button : {_closeButton, _emailButton, _saveButton}) button->setScale(ss);
 }
 
 bool PrintScreen::onTouchBegan(Touch* touch) {

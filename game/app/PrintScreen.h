@@ -21,6 +21,11 @@ public:
     engine::Sprite* _saveButton = nullptr;
     engine::Sprite* _emailButton = nullptr;
 
+    // Where the buttons stand, in the frame's unit: the close button's top right corner this
+    // far in from the window's, save and send this far above its bottom.
+    static constexpr float kCornerInset = 12;
+    static constexpr float kButtonsBottom = 16;
+
 private:
     static constexpr int TAG_CLOSING = 1601;
 };

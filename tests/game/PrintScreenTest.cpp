@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/render/Image.h"
 #include "engine/scene/RenderTarget.h"
@@ -174,6 +176,55 @@ TEST_F(PhotoTest, TouchesNeverReachTheGameAndNoPathMeansNoHostCall) {
     wait(0.3f);
     EXPECT_TRUE(rec.contains("no picture path"));
     EXPECT_EQ(host.count("savePrintScreen"), 0u);
+}
+
+// The buttons are placed and sized in the frame's units on every window: apart from each other
+// and from the logo in the snapshot's corner, inside the window, and the close button at least
+// as large as a menu button.
+TEST_F(PhotoTest, ButtonsKeepApartInsideTheWindowAndTheCloseButtonIsAMenuButtonsSize) {
+    for (const Size win : {Size(384, 512), Size(768, 1024), Size(1536, 2048), Size(525, 700)}) {
+        SCOPED_TRACE(std::to_string(int(win.width)) + "x" + std::to_string(int(win.height)));
+        setWindow(win.width, win.height);
+        PrintScreen* photo = openPhotoPage(0);
+        ASSERT_NE(photo, nullptr);
+        RenderTarget* shot = nullptr;
+        for (const auto& c : photo->getChildren())
+            if (auto* t = dynamic_cast<RenderTarget*>(c.get())) shot = t;
+        ASSERT_NE(shot, nullptr);
+        // The logo as the snapshot shows it: its box in the picture, through the snapshot's place.
+        const float bx = win.width / 768, by = win.height / 1024, ss = std::min(bx, by);
+        const Rect inPicture(win.width - 10 * bx - 170 * ss, 10 * by, 170 * ss, 62 * ss);
+        const Vec2 a = shot->convertToWorldSpace(inPicture.origin);
+        const Vec2 b = shot->convertToWorldSpace({inPicture.getMaxX(), inPicture.getMaxY()});
+        const Rect logo(a.x, a.y, b.x - a.x, b.y - a.y);
+
+        const struct {
+            const char* name;
+            Rect box;
+        } parts[] = {{"close", photo->_closeButton->getBoundingBox()},
+                     {"save", photo->_saveButton->getBoundingBox()},
+                     {"send", photo->_emailButton->getBoundingBox()},
+                     {"logo", logo}};
+        for (const auto& p : parts) {
+            EXPECT_GE(p.box.getMinX(), 0) << p.name;
+            EXPECT_GE(p.box.getMinY(), 0) << p.name;
+            EXPECT_LE(p.box.getMaxX(), win.width) << p.name;
+            EXPECT_LE(p.box.getMaxY(), win.height) << p.name;
+            for (const auto& q : parts)
+                if (&p < &q) EXPECT_FALSE(p.box.intersectsRect(q.box)) << p.name << " overlaps " << q.name;
+        }
+        const Rect menu = MenuLayer::XMenuSprite->getBoundingBox();
+        EXPECT_GE(parts[0].box.size.width, menu.size.width - 0.5f);
+        EXPECT_GE(parts[0].box.size.height, menu.size.height - 0.5f);
+
+        // A tap a fifth of the button's width from its centre still closes the page.
+        const Vec2 centre(parts[0].box.getMidX(), parts[0].box.getMidY());
+        tap({centre.x + parts[0].box.size.width / 5, centre.y - parts[0].box.size.height / 5});
+        frames(2);
+        EXPECT_TRUE(page()->isVisible());
+        GameTest::TearDown();
+        GameTest::SetUp();
+    }
 }
 
 }  // namespace

@@ -121,9 +121,8 @@ BUTTONS = {
     "anniu8": ("sky", "photo", 1.0),
     "anniu9": ("gold", "star", 1.0),          # the hidden fifth fold-out button
     "anniu10": ("peach", "home", 1.0),
-    # The photo page's close button sits 30 px from the top right corner, centred there: at
-    # 56 px it stays inside the window.
-    "print_close": ("rose", "close", 0.54),
+    # The photo page's close button: a menu button's size, in the top right corner.
+    "print_close": ("rose", "close", 1.0),
 }
 
 if __name__ == "__main__":
