@@ -1,5 +1,10 @@
 # Bakes assets/ into ${GLIMMORA_RES_DIR}, one flat folder the game reads by bare file name:
 #   assets/svg/**/NAME.svg          -> NAME.png        (rsvg-convert, at the SVG's own pixel size)
+#                                   -> 2x/NAME.webp    (the same drawing at twice the pixels,
+#                                                       lossless WebP, for screens drawn at
+#                                                       more than 1.25 pixels a design pixel;
+#                                                       not for the full-screen pictures of
+#                                                       svg/screens/, below)
 #   assets/layouts/*.csb            -> copied
 #   assets/skeletons/*.json, *.atlas -> copied
 #   assets/particles/*.plist        -> copied
@@ -11,13 +16,14 @@
 # and test program of the project depends on it.
 
 find_program(GLIMMORA_RSVG rsvg-convert REQUIRED)
+find_program(GLIMMORA_CWEBP cwebp REQUIRED)
 find_program(GLIMMORA_SOX sox REQUIRED)
 find_program(GLIMMORA_LAME lame REQUIRED)
 find_program(GLIMMORA_BASH bash REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(_assets_src ${CMAKE_SOURCE_DIR}/assets)
-file(MAKE_DIRECTORY ${GLIMMORA_RES_DIR})
+file(MAKE_DIRECTORY ${GLIMMORA_RES_DIR} ${GLIMMORA_RES_DIR}/2x ${CMAKE_BINARY_DIR}/assets-2x)
 set(_assets_outputs "")
 
 # Two sources may never give the same resource name: the game could load either.
@@ -39,6 +45,22 @@ foreach(svg ${_assets_svgs})
     DEPENDS ${svg}
     COMMENT "bake ${name}.png" VERBATIM)
   list(APPEND _assets_outputs ${out})
+  # The 2x picture is drawn from the SVG at twice its size (never the 1x picture enlarged);
+  # the PNG between rsvg-convert and cwebp stays out of the resources. The full-screen
+  # backgrounds have none: soft and without outlines by design, they gain least from it and
+  # would take a quarter of a screen's texture memory at 2x.
+  if(svg MATCHES "/svg/screens/")
+    continue()
+  endif()
+  set(out2 ${GLIMMORA_RES_DIR}/2x/${name}.webp)
+  set(between ${CMAKE_BINARY_DIR}/assets-2x/${name}.png)
+  add_custom_command(OUTPUT ${out2}
+    COMMAND ${GLIMMORA_RSVG} --zoom=2 --format=png --output=${between} ${svg}
+    COMMAND ${GLIMMORA_CWEBP} -quiet -lossless -z 6 ${between} -o ${out2}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${between}
+    DEPENDS ${svg}
+    COMMENT "bake 2x/${name}.webp" VERBATIM)
+  list(APPEND _assets_outputs ${out2})
 endforeach()
 
 file(GLOB _assets_copies CONFIGURE_DEPENDS

@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <png.h>
+#include <webp/decode.h>
 
 #include <cstring>
 
@@ -33,7 +34,53 @@ RefPtr<Image> Image::createFromFile(const std::string& name) {
         log("picture \"%s\": file not found or unreadable", name.c_str());
         return nullptr;
     }
-    return createFromPNGData(bytes.data(), bytes.size(), name);
+    return createFromData(bytes.data(), bytes.size(), name);
+}
+
+bool Image::isWebP(const uint8_t* data, size_t length) {
+    return data && length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
+}
+
+RefPtr<Image> Image::createFromData(const uint8_t* data, size_t length, const std::string& nameForLog) {
+    return isWebP(data, length) ? createFromWebPData(data, length, nameForLog) : createFromPNGData(data, length, nameForLog);
+}
+
+bool Image::fitsBudget(uint64_t width, uint64_t height, const std::string& nameForLog) {
+    const int largest = getLargestSide();
+    if (width == 0 || height == 0 || width > static_cast<uint64_t>(largest) || height > static_cast<uint64_t>(largest)) {
+        log("picture \"%s\": %llu x %llu is larger than the largest picture drawn here (%d x %d)", nameForLog.c_str(),
+            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), largest, largest);
+        return false;
+    }
+    // And no picture takes more memory than an 8192 x 8192 one, whatever the context allows.
+    const uint64_t decodedBytes = width * height * 4;
+    if (decodedBytes > DECODED_BUDGET_BYTES) {
+        log("picture \"%s\": %llu x %llu would take %llu MiB, more than the %llu MiB a picture may take",
+            nameForLog.c_str(), static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+            static_cast<unsigned long long>(decodedBytes >> 20),
+            static_cast<unsigned long long>(DECODED_BUDGET_BYTES >> 20));
+        return false;
+    }
+    return true;
+}
+
+// libwebp reads the size from the header first, so a picture too large is refused before any
+// pixel is allocated; the decoder writes straight (unpremultiplied) RGBA rows from the top.
+RefPtr<Image> Image::createFromWebPData(const uint8_t* data, size_t length, const std::string& nameForLog) {
+    WebPBitstreamFeatures features;
+    if (!data || WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) {
+        log("picture \"%s\": not a readable WebP", nameForLog.c_str());
+        return nullptr;
+    }
+    if (features.width <= 0 || features.height <= 0 ||
+        !fitsBudget(static_cast<uint64_t>(features.width), static_cast<uint64_t>(features.height), nameForLog))
+        return nullptr;
+    RefPtr<Image> image = makeRef<Image>(features.width, features.height);
+    if (!WebPDecodeRGBAInto(data, length, image->getData(), image->getDataLen(), features.width * 4)) {
+        log("picture \"%s\": corrupt WebP data", nameForLog.c_str());
+        return nullptr;
+    }
+    return image;
 }
 
 // libpng's simplified API converts palette, grey, 16-bit and missing alpha to RGBA 8-8-8-8
@@ -48,11 +95,7 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
         return nullptr;
     }
     png.format = PNG_FORMAT_RGBA;
-    const int largest = getLargestSide();
-    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(largest) ||
-        png.height > static_cast<png_uint_32>(largest)) {
-        log("picture \"%s\": %u x %u is larger than the largest picture drawn here (%d x %d)", nameForLog.c_str(),
-            png.width, png.height, largest, largest);
+    if (!fitsBudget(png.width, png.height, nameForLog)) {
         png_image_free(&png);
         return nullptr;
     }
@@ -64,15 +107,6 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
     if (leastPacked > length) {
         log("picture \"%s\": its header claims %u x %u, more than its %zu bytes can hold", nameForLog.c_str(),
             png.width, png.height, length);
-        png_image_free(&png);
-        return nullptr;
-    }
-    // And no picture takes more memory than an 8192 x 8192 one, whatever the context allows.
-    const uint64_t decodedBytes = static_cast<uint64_t>(png.width) * png.height * 4;
-    if (decodedBytes > DECODED_BUDGET_BYTES) {
-        log("picture \"%s\": %u x %u would take %llu MiB, more than the %llu MiB a picture may take", nameForLog.c_str(),
-            png.width, png.height, static_cast<unsigned long long>(decodedBytes >> 20),
-            static_cast<unsigned long long>(DECODED_BUDGET_BYTES >> 20));
         png_image_free(&png);
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Decoded pictures in memory: RGBA 8-8-8-8, straight (not premultiplied) alpha, rows from the
-// top. PNG in and out through libpng.
+// top. PNG in and out through libpng; WebP (lossless or not, with alpha) in through libwebp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +17,13 @@ public:
     // A picture wider or taller than getLargestSide() is refused before it is decoded, and so are
     // a header that claims more pixels than the file's bytes could hold and a picture that would
     // take more than DECODED_BUDGET_BYTES.
+    // The file may be a PNG or a WebP whatever its name says: the first bytes tell.
     static RefPtr<Image> createFromFile(const std::string& name);
+    static RefPtr<Image> createFromData(const uint8_t* data, size_t length, const std::string& nameForLog);
     static RefPtr<Image> createFromPNGData(const uint8_t* data, size_t length, const std::string& nameForLog);
+    static RefPtr<Image> createFromWebPData(const uint8_t* data, size_t length, const std::string& nameForLog);
+    // The bytes start as a WebP file does ("RIFF", a size, "WEBP").
+    static bool isWebP(const uint8_t* data, size_t length);
 
     // The largest side a picture may have: the current GL context's largest texture, or 8192
     // (what phones commonly take) without a context.
@@ -42,6 +47,9 @@ public:
     Image(int width, int height);
 
 private:
+    // False, with a log line, for a size larger than getLargestSide() or DECODED_BUDGET_BYTES.
+    static bool fitsBudget(uint64_t width, uint64_t height, const std::string& nameForLog);
+
     int _width = 0, _height = 0;
     std::vector<uint8_t> _data;
 };

@@ -28,10 +28,19 @@ float TextureCache::getDrawingScale() const {
 
 bool TextureCache::usesLargerSet() const { return getDrawingScale() > kLargerSetAbove; }
 
+std::string TextureCache::largerPicture(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const FileUtils& files = FileUtils::getInstance();
+    for (const std::string& candidate : {kLargerSetFolder + stem + ".webp", kLargerSetFolder + name})
+        if (files.isFileExist(candidate)) return candidate;
+    return "";
+}
+
 RefPtr<Image> TextureCache::loadPicture(const std::string& name, float& scale) const {
     scale = 1;
-    const std::string larger = std::string(kLargerSetFolder) + name;
-    if (usesLargerSet() && FileUtils::getInstance().isFileExist(larger))
+    const std::string larger = usesLargerSet() ? largerPicture(name) : "";
+    if (!larger.empty())
         if (RefPtr<Image> image = Image::createFromFile(larger)) {
             scale = 2;
             return image;
@@ -185,7 +194,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     // The page of the larger set has the atlas's size times its scale; the rectangle scales
     // with it.
     float scale = 1;
-    const bool larger = usesLargerSet() && FileUtils::getInstance().isFileExist(kLargerSetFolder + pageFile);
+    const bool larger = usesLargerSet() && !largerPicture(pageFile).empty();
     if (!page || (larger && page->getWidth() == pageWidth))
         page = loadPicture(pageFile, scale);
     else

@@ -29,7 +29,8 @@ public:
     static TextureCache& getInstance();
 
     // Pictures come in two sets: the 1x set, drawn for the layouts' own points, and the 2x set
-    // (the same names under kLargerSetFolder), the same art at twice the pixels. A picture of
+    // under kLargerSetFolder, the same art at twice the pixels: "2x/NAME.webp" for "NAME.png"
+    // (or "2x/NAME.png"). A picture of
     // the 2x set has content scale 2, so it shows at its 1x twin's size and every size,
     // position and hit test stays the same. The cache loads from the 2x set while the drawing
     // scale (window pixels per 1x picture pixel: the layout scale times the window's pixels a
@@ -106,6 +107,8 @@ public:
     static constexpr long long kDesktopBudgetBytes = 768LL << 20;
 
 private:
+    // The file of the 2x set that stands for `name`; empty when it has none.
+    static std::string largerPicture(const std::string& name);
     // The file's picture from the set in use, and its content scale.
     RefPtr<Image> loadPicture(const std::string& name, float& scale) const;
     // One shared texture that small pictures are packed into. `free` holds the largest empty

@@ -186,6 +186,8 @@ async function phoneTurnsAndResizes(browser, port) {
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  // A picture the game cannot read (a WebP of the 2x set among them) is a log line naming it.
+  page.on("console", (m) => { if (/^picture "/.test(m.text())) errors.push(m.text()); });
   await page.goto(`http://127.0.0.1:${port}/?seed=${SEED}`);
   await page.waitForFunction(() => Module.frames >= 2 || document.getElementById("canvas").width > 300, null,
     { polling: "raf", timeout: 120000 });

@@ -299,7 +299,9 @@ void DesktopHost::handle(const SDL_Event& e, Application& app) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(app);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground(app);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updatePlacement();
+            // A move to a screen of another density changes the drawable pixels, not the size.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                updatePlacement();
             break;
         // What SDL sends where the platform itself moves the program out of sight (phones).
         case SDL_APP_DIDENTERBACKGROUND:

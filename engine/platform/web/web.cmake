@@ -1,9 +1,10 @@
 # The browser build, configured by tools/web/build with emcmake: the engine and the game compiled
-# to WebAssembly, drawn with WebGL 1 (html5.h), sound through Web Audio. zlib, libpng and pugixml
-# are compiled here from the Debian source packages the script unpacked into GLIMMORA_WEB_DEPS;
+# to WebAssembly, drawn with WebGL 1 (html5.h), sound through Web Audio. zlib, libpng, pugixml and
+# libwebp's decoder are compiled here from the Debian source packages the script unpacked into
+# GLIMMORA_WEB_DEPS;
 # nlohmann-json is header-only and comes from the machine's package. The page (index.html,
 # glimmora.js, glimmora.wasm and glimmora.data, the baked resources) lands in build/web/page.
-set(GLIMMORA_WEB_DEPS "" CACHE PATH "folder holding the unpacked zlib, libpng1.6 and pugixml sources")
+set(GLIMMORA_WEB_DEPS "" CACHE PATH "folder holding the unpacked zlib, libpng1.6, pugixml and libwebp sources")
 
 function(_web_source_dir var pattern)
   file(GLOB dirs LIST_DIRECTORIES true "${GLIMMORA_WEB_DEPS}/${pattern}")
@@ -17,6 +18,7 @@ endfunction()
 _web_source_dir(ZLIB_SRC "zlib-*")
 _web_source_dir(PNG_SRC "libpng1.6-*")
 _web_source_dir(PUGIXML_SRC "pugixml-*")
+_web_source_dir(WEBP_SRC "libwebp-*")
 
 set(_web_flags -O2 -fexceptions)
 add_compile_options(${_web_flags})
@@ -40,6 +42,12 @@ target_include_directories(web_png PUBLIC ${PNG_SRC} ${_png_conf})
 target_compile_options(web_png PRIVATE -w)
 target_link_libraries(web_png PUBLIC web_zlib)
 
+# Only what decoding takes: the decoder, its DSP functions and utilities (plain C, no threads).
+file(GLOB _webp_sources ${WEBP_SRC}/src/dec/*.c ${WEBP_SRC}/src/dsp/*.c ${WEBP_SRC}/src/utils/*.c)
+add_library(web_webp STATIC ${_webp_sources})
+target_include_directories(web_webp PUBLIC ${WEBP_SRC}/src PRIVATE ${WEBP_SRC})
+target_compile_options(web_webp PRIVATE -w)
+
 add_library(web_pugixml STATIC ${PUGIXML_SRC}/src/pugixml.cpp)
 target_include_directories(web_pugixml PUBLIC ${PUGIXML_SRC}/src)
 
@@ -55,7 +63,7 @@ list(FILTER ENGINE_SOURCES EXCLUDE REGEX
   "/engine/platform/(desktop|headless)/|/engine/platform/Launcher\\.cpp$|/engine/audio/MixerAudioBackend\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${_json_dir})
-target_link_libraries(engine PUBLIC web_png web_zlib web_pugixml)
+target_link_libraries(engine PUBLIC web_png web_webp web_zlib web_pugixml)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/game/host/jni/")

@@ -1,0 +1,210 @@
+// The two picture sets: the same screens drawn at 768 x 1024 from the 1x set and at 1536 x 2048
+// from the 2x set. The layout does not change (the larger frame halved matches the smaller one),
+// the larger frame takes its pictures from the 2x set, and its edges are sharper than those of
+// the 1x frame magnified to its size.
+#include <gtest/gtest.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonNode.h"
+#include "engine/ui/LayoutReader.h"
+#include "render/RenderSupport.h"
+
+using namespace engine;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    const char* layout;
+    // A skeleton put into a node of the layout, and where.
+    const char* skeleton;
+    const char* node;
+    Vec2 position;
+};
+
+const Screen kScreens[] = {
+    {"start", "bg_start.csb", "kaichang_biaoti", "title_node", {384, 512}},
+    {"spa", "mask.csb", nullptr, nullptr, {}},
+};
+
+Node* findNode(Node* n, const std::string& name) {
+    for (const auto& c : n->getChildren()) {
+        if (c->getName() == name) return c.get();
+        if (Node* found = findNode(c.get(), name)) return found;
+    }
+    return nullptr;
+}
+
+float largestContentScale(const Node& n) {
+    float scale = 0;
+    if (auto* sprite = dynamic_cast<const Sprite*>(&n); sprite && sprite->getTexture())
+        scale = sprite->getTexture()->getContentScale();
+    for (const auto& c : n.getChildren()) scale = std::max(scale, largestContentScale(*c));
+    return scale;
+}
+
+// The frame halved: each pixel the mean of a 2 x 2 block.
+RefPtr<Image> halved(const Image& big) {
+    RefPtr<Image> small = Image::create(big.getWidth() / 2, big.getHeight() / 2);
+    for (int y = 0; y < small->getHeight(); ++y)
+        for (int x = 0; x < small->getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+                small->pixel(x, y)[c] = static_cast<uint8_t>(
+                    (big.pixel(2 * x, 2 * y)[c] + big.pixel(2 * x + 1, 2 * y)[c] + big.pixel(2 * x, 2 * y + 1)[c] +
+                     big.pixel(2 * x + 1, 2 * y + 1)[c] + 2) /
+                    4);
+    return small;
+}
+
+// The frame magnified twice, bilinearly (pixel centres kept), as a window twice the frame's size
+// shows a frame drawn at its points.
+RefPtr<Image> doubled(const Image& small) {
+    RefPtr<Image> big = Image::create(small.getWidth() * 2, small.getHeight() * 2);
+    auto clampX = [&](int x) { return std::max(0, std::min(small.getWidth() - 1, x)); };
+    auto clampY = [&](int y) { return std::max(0, std::min(small.getHeight() - 1, y)); };
+    for (int y = 0; y < big->getHeight(); ++y)
+        for (int x = 0; x < big->getWidth(); ++x) {
+            const float sx = (x + 0.5f) / 2 - 0.5f, sy = (y + 0.5f) / 2 - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const float fx = sx - x0, fy = sy - y0;
+            for (int c = 0; c < 4; ++c) {
+                const float top = small.pixel(clampX(x0), clampY(y0))[c] * (1 - fx) + small.pixel(clampX(x0 + 1), clampY(y0))[c] * fx;
+                const float bottom =
+                    small.pixel(clampX(x0), clampY(y0 + 1))[c] * (1 - fx) + small.pixel(clampX(x0 + 1), clampY(y0 + 1))[c] * fx;
+                big->pixel(x, y)[c] = static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    return big;
+}
+
+// Edge sharpness: the mean of the steepest tenth of the brightness steps between neighbouring
+// pixels (a soft edge spreads one step over several pixels, a sharp one keeps it in one).
+double edgeSharpness(const Image& frame) {
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = frame.pixel(x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    std::vector<double> steps;
+    for (int y = 0; y + 1 < frame.getHeight(); ++y)
+        for (int x = 0; x + 1 < frame.getWidth(); ++x) {
+            const double d = std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
+            if (d > 4) steps.push_back(d);
+        }
+    if (steps.empty()) return 0;
+    const size_t tenth = std::max<size_t>(1, steps.size() / 10);
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(tenth), steps.end(), std::greater<double>());
+    double sum = 0;
+    for (size_t i = 0; i < tenth; ++i) sum += steps[i];
+    return sum / static_cast<double>(tenth);
+}
+
+class PictureSetTest : public rendertest::RenderTest {
+protected:
+    void TearDown() override {
+        TextureCache::getInstance().setLayoutScale(1);
+        TextureCache::getInstance().removeAllTextures();
+        rendertest::RenderTest::TearDown();
+    }
+    // The screen drawn on a window `scale` times the design's size, the layout scaled to it as
+    // the game scales its screens; `contentScale` is the largest of its sprites' pictures.
+    RefPtr<Image> draw(const Screen& screen, int scale, float& contentScale) {
+        resizeFrame(768 * scale, 1024 * scale);
+        FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+        TextureCache& cache = TextureCache::getInstance();
+        cache.removeAllTextures();
+        cache.setLayoutScale(static_cast<float>(scale));
+        auto root = LayoutReader::createNodeWithFile(screen.layout);
+        EXPECT_TRUE(root);
+        if (!root) return nullptr;
+        root->setScale(static_cast<float>(scale));
+        if (screen.skeleton) {
+            Node* parent = findNode(root.get(), screen.node);
+            EXPECT_NE(parent, nullptr);
+            auto sk = SkeletonNode::create(std::string(screen.skeleton) + ".json", std::string(screen.skeleton) + ".atlas");
+            EXPECT_TRUE(sk && sk->getSkeleton());
+            if (!parent || !sk) return nullptr;
+            sk->setPosition(screen.position);
+            sk->update(0);
+            parent->addChild(sk);
+        }
+        contentScale = largestContentScale(*root);
+        auto scene = Scene::create();
+        scene->addChild(root);
+        Director::getInstance()->runWithScene(scene);
+        return drawFrame();
+    }
+};
+
+TEST_F(PictureSetTest, TheLargerFrameDrawsTheSameScreenFromTheLargerSetAndSharper) {
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        float oneScale = 0, twoScale = 0;
+        RefPtr<Image> one = draw(screen, 1, oneScale);
+        RefPtr<Image> two = draw(screen, 2, twoScale);
+        ASSERT_TRUE(one && two);
+        EXPECT_EQ(oneScale, 1);
+        EXPECT_EQ(twoScale, 2);
+
+        // Halved, the 2x frame is the 1x frame but for edge pixels.
+        RefPtr<Image> half = halved(*two);
+        size_t off = 0;
+        double sum = 0;
+        for (int y = 0; y < one->getHeight(); ++y)
+            for (int x = 0; x < one->getWidth(); ++x) {
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(one->pixel(x, y)[c] - half->pixel(x, y)[c]);
+                    sum += d;
+                    worst = std::max(worst, d);
+                }
+                if (worst > 48) ++off;
+            }
+        const double pixels = static_cast<double>(one->getWidth()) * one->getHeight();
+        EXPECT_LT(off / pixels, 0.01) << "share of pixels that differ";
+        EXPECT_LT(sum / (3 * pixels), 3.0) << "mean difference";
+
+        const double sharp = edgeSharpness(*two), soft = edgeSharpness(*doubled(*one));
+        std::printf("%s: edge sharpness %.1f at 2x against %.1f for the 1x frame magnified (%.2f times)\n", screen.name,
+                    sharp, soft, sharp / soft);
+        EXPECT_GT(sharp, soft * 1.1);
+    }
+}
+
+// Each picture of the 2x set has exactly twice the pixels of its 1x twin on both sides (an
+// atlas page of another size would lose its regions), and decodes.
+TEST(PictureSet, EveryLargerPictureIsTwiceItsTwin) {
+    FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+    const std::string folder = std::string(GLIMMORA_RES_DIR) + "/" + TextureCache::kLargerSetFolder;
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        SCOPED_TRACE(file);
+        ASSERT_EQ(entry.path().extension(), ".webp");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileUtils::getInstance().readBytes(TextureCache::kLargerSetFolder + file, bytes));
+        int w = 0, h = 0;
+        ASSERT_TRUE(WebPGetInfo(bytes.data(), bytes.size(), &w, &h));
+        RefPtr<Image> twin = Image::createFromFile(entry.path().stem().string() + ".png");
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(w, 2 * twin->getWidth());
+        EXPECT_EQ(h, 2 * twin->getHeight());
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
