@@ -1,5 +1,6 @@
 // PNG decoding and encoding, and what a bad picture turns into.
 #include <png.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -210,6 +211,55 @@ TEST_F(PictureLimits, PicturesLargerThanTheContextTakesOrThanTheirBytesHoldAreRe
     Renderer::setCurrent(r);
     EXPECT_EQ(log.count("8192"), 1);
     TextureCache::getInstance().removeAllTextures();
+}
+
+// WebP files read as PNGs do, whatever their name: a lossless one gives back the picture it was
+// made from; a cut, damaged or oversized one gives null and one log line naming the file.
+TEST(Image, WebPReadsLikePngWhateverItsName) {
+    const std::string dir = scratchDir();
+    RefPtr<Image> card = makeCard();
+    uint8_t* out = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(card->getData(), card->getWidth(), card->getHeight(), card->getWidth() * 4, &out);
+    ASSERT_GT(size, 0u);
+    const std::vector<uint8_t> webp(out, out + size);
+    WebPFree(out);
+    writeAll(dir + "/card_as_png.png", webp);
+    writeAll(dir + "/card.webp", webp);
+    FileUtils::getInstance().setSearchPaths({dir});
+    for (const char* name : {"card_as_png.png", "card.webp"}) {
+        RefPtr<Image> back = Image::createFromFile(name);
+        ASSERT_TRUE(back) << name;
+        ASSERT_EQ(back->getWidth(), card->getWidth());
+        ASSERT_EQ(back->getHeight(), card->getHeight());
+        // Lossless: every visible pixel is the same (a transparent one may lose its colour).
+        for (int y = 0; y < card->getHeight(); ++y)
+            for (int x = 0; x < card->getWidth(); ++x) {
+                const uint8_t *a = card->pixel(x, y), *b = back->pixel(x, y);
+                ASSERT_EQ(a[3], b[3]) << x << "," << y;
+                if (a[3]) ASSERT_EQ(0, std::memcmp(a, b, 3)) << x << "," << y;
+            }
+    }
+
+    std::vector<uint8_t> truncated(webp.begin(), webp.begin() + static_cast<std::ptrdiff_t>(webp.size() / 2));
+    std::vector<uint8_t> damaged = webp;
+    for (size_t i = 30; i < damaged.size(); ++i) damaged[i] ^= 0x5a;
+    // A lossless header (VP8L) claiming 16384 x 16384 in a few bytes.
+    std::vector<uint8_t> claims = {'R', 'I', 'F', 'F', 26, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 14, 0, 0, 0, 0x2f};
+    const uint32_t bits = (16383u) | (16383u << 14) | (1u << 28);
+    for (int i = 0; i < 4; ++i) claims.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    claims.resize(34, 0);
+    writeAll(dir + "/truncated.webp", truncated);
+    writeAll(dir + "/damaged.webp", damaged);
+    writeAll(dir + "/claims.webp", claims);
+    for (const char* name : {"truncated.webp", "damaged.webp", "claims.webp"}) {
+        LogCapture log;
+        EXPECT_FALSE(Image::createFromFile(name)) << name;
+        EXPECT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_EQ(log.count(name), 1) << name;
+    }
+    LogCapture log;
+    Image::createFromFile("claims.webp");
+    EXPECT_EQ(log.count("larger than the largest picture"), 1) << (log.lines().empty() ? "" : log.lines()[0]);
 }
 
 }  // namespace
