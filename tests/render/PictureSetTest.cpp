@@ -184,6 +184,32 @@ TEST_F(PictureSetTest, TheLargerFrameDrawsTheSameScreenFromTheLargerSetAndSharpe
     }
 }
 
+// The drawing scale is the layout's scale times the window's pixels a point: a 768 x 1024 frame
+// shown on 1536 x 2048 window pixels (a window grown or put full screen) loads the 2x set, at
+// 1.25 and below the 1x set; either way a sprite keeps its picture's 1x size.
+TEST_F(PictureSetTest, TheWindowsPixelsChooseTheSetToo) {
+    resizeFrame(768, 1024);
+    FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+    TextureCache& cache = TextureCache::getInstance();
+    const struct {
+        float windowWidth, layoutScale;
+        float contentScale;
+    } cases[] = {{1536, 1, 2}, {960, 1, 1}, {768, 2, 2}, {768, 1, 1}, {1152, 0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + " wide, layout scale " + std::to_string(c.layoutScale));
+        cache.removeAllTextures();
+        cache.setLayoutScale(c.layoutScale);
+        _gl->getRenderer().setWindowPlacement(Rect(0, 0, c.windowWidth, c.windowWidth * 4 / 3));
+        RefPtr<Sprite> button = Sprite::create("anniu1.png");
+        ASSERT_TRUE(button && button->getTexture());
+        EXPECT_EQ(button->getTexture()->getContentScale(), c.contentScale);
+        RefPtr<Image> twin = Image::createFromFile("anniu1.png");
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(button->getContentSize(), Size(static_cast<float>(twin->getWidth()), static_cast<float>(twin->getHeight())));
+    }
+    _gl->getRenderer().setWindowPlacement(Rect());
+}
+
 // Each picture of the 2x set has exactly twice the pixels of its 1x twin on both sides (an
 // atlas page of another size would lose its regions), and decodes.
 TEST(PictureSet, EveryLargerPictureIsTwiceItsTwin) {
