@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodedImageCheck.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -48,12 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RefPtr<Image> img = Image::createFromPNGData(data, size, "fuzz.png");
     if (!img) return 0;
     ++g_outcomes.decoded;
-    if (img->getWidth() <= 0 || img->getHeight() <= 0 ||
-        img->getDataLen() != static_cast<size_t>(img->getWidth()) * img->getHeight() * 4)
-        __builtin_trap();
-    // Touch the last byte so a short buffer shows under the address sanitizer.
-    volatile uint8_t last = img->getData()[img->getDataLen() - 1];
-    (void)last;
+    checkDecodedImage(*img);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DecodedImageCheck.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -16,12 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     RefPtr<Image> img = Image::createFromWebPData(data, size, "fuzz.webp");
-    if (!img) return 0;
-    if (img->getWidth() <= 0 || img->getHeight() <= 0 ||
-        img->getDataLen() != static_cast<size_t>(img->getWidth()) * img->getHeight() * 4)
-        __builtin_trap();
-    // Touch the last byte so a short buffer shows under the address sanitizer.
-    volatile uint8_t last = img->getData()[img->getDataLen() - 1];
-    (void)last;
+    if (img) checkDecodedImage(*img);
     return 0;
 }
