@@ -219,6 +219,7 @@ Texture* ParticleSystem::texture() {
         if (_config.textureImage) {
             _texture = Texture::create(*_config.textureImage);
             _texture->setLabel("particles");
+            _texture->setSource([image = _config.textureImage] { return image; });
         }
         else if (!_config.textureFileName.empty())
             _texture = TextureCache::getInstance().addWholeImage(_config.textureFileName);

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -55,10 +57,14 @@ bool RenderTexture::init(int unitsWide, int unitsHigh, float pixelScale) {
     _width = width;
     _height = height;
     _units = Size(static_cast<float>(unitsWide), static_cast<float>(unitsHigh));
-    _contextId = r->getContextId();
+    return makeFramebuffer(*r, true);
+}
 
-    r->flush();
-    r->useContext();
+bool RenderTexture::makeFramebuffer(Renderer& r, bool clear) {
+    _contextId = r.getContextId();
+
+    r.flush();
+    r.useContext();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &_fbo);
@@ -66,14 +72,14 @@ bool RenderTexture::init(int unitsWide, int unitsHigh, float pixelScale) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     // A new target starts transparent.
-    if (status == GL_FRAMEBUFFER_COMPLETE) {
+    if (clear && status == GL_FRAMEBUFFER_COMPLETE) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log("RenderTexture: the %d x %d framebuffer is incomplete (0x%x)", width, height, static_cast<unsigned>(status));
+        log("RenderTexture: the %d x %d framebuffer is incomplete (0x%x)", _width, _height, static_cast<unsigned>(status));
         return false;
     }
     return true;
@@ -83,6 +89,11 @@ Texture* RenderTexture::getTexture() const { return _texture.get(); }
 
 void RenderTexture::begin() {
     Renderer* r = Renderer::current();
+    // A context lost and back: the texture has been rebuilt, the framebuffer went with the old one.
+    if (r && r->getContextId() != _contextId && _texture->getContextId() == r->getContextId() && !_begun) {
+        _fbo = 0;
+        makeFramebuffer(*r, false);
+    }
     if (!r || r->getContextId() != _contextId) {
         log("RenderTexture::begin: the target's GL context is not current");
         return;
@@ -129,6 +140,20 @@ RefPtr<Image> RenderTexture::newImage() {
     RefPtr<Image> image = Renderer::current()->readPixels(0, 0, _width, _height);
     if (!wasBegun) end();
     return image;
+}
+
+void RenderTexture::keepPicture() {
+    RefPtr<Image> image = newImage();
+    if (!image) return;
+    // The texture's rows run the framebuffer's way, from the bottom.
+    const size_t row = static_cast<size_t>(_width) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(swap.data(), image->pixel(0, top), row);
+        std::memcpy(image->pixel(0, top), image->pixel(0, bottom), row);
+        std::memcpy(image->pixel(0, bottom), swap.data(), row);
+    }
+    _texture->setSource([image] { return image; });
 }
 
 bool RenderTexture::saveToFile(const std::string& fullPath, SaveDone done) {

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Renderer;
 class Texture;
 
 class RenderTexture : public Ref {
@@ -39,6 +40,9 @@ public:
 
     // Reads the pixels back (rows from the top, straight alpha).
     RefPtr<Image> newImage();
+    // Reads the picture back once and keeps it as its texture's source, so it comes back after
+    // a lost GL context; for a picture drawn once and shown for long (a captured face).
+    void keepPicture();
     // Queues a write of the picture to a full path, whole or not at all; the format follows the
     // extension (.png is the one written). Runs when the renderer next flushes. False (and a log
     // line) at once for an unknown extension or a folder that cannot be written. `done`, when
@@ -52,6 +56,10 @@ public:
 private:
     RenderTexture() = default;
     bool init(int width, int height, float pixelScale);
+    // Makes the framebuffer on the texture, with its depth and stencil, cleared when asked (a
+    // new target; a rebuilt one keeps the picture its texture came back with); false (and a
+    // log line) when it is incomplete.
+    bool makeFramebuffer(Renderer& r, bool clear);
 
     int _width = 0, _height = 0;
     Size _units;

@@ -23,6 +23,8 @@ int g_liveCount = 0;
 long long g_liveBytes = 0;
 // Every texture with a GL object of its own; a few dozen at most, so a plain list.
 std::vector<const Texture*> g_live;
+// Every texture, for rebuilding them all after a lost context.
+std::vector<Texture*> g_all;
 unsigned long long g_uploadedBytes = 0;
 
 // Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
@@ -146,6 +148,8 @@ Texture::Box unite(const Texture::Box& a, const Texture::Box& b) {
 }
 
 }  // namespace
+
+Texture::Texture() { g_all.push_back(this); }
 
 RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box) {
     RefPtr<Texture> t(new Texture());
@@ -294,6 +298,8 @@ void Texture::showFrom(Texture& page, int pageX, int pageY) {
     _vScale = static_cast<float>(_height) / ph;
     _vOffset = static_cast<float>(pageY + kPageMargin - _stored.y) / ph;
     _page = &page;
+    _pageX = pageX;
+    _pageY = pageY;
     _glName = page._glName;
     _contextId = page._contextId;
 }
@@ -320,13 +326,18 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     t->showFrom(page, pageX, pageY);
     Renderer* r = Renderer::current();
     if (!page._glName || !r || r->getContextId() != page._contextId) return t;
+    fillSlot(*r, page, image, box, pageX, pageY);
+    return t;
+}
+
+void Texture::fillSlot(Renderer& r, Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
     // The box and its margin, read with the picture's coordinates clamped to its edges.
     const int sw = box.width + 2 * kPageMargin, sh = box.height + 2 * kPageMargin;
     std::vector<uint8_t> slot(static_cast<size_t>(sw) * sh * 4);
     for (int y = 0; y < sh; ++y) {
-        const int py = std::clamp(box.y - kPageMargin + y, 0, t->_height - 1);
+        const int py = std::clamp(box.y - kPageMargin + y, 0, image.getHeight() - 1);
         for (int x = 0; x < sw; ++x) {
-            const int px = std::clamp(box.x - kPageMargin + x, 0, t->_width - 1);
+            const int px = std::clamp(box.x - kPageMargin + x, 0, image.getWidth() - 1);
             std::memcpy(&slot[(static_cast<size_t>(y) * sw + x) * 4], image.pixel(px, py), 4);
         }
     }
@@ -334,15 +345,14 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     t->_drawn = visiblePart(slot.data(), sw, {kPageMargin, kPageMargin, box.width, box.height}, box.x - kPageMargin,
                             box.y - kPageMargin);
     // Geometry already gathered may sample the page.
-    r->flush();
-    r->useContext();
+    r.flush();
+    r.useContext();
     const uint8_t* block = premultipliedBlock(slot.data(), sw, 0, 0, sw, sh);
     glBindTexture(GL_TEXTURE_2D, page._glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     g_uploadedBytes += static_cast<unsigned long long>(sw) * sh * 4;
     glTexSubImage2D(GL_TEXTURE_2D, 0, pageX, pageY, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, block);
     trimScratch();
-    return t;
 }
 
 RefPtr<Texture> Texture::createEmpty(int width, int height) {
@@ -353,9 +363,12 @@ RefPtr<Texture> Texture::createEmpty(int width, int height) {
     return make(width, height, nullptr, false, {0, 0, width, height});
 }
 
-RefPtr<Texture> Texture::createPlaceholder() {
+namespace {
+
+RefPtr<Image> checker() {
     constexpr int side = 32, square = 8;
-    Image checker(side, side);
+    RefPtr<Image> picture = Image::create(side, side);
+    Image& checker = *picture;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             uint8_t* p = checker.pixel(x, y);
@@ -365,8 +378,15 @@ RefPtr<Texture> Texture::createPlaceholder() {
             p[2] = 255;
             p[3] = 255;
         }
-    RefPtr<Texture> t = create(checker);
+    return picture;
+}
+
+}  // namespace
+
+RefPtr<Texture> Texture::createPlaceholder() {
+    RefPtr<Texture> t = create(*checker());
     t->_placeholder = true;
+    t->setSource(checker);
     return t;
 }
 
@@ -482,9 +502,24 @@ unsigned long long Texture::getUploadedBytes() { return g_uploadedBytes; }
 Texture::~Texture() {
     // A view's GL object is its page's.
     if (!_page) releaseStorage();
+    auto it = std::find(g_all.begin(), g_all.end(), this);
+    *it = g_all.back();
+    g_all.pop_back();
 }
 
 void Texture::releaseStorage() {
+    Renderer* r = Renderer::current();
+    if (_glName && r && r->getContextId() == _contextId) {
+        // The gathered batch may still sample this texture.
+        r->flush();
+        r->useContext();
+        glDeleteTextures(1, &_glName);
+        for (const Spare& spare : _spares) glDeleteTextures(1, &spare.name);
+    }
+    forgetStorage();
+}
+
+void Texture::forgetStorage() {
     if (_glName) {
         --g_liveCount;
         g_liveBytes -= static_cast<long long>(_stored.width) * _stored.height * 4;
@@ -495,13 +530,49 @@ void Texture::releaseStorage() {
         }
     }
     g_liveBytes -= static_cast<long long>(_width) * _height * 4 * static_cast<long long>(_spares.size());
+    _spares.clear();
+    _glName = 0;
+}
+
+Texture::Source Texture::keptPart(const Image& image, const Box& box) {
+    RefPtr<Image> part = Image::create(box.width, box.height);
+    for (int y = 0; y < box.height; ++y)
+        std::memcpy(part->pixel(0, y), image.pixel(box.x, box.y + y), static_cast<size_t>(box.width) * 4);
+    const int width = image.getWidth(), height = image.getHeight();
+    return [part, box, width, height] {
+        RefPtr<Image> whole = Image::create(width, height);
+        for (int y = 0; y < box.height; ++y)
+            std::memcpy(whole->pixel(box.x, box.y + y), part->pixel(0, y), static_cast<size_t>(box.width) * 4);
+        return whole;
+    };
+}
+
+RefPtr<Image> Texture::sourcePicture() const {
+    RefPtr<Image> picture = _source ? _source() : nullptr;
+    return picture && picture->getWidth() == _width && picture->getHeight() == _height ? picture : nullptr;
+}
+
+void Texture::rebuildAll() {
     Renderer* r = Renderer::current();
-    if (!_glName || !r || r->getContextId() != _contextId) return;
-    // The gathered batch may still sample this texture.
-    r->flush();
+    if (!r) return;
     r->useContext();
-    glDeleteTextures(1, &_glName);
-    for (const Spare& spare : _spares) glDeleteTextures(1, &spare.name);
+    const unsigned long long context = r->getContextId();
+    // Storage of their own first: a view goes back into its page once the page is there.
+    for (Texture* t : g_all) {
+        if (t->_page || !t->_glName || t->_contextId == context) continue;
+        const int spares = static_cast<int>(t->_spares.size());
+        t->forgetStorage();
+        t->_contextId = context;
+        t->makeStorage();
+        RefPtr<Image> picture = t->sourcePicture();
+        t->storePixels(picture ? picture->getData() : nullptr, false);
+        t->setSpareCopies(spares);
+    }
+    for (Texture* t : g_all) {
+        if (!t->_page || t->_contextId == context) continue;
+        t->showFrom(*t->_page, t->_pageX, t->_pageY);
+        if (RefPtr<Image> picture = t->sourcePicture()) fillSlot(*r, *t->_page, *picture, t->_stored, t->_pageX, t->_pageY);
+    }
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 //   tex->updateSubImage(*image, 10, 20, 32, 32);   // after painting into that rectangle
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 namespace engine {
 
 class Image;
+class Renderer;
 
 class Texture : public Ref {
 public:
@@ -136,6 +138,19 @@ public:
     // (the default); off, they go through a tight copy as on contexts without it.
     static void setRowLengthUploads(bool allowed);
 
+    // Where the picture's pixels can be had again (a file read anew, a picture its owner keeps):
+    // a lost GL context takes every texture's pixels with it, and rebuildAll fills new storage
+    // from the source. A texture without one comes back transparent.
+    using Source = std::function<RefPtr<Image>()>;
+    void setSource(Source source) { _source = std::move(source); }
+    // A source holding a copy of just `box` of the image (the rest comes back transparent), for
+    // pictures made in memory that nobody keeps.
+    static Source keptPart(const Image& image, const Box& box);
+    // The GL context was lost and a new renderer is current: every texture made on an earlier
+    // context takes new storage on it, filled from its source (its old GL names are forgotten,
+    // not deleted: they died with the context), and views of a page go back into their slots.
+    static void rebuildAll();
+
     ~Texture() override;
 
     // Textures that hold a GL object right now, and the bytes their stored pixels take (4 a
@@ -151,7 +166,14 @@ public:
     static unsigned long long getUploadedBytes();
 
 private:
-    Texture() = default;
+    Texture();
+    // Stops counting the GL storage live and forgets its names, without a GL call.
+    void forgetStorage();
+    // Uploads `box` of the picture, with kPageMargin pixels of its neighbours (its edge repeated
+    // where the box meets it), into the page at (pageX, pageY).
+    static void fillSlot(Renderer& r, Texture& page, const Image& image, const Box& box, int pageX, int pageY);
+    // The source's picture when it has the texture's size; null otherwise.
+    RefPtr<Image> sourcePicture() const;
     static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
     // Makes the GL object with the engine's filtering and clamping, and counts it live.
     void makeStorage();
@@ -190,6 +212,9 @@ private:
     std::vector<Spare> _spares;
     float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
     float _contentScale = 1;
+    // Where a view's slot is in its page.
+    int _pageX = 0, _pageY = 0;
+    Source _source;
 };
 
 }  // namespace engine

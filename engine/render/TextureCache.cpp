@@ -14,6 +14,15 @@
 
 namespace engine {
 
+namespace {
+
+// A file's picture read anew, for a texture rebuilt after a lost context.
+Texture::Source fileSource(const std::string& name) {
+    return [name] { return Image::createFromFile(name); };
+}
+
+}  // namespace
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;
     return instance;
@@ -58,6 +67,7 @@ Texture* TextureCache::addImage(const std::string& name) {
                                                                                            : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
+    if (image) texture->setSource(fileSource(name));
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
     return t;
@@ -79,6 +89,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         texture = spriteTexture(*image, name);
         if (!texture->isPlaceholder()) texture->setContentScale(scale);
         texture->setLabel(name);
+        texture->setSource(fileSource(name));
     }
     Texture* t = texture.get();
     _spriteTextures.emplace(name, std::move(texture));
@@ -90,6 +101,7 @@ Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image
     if (it != _spriteTextures.end()) return it->second.get();
     RefPtr<Texture> texture = spriteTexture(image, key);
     texture->setLabel(key);
+    texture->setSource(Texture::keptPart(image, texture->getStoredBox()));
     Texture* t = texture.get();
     _spriteTextures.emplace(key, std::move(texture));
     return t;
@@ -111,6 +123,7 @@ Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& i
     }
     RefPtr<Texture> texture = spriteTexture(image, key);
     texture->setLabel(key);
+    texture->setSource(Texture::keptPart(image, texture->getStoredBox()));
     return _spriteTextures.emplace(key, std::move(texture)).first->second.get();
 }
 
@@ -132,6 +145,7 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
         texture = roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
+    texture->setSource(fileSource(name));
     return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
 }
 
@@ -211,6 +225,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
             page->getHeight(), pageWidth, pageHeight);
         RefPtr<Texture> texture = Texture::create(*page);
         texture->setLabel(pageFile);
+        texture->setSource(fileSource(pageFile));
         return (_textures[pageFile] = std::move(texture)).get();
     }
     // The rectangle inside the picture, at least one pixel.
@@ -237,6 +252,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
         texture = Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(static_cast<float>(k));
     texture->setLabel(key);
+    texture->setSource(fileSource(pageFile));
     return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }
 

@@ -26,6 +26,7 @@ public:
     void clear(const Color4F& color) { _target->clear(color); }
     void end() { _target->end(); }
     RefPtr<Image> newImage() { return _target->newImage(); }
+    void keepPicture() { _target->keepPicture(); }
     bool saveToFile(const std::string& fullPath, RenderTexture::SaveDone done = nullptr) {
         return _target->saveToFile(fullPath, std::move(done));
     }

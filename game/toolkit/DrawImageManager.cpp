@@ -351,6 +351,8 @@ void DrawImageManager::addSpriteTexture() {
     if (!_texture) {
         _texture = Texture::createPremultiplied(_targetImage->getWidth(), _targetImage->getHeight(), _shown.data());
         _texture->setLabel("painting " + _baseFile);
+        // The picture painted is the game's own; a lost GL context comes back with it.
+        _texture->setSource([image = _targetImage] { return image; });
         _uploadedBytes += _targetImage->getDataLen();
         // A move then writes a copy no frame still with the driver draws from: the two frames a
         // host may have in flight show the other two.
@@ -479,6 +481,7 @@ void DrawImageManager::decodeConsolidation() {
             _texture->setLabel("painted " + _baseFile);
             _uploadedBytes += kept->getDataLen();
         }
+        _texture->setSource([image = RefPtr<Image>(kept)] { return image; });
         if (_paintedSprite) _paintedSprite->setTexture(_texture.get());
     } else if (kept) {
         engine::log("DrawImageManager: kept picture \"%s\" is %d x %d, its overlay %d x %d; overlay dropped",

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "RenderSupport.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -900,6 +902,66 @@ TEST_F(RendererTest, TextureCacheSharesByNameAndPreloads) {
     writeFixture("a.png", *makeSolid(4, 2, 0, 0, 255));
     cache.removeTextureForKey("a.png");
     EXPECT_EQ(Sprite::create("a.png")->getContentSize(), Size(4, 2));
+}
+
+// A lost context takes every GL object with it: after the rebuild on a new renderer the frame
+// shows the same, each picture from its source (a file, a picture made in memory, one its
+// owner keeps and paints into, a render target's kept picture) and views back in their pages.
+TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
+    writeFixture("c.png", *makeSolid(8, 8, 0, 0, 255));
+    add("a.png", nullptr, {20, 20});
+    add("wide.png", nullptr, {64, 40});
+    add("missing.png", nullptr, {100, 20});
+    RefPtr<Sprite> made = Sprite::createWithTexture(TextureCache::getInstance().addSpriteImage("made", *makeSolid(12, 6, 255, 255, 0)));
+    made->setPosition(40, 70);
+    _scene->addChild(made);
+    RefPtr<Image> kept = makeSolid(16, 16, 255, 0, 255);
+    RefPtr<Texture> painting = Texture::create(*kept);
+    painting->setSource([kept] { return kept; });
+    painting->setSpareCopies(2);
+    for (int y = 4; y < 12; ++y) std::memset(kept->pixel(0, y), 255, 16 * 4);
+    painting->update(*kept);
+    RefPtr<Sprite> painted = Sprite::createWithTexture(painting.get());
+    painted->setPosition(80, 70);
+    _scene->addChild(painted);
+    RefPtr<RenderTarget> target = RenderTarget::create(20, 10);
+    ASSERT_TRUE(target);
+    RefPtr<Sprite> into = Sprite::create("c.png");
+    into->setPosition(6, 5);
+    target->begin();
+    into->visit(&_gl->getRenderer(), AffineTransform::identity());
+    target->end();
+    target->keepPicture();
+    target->setPosition(110, 70);
+    _scene->addChild(target);
+    RefPtr<Image> before = drawFrame();
+
+    // The old names go, as a lost context takes them, and a new renderer stands in.
+    for (const Texture* t : Texture::getLiveTextures()) {
+        const unsigned name = t->getName();
+        glDeleteTextures(1, &name);
+    }
+    Renderer fresh;
+    fresh.setViewport(128, 96);
+    fresh.setClearColor(Color4F(0.2f, 0.3f, 0.4f, 1.0f));
+    Renderer::setCurrent(&fresh);
+    Director::getInstance()->setFrameDrawer(&fresh);
+    Texture::rebuildAll();
+    RefPtr<Image> after = drawFrame();
+    EXPECT_LE(maxDifference(*before, *after), 1);
+    for (const Texture* t : Texture::getLiveTextures()) EXPECT_EQ(t->getContextId(), fresh.getContextId()) << t->getLabel();
+
+    // The painting goes on from where it was, and the render target draws again.
+    std::memset(kept->pixel(0, 0), 0, 16 * 4 * 4);
+    painting->update(*kept);
+    target->beginWithClear(Color4F(0, 1, 0, 1));
+    target->end();
+    RefPtr<Image> later = drawFrame();
+    EXPECT_EQ(at(*later, 80, 76), at(*later, 5, 90));  // the clear colour
+    EXPECT_EQ(at(*later, 80, 70), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(at(*later, 110, 70), Color4B(0, 255, 0, 255));
+    Director::getInstance()->reset();
+    Renderer::setCurrent(&_gl->getRenderer());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // music pausing while the page is hidden), and the console must stay free of errors and warnings.
 // Then, on a phone's viewport with touch, no swipe, long press or double tap may move the page,
 // and the history's back must open the quit message on the same page, whose Leave goes back.
+// After the mask is painted the WebGL context is lost and restored: the frame must come back
+// with the mask.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -112,6 +114,28 @@ async function brightness(judge, page) {
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum / (3 * d.length / 4);
   }, shot);
+}
+
+// The WebGL context lost (as a phone drops it under memory pressure) and given back: the page
+// says so meanwhile, and the frame comes back as it was, the painted mask and all.
+async function loseContext(page, judge, canvas, reference) {
+  await page.evaluate(() => new Promise((done) => {
+    window.loseContext = Module.canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+    Module.canvas.addEventListener("webglcontextlost", () => done(), { once: true });
+    window.loseContext.loseContext();
+  }));
+  if (!(await page.locator("#lost").isVisible())) fail("the page says nothing of the lost context");
+  await page.evaluate(() => new Promise((done, fail) => {
+    Module.canvas.addEventListener("webglcontextrestored", () => requestAnimationFrame(() => requestAnimationFrame(done)), { once: true });
+    window.loseContext.restoreContext();
+    setTimeout(() => fail(new Error("the context did not come back (was its loss prevented?)")), 10000);
+  }));
+  if (await page.locator("#lost").isVisible()) fail("the lost context's line stays after the restore");
+  const shot = await page.screenshot({ clip: { x: canvas.x, y: canvas.y, width: W, height: H } });
+  fs.writeFileSync(path.join(out, "browser", "restored.png"), shot);
+  const result = await compare(judge, shot.toString("base64"), reference);
+  console.log(`context lost and restored: ${(100 * result.share).toFixed(2)} % of pixels differ from the painted shot`);
+  if (result.size || result.share > SHARE_TOLERANCE) fail(`the frame after the restore is not the painted one (see ${out}/browser/restored.png)`);
 }
 
 // A phone's browser (390 x 844 points at 3 pixels a point, touch, real time): no gesture takes
@@ -290,6 +314,7 @@ async function main() {
         console.log(`${args[0]}: ${(100 * result.share).toFixed(2)} % of pixels differ from the native shot, mean difference ${result.mean.toFixed(2)}`);
         if (result.share > SHARE_TOLERANCE)
           fail(`${args[0]} does not match the native shot (see ${out}/browser and ${out}/native)`);
+        if (args[0] === "painted.png") await loseContext(page, judge, canvas, reference);
       } else {
         fail(`unknown script command ${command}`);
       }

@@ -15,6 +15,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/RendererBinding.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
@@ -141,15 +142,27 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     return EM_FALSE;
 }
 
+// Handled, so the browser's default is prevented: that keeps a lost context restorable.
+EM_BOOL onContextLost(int, const void*, void* data) {
+    hostOf(data).contextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* data) {
+    hostOf(data).contextRestored();
+    return EM_TRUE;
+}
+
 struct Run {
     Application* app = nullptr;
+    WebHost* host = nullptr;
     bool fixedStep = false;
     double frames = 0;
 };
 
 void frame(void* data) {
     auto& run = *static_cast<Run*>(data);
-    if (run.fixedStep && heldAt(run.frames)) return;
+    if (run.host->isContextLost() || (run.fixedStep && heldAt(run.frames))) return;
     bool more = run.app->runFrame();
     ++run.frames;
     if (more) return;
@@ -210,18 +223,46 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
 
     TextureCache::getInstance().removeAllTextures();
     TextureCache::getInstance().setBudgetBytes(kTextureBudgetBytes);
-    _renderer = std::make_unique<Renderer>();
-    _renderer->setViewport(static_cast<int>(_frame.width), static_cast<int>(_frame.height));
-    Renderer::setCurrent(_renderer.get());
-    auto* director = Director::getInstance();
-    director->setWinSize(_frame);
-    _drawer = std::make_unique<SceneDrawer>(*_renderer);
-    director->setFrameDrawer(_drawer.get());
+    Director::getInstance()->setWinSize(_frame);
+    makeRenderer();
     followCanvas();
     listen();
     log("web: %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width), static_cast<int>(_frame.height),
         cssW, cssH);
     return true;
+}
+
+void WebHost::makeRenderer() {
+    _renderer = std::make_unique<Renderer>();
+    _renderer->setViewport(static_cast<int>(_frame.width), static_cast<int>(_frame.height));
+    // A renderer made again after a lost context shows the frame where the one before did.
+    if (_placement.size.width > 0) _renderer->setWindowPlacement(_placement);
+    Renderer::setCurrent(_renderer.get());
+    _drawer = std::make_unique<SceneDrawer>(*_renderer);
+    Director::getInstance()->setFrameDrawer(_drawer.get());
+}
+
+// The renderer goes at once: on a lost context its GL calls do nothing, while after the restore
+// they would name objects of the context before and be refused.
+void WebHost::contextLost() {
+    if (_lost) return;
+    log("web: the WebGL context was lost; the game waits for it to come back");
+    setAway(_hidden, true);
+    Director::getInstance()->setFrameDrawer(nullptr);
+    Renderer::setCurrent(nullptr);
+    _drawer.reset();
+    _renderer.reset();
+}
+
+void WebHost::contextRestored() {
+    if (!_lost) return;
+    emscripten_webgl_make_context_current(_context);
+    makeRenderer();
+    Texture::rebuildAll();
+    log("web: the WebGL context is back; %d textures rebuilt", Texture::getLiveCount());
+    setAway(_hidden, false);
+    // The frame as it was, before the next one is due (or while a test holds the game).
+    Director::getInstance()->step(0);
 }
 
 void WebHost::listen() {
@@ -236,6 +277,8 @@ void WebHost::listen() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, onContextRestored);
     g_historyHost = this;
     guardHistory();
 }
@@ -275,7 +318,7 @@ Vec2 WebHost::toWorld(double cssX, double cssY) const {
 }
 
 void WebHost::fingerDown(double cssX, double cssY) {
-    if (_fingerDown || !_context) return;
+    if (_fingerDown || !_context || _lost) return;
     _fingerDown = true;
     _lastFinger = toWorld(cssX, cssY);
     Director::getInstance()->getEventDispatcher().dispatchTouchBegan(kTouchId, _lastFinger);
@@ -312,11 +355,16 @@ void WebHost::backKey(bool down) {
 }
 
 // The browser stops calling frames while the page is hidden, so the application hears of it
-// at once rather than at the next frame (its music would play on otherwise).
-void WebHost::pageHidden(bool hidden) {
-    if (hidden == _hidden || !_app) return;
+// at once rather than at the next frame (its music would play on otherwise). A lost context
+// sends it away too, as there is nothing to draw on.
+void WebHost::pageHidden(bool hidden) { setAway(hidden, _lost); }
+
+void WebHost::setAway(bool hidden, bool lost) {
+    const bool wasAway = _hidden || _lost;
     _hidden = hidden;
-    if (hidden) {
+    _lost = lost;
+    if ((_hidden || _lost) == wasAway || !_app) return;
+    if (!wasAway) {
         if (_fingerDown) {
             _fingerDown = false;
             g_touchId = -1;
@@ -324,7 +372,7 @@ void WebHost::pageHidden(bool hidden) {
         }
         _app->applicationDidEnterBackground();
     } else {
-        _lastFrameMs = 0;  // the time spent hidden is not one long frame
+        _lastFrameMs = 0;  // the time spent away is not one long frame
         _app->applicationWillEnterForeground();
     }
 }
@@ -373,6 +421,7 @@ int runInBrowser(Application& app) {
     static WebHost host;
     static Run run;
     run.app = &app;
+    run.host = &host;
     run.fixedStep = pageParameter("step", text) && text == "fixed";
     host.setFixedStep(run.fixedStep);
     int code = app.launch(host);

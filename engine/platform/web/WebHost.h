@@ -7,7 +7,8 @@
 // large as fits, between bands where the shapes differ. The mouse's left button and the first finger
 // of a touch are the one finger; Escape and Backspace are the back key; hiding the page (another
 // tab, a phone's home button) sends the application to the background. The browser calls every
-// frame (requestAnimationFrame), so the host never waits. See docs/hosts.md.
+// frame (requestAnimationFrame), so the host never waits. A lost WebGL context pauses the game
+// until the browser gives it back, then every GL object is rebuilt. See docs/hosts.md.
 //
 //   int main() { static MyApp app; return engine::runInBrowser(app); }
 #include <memory>
@@ -42,6 +43,12 @@ public:
     void fingerUp(double cssX, double cssY, bool cancelled);
     void backKey(bool down);
     void pageHidden(bool hidden);
+    // A lost WebGL context: the game is away (no frames, no sound, no touches) until it comes
+    // back, when every GL object is made anew (textures from their sources) and the frame is
+    // drawn again.
+    void contextLost();
+    void contextRestored();
+    bool isContextLost() const { return _lost; }
 
 private:
     void listen();
@@ -49,6 +56,10 @@ private:
     // most kLargestSide on its longest side.
     static Size drawingBufferSize(double cssW, double cssH);
     void followCanvas();
+    void makeRenderer();
+    // Away while the page is hidden or the context lost: the application goes to the background
+    // when either begins and comes back when both have ended.
+    void setAway(bool hidden, bool lost);
     Vec2 toWorld(double cssX, double cssY) const;
 
     std::string _canvas;
@@ -62,6 +73,7 @@ private:
     Application* _app = nullptr;
     bool _fingerDown = false;
     bool _hidden = false;
+    bool _lost = false;
     bool _fixedStep = false;
     Vec2 _lastFinger;
     double _lastFrameMs = 0;

@@ -166,5 +166,6 @@ RefPtr<engine::RenderTarget> MakeUpFace::capture(Node* girl) {
     face->visit(renderer, engine::AffineTransform::identity());
     face->setVisible(false);
     target->end();
+    target->keepPicture();
     return target;
 }
