@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "RenderSupport.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -945,7 +946,9 @@ TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
     fresh.setViewport(128, 96);
     fresh.setClearColor(Color4F(0.2f, 0.3f, 0.4f, 1.0f));
     Renderer::setCurrent(&fresh);
-    Director::getInstance()->setFrameDrawer(&fresh);
+    FrameDrawer* headless = Director::getInstance()->getFrameDrawer();
+    SceneDrawer drawer(fresh);
+    Director::getInstance()->setFrameDrawer(&drawer);
     Texture::rebuildAll();
     RefPtr<Image> after = drawFrame();
     EXPECT_LE(maxDifference(*before, *after), 1);
@@ -962,6 +965,7 @@ TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
     EXPECT_EQ(at(*later, 110, 70), Color4B(0, 255, 0, 255));
     Director::getInstance()->reset();
     Renderer::setCurrent(&_gl->getRenderer());
+    Director::getInstance()->setFrameDrawer(headless);
 }
 
 }  // namespace
