@@ -326,11 +326,12 @@ RefPtr<Texture> Texture::createInPage(Texture& page, const Image& image, const B
     t->showFrom(page, pageX, pageY);
     Renderer* r = Renderer::current();
     if (!page._glName || !r || r->getContextId() != page._contextId) return t;
-    fillSlot(*r, page, image, box, pageX, pageY);
+    t->fillSlot(*r, image);
     return t;
 }
 
-void Texture::fillSlot(Renderer& r, Texture& page, const Image& image, const Box& box, int pageX, int pageY) {
+void Texture::fillSlot(Renderer& r, const Image& image) {
+    const Box& box = _stored;
     // The box and its margin, read with the picture's coordinates clamped to its edges.
     const int sw = box.width + 2 * kPageMargin, sh = box.height + 2 * kPageMargin;
     std::vector<uint8_t> slot(static_cast<size_t>(sw) * sh * 4);
@@ -341,17 +342,17 @@ void Texture::fillSlot(Renderer& r, Texture& page, const Image& image, const Box
             std::memcpy(&slot[(static_cast<size_t>(y) * sw + x) * 4], image.pixel(px, py), 4);
         }
     }
-    t->noteAlpha(slot.data(), sw, {0, 0, sw, sh});
-    t->_drawn = visiblePart(slot.data(), sw, {kPageMargin, kPageMargin, box.width, box.height}, box.x - kPageMargin,
-                            box.y - kPageMargin);
+    noteAlpha(slot.data(), sw, {0, 0, sw, sh});
+    _drawn = visiblePart(slot.data(), sw, {kPageMargin, kPageMargin, box.width, box.height}, box.x - kPageMargin,
+                         box.y - kPageMargin);
     // Geometry already gathered may sample the page.
     r.flush();
     r.useContext();
     const uint8_t* block = premultipliedBlock(slot.data(), sw, 0, 0, sw, sh);
-    glBindTexture(GL_TEXTURE_2D, page._glName);
+    glBindTexture(GL_TEXTURE_2D, _page->_glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     g_uploadedBytes += static_cast<unsigned long long>(sw) * sh * 4;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, pageX, pageY, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, block);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _pageX, _pageY, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, block);
     trimScratch();
 }
 
@@ -571,7 +572,7 @@ void Texture::rebuildAll() {
     for (Texture* t : g_all) {
         if (!t->_page || t->_contextId == context) continue;
         t->showFrom(*t->_page, t->_pageX, t->_pageY);
-        if (RefPtr<Image> picture = t->sourcePicture()) fillSlot(*r, *t->_page, *picture, t->_stored, t->_pageX, t->_pageY);
+        if (RefPtr<Image> picture = t->sourcePicture()) t->fillSlot(*r, *picture);
     }
 }
 

@@ -169,9 +169,9 @@ private:
     Texture();
     // Stops counting the GL storage live and forgets its names, without a GL call.
     void forgetStorage();
-    // Uploads `box` of the picture, with kPageMargin pixels of its neighbours (its edge repeated
-    // where the box meets it), into the page at (pageX, pageY).
-    static void fillSlot(Renderer& r, Texture& page, const Image& image, const Box& box, int pageX, int pageY);
+    // Uploads a view's stored box of the picture, with kPageMargin pixels of its neighbours (its
+    // edge repeated where the box meets it), into its slot of its page.
+    void fillSlot(Renderer& r, const Image& image);
     // The source's picture when it has the texture's size; null otherwise.
     RefPtr<Image> sourcePicture() const;
     static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
