@@ -148,7 +148,7 @@ async function onPhone(browser, port) {
   const errors = [];
   watchConsole(page, errors);
   // A page before the game's, for the history to go back to.
-  await page.goto(base + "logo.png");
+  await page.goto("about:blank");
   await page.goto(`${base}?seed=${SEED}`);
   await page.waitForFunction(() => Module.webAudio && Module.webAudio.music, null, { timeout: 120000 });
   const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(Module.frames))));
@@ -195,7 +195,7 @@ async function onPhone(browser, port) {
   const box = await page.locator("#canvas").boundingBox();
   const s = Math.min(box.width / 768, box.height / 1024);
   await page.touchscreen.tap(box.x + box.width / 2 + 0.23 * 560 * s, box.y + box.height / 2 + 0.2 * 340 * s);
-  await page.waitForURL(base + "logo.png", { timeout: 10000 }).catch(() => fail(`Leave stayed at ${page.url()}`));
+  await page.waitForURL("about:blank", { timeout: 10000 }).catch(() => fail(`Leave stayed at ${page.url()}`));
   console.log("phone: Leave goes back to the page before the game");
   if (errors.length) fail(`the console reported errors or warnings on the phone:\n${errors.join("\n")}`);
   await context.close();
