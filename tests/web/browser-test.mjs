@@ -9,7 +9,9 @@
 // Then, on a phone's viewport with touch, no swipe, long press or double tap may move the page,
 // and the history's back must open the quit message on the same page, whose Leave goes back.
 // After the mask is painted the WebGL context is lost and restored: the frame must come back
-// with the mask.
+// with the mask. Last, the page must be an installable app (its manifest read without errors,
+// its icons at their sizes) that starts and plays the spa with the server stopped after a first
+// visit, and a new build served must take over and drop the cache of the one before.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -245,6 +247,76 @@ async function phoneTurnsAndResizes(browser, port) {
   await context.close();
 }
 
+// Installable and offline: the manifest as Chromium reads it, its icons and the apple-touch-icon;
+// with the server stopped after a first visit a reload starts the game and plays the spa; a new
+// build served takes over and the cache of the one before goes.
+async function offline(browser, server, port) {
+  const base = `http://127.0.0.1:${port}/`;
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const errors = [];
+  watchConsole(page, errors);
+  await page.goto(base);
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send("Page.getAppManifest");
+  if (!manifest.url || manifest.errors.length) fail(`the manifest: ${manifest.url} ${JSON.stringify(manifest.errors)}`);
+  const data = JSON.parse(manifest.data);
+  if (data.display !== "fullscreen" || data.orientation !== "portrait" || !data.theme_color || !data.name)
+    fail(`the manifest says ${manifest.data}`);
+  const icons = [...data.icons.map((i) => [i.src, i.sizes]),
+    [await page.getAttribute("link[rel=apple-touch-icon]", "href"), "180x180"]];
+  for (const [src, sizes] of icons) {
+    const size = await page.evaluate(async (src) => {
+      const r = await fetch(src);
+      const bitmap = await createImageBitmap(await r.blob());
+      return `${bitmap.width}x${bitmap.height}`;
+    }, src);
+    if (size !== sizes) fail(`the icon ${src} is ${size}, not ${sizes}`);
+  }
+  console.log(`offline: the manifest reads without errors; ${icons.length} icons load at their sizes`);
+
+  // The first visit fills the cache; the worker then answers for the page.
+  const cached = () => page.evaluate(async () => {
+    const names = await caches.keys();
+    const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
+    return { names, files, controlled: !!navigator.serviceWorker.controller };
+  });
+  await page.waitForFunction(async () => !!navigator.serviceWorker.controller, null, { timeout: 60000, polling: 200 });
+  const first = await cached();
+  console.log(`offline: the first visit keeps ${first.files} files in ${first.names.join(", ")}`);
+
+  await new Promise((done) => { server.closeAllConnections(); server.close(done); });
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.webAudio && Module.webAudio.music, null, { timeout: 120000 });
+  const startMusic = await page.evaluate(() => Module.webAudio.music.name);
+  const box = await page.locator("#canvas").boundingBox();
+  // The start button comes in with the start screen's animation: tapped until the spa's music plays.
+  for (let i = 0; i < 20 && (await page.evaluate(() => Module.webAudio.music.name)) === startMusic; ++i) {
+    await page.touchscreen.tap(box.x + 206 / 768 * box.width, box.y + (1 - 530 / 1024) * box.height);
+    await page.waitForTimeout(1000);
+  }
+  if ((await page.evaluate(() => Module.webAudio.music.name)) === startMusic) fail(`offline, the start button did not open the spa (${startMusic} plays on)`);
+  console.log(`offline: with the server stopped a reload starts the game and the spa plays (${await page.evaluate(() => Module.webAudio.music.name)})`);
+
+  // The next build: the worker's own file changes, it takes over and the old cache goes.
+  const next = path.join(out, "next-build");
+  fs.rmSync(next, { recursive: true, force: true });
+  fs.cpSync(path.join(root, "build/web/page"), next, { recursive: true });
+  const worker = path.join(next, "sw.js");
+  fs.writeFileSync(worker, fs.readFileSync(worker, "utf8").replace(/const CACHE = "glimmora-[^"]*"/, 'const CACHE = "glimmora-next"'));
+  const nextServer = await servePage(next, port);
+  try {
+    await page.reload();
+    await page.waitForFunction(async () => (await caches.keys()).join() === "glimmora-next", null, { timeout: 60000, polling: 200 })
+      .catch(async () => fail(`the new build did not take over: ${JSON.stringify(await cached())}`));
+    console.log("offline: a new build takes over and the cache of the one before goes");
+  } finally {
+    await new Promise((done) => { nextServer.closeAllConnections(); nextServer.close(done); });
+  }
+  if (errors.length) fail(`the console reported errors or warnings offline:\n${errors.join("\n")}`);
+  await context.close();
+}
+
 async function main() {
   const native = nativeShots();
   const server = await servePage(path.join(root, "build/web/page"), 0);
@@ -367,6 +439,7 @@ async function main() {
 
     await onPhone(browser, server.address().port);
     await phoneTurnsAndResizes(browser, server.address().port);
+    await offline(browser, server, server.address().port);
     console.log("browser test passed");
   } finally {
     await cleanup();

@@ -14,6 +14,7 @@ const types = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 
 export function servePage(folder, port = 8080) {

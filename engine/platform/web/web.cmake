@@ -91,4 +91,26 @@ add_custom_command(OUTPUT ${_page}/index.html ${_page}/logo.png
   COMMAND ${CMAKE_COMMAND} -E copy ${GLIMMORA_RES_DIR}/girl_logo.png ${_page}/logo.png
   DEPENDS ${_web}/index.html ${GLIMMORA_RES_DIR}/girl_logo.png
   COMMENT "web page" VERBATIM)
-add_custom_target(page ALL DEPENDS ${_page}/index.html ${_page}/logo.png)
+
+# The installable app: its manifest and icons (made from the logo screen's art).
+set(_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM _icons PREPEND ${_page}/ OUTPUT_VARIABLE _icon_files)
+add_custom_command(OUTPUT ${_icon_files}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/icons.py ${_assets_src}/svg/screens/Default.svg ${_page}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/icons.py ${_assets_src}/svg/screens/Default.svg
+  COMMENT "web app icons" VERBATIM)
+add_custom_command(OUTPUT ${_page}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${_web}/manifest.webmanifest ${_page}/manifest.webmanifest
+  DEPENDS ${_web}/manifest.webmanifest
+  COMMENT "web app manifest" VERBATIM)
+
+# The service worker keeps every file of the page; its cache is named for a hash of them, so a
+# new build replaces the cache of the one before.
+set(_kept index.html glimmora.js glimmora.wasm glimmora.data logo.png manifest.webmanifest ${_icons})
+add_custom_command(OUTPUT ${_page}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${_page} -DTEMPLATE=${_web}/sw.js.in "-DFILES=${_kept}" -P ${_web}/offline.cmake
+  DEPENDS glimmora ${_web}/sw.js.in ${_web}/offline.cmake ${_page}/index.html ${_page}/logo.png
+          ${_page}/manifest.webmanifest ${_icon_files}
+  COMMENT "web service worker" VERBATIM)
+add_custom_target(page ALL DEPENDS ${_page}/index.html ${_page}/logo.png ${_page}/manifest.webmanifest ${_icon_files}
+  ${_page}/sw.js)
