@@ -154,6 +154,26 @@ async function onPhone(browser, port) {
   await page.goto(`${base}?seed=${SEED}`);
   await page.waitForFunction(() => Module.webAudio && Module.webAudio.music, null, { timeout: 120000 });
   const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(Module.frames))));
+  // The frame fills the phone, laid out for its shape; turned sideways the same frame fits the
+  // window between bands, and turned back it fills it again.
+  const frameShape = async (width, height) => {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(300);
+    const box = await page.locator("#canvas").boundingBox();
+    const buffer = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    return { box, buffer, shape: box.width / box.height };
+  };
+  const tall = await frameShape(390, 844);
+  if (Math.abs(tall.box.width - 390) > 1 || Math.abs(tall.box.height - 844) > 1)
+    fail(`the frame takes ${tall.box.width} x ${tall.box.height} of the 390 x 844 screen`);
+  if (Math.abs(tall.buffer[0] / tall.buffer[1] - tall.shape) > 0.01) fail(`the drawing buffer is ${tall.buffer.join(" x ")}`);
+  const turned = await frameShape(844, 390);
+  if (Math.abs(turned.shape - tall.shape) > 0.01 || Math.abs(turned.box.height - 390) > 1 ||
+      Math.abs(turned.box.x + turned.box.width / 2 - 422) > 1)
+    fail(`turned sideways the frame is ${JSON.stringify(turned.box)}`);
+  const back = await frameShape(390, 844);
+  if (Math.abs(back.box.width - 390) > 1 || Math.abs(back.box.height - 844) > 1) fail(`turned back the frame is ${JSON.stringify(back.box)}`);
+  console.log(`phone: the frame fills the 390 x 844 screen (${tall.buffer.join(" x ")} pixels), keeps its shape turned sideways (${turned.box.width.toFixed(0)} x ${turned.box.height.toFixed(0)}) and fills it again turned back`);
   await page.evaluate(() => {
     window.movesLetThrough = 0;
     window.addEventListener("touchmove", (e) => { if (!e.defaultPrevented) ++window.movesLetThrough; });

@@ -1,10 +1,10 @@
 #pragma once
-// The browser platform: WebGL 1 on a page's canvas through emscripten's html5.h. The canvas keeps
-// the design's 3 : 4 portrait aspect and fills as much of the page as it can (the page's style
-// does the fitting); its drawing buffer is its size on screen times devicePixelRatio, and
-// follows it after a resize, a rotation or a change of density. The frame keeps the points it
-// had at launch (the game places its layouts once) and is drawn at the buffer's own pixels, as
-// large as fits, between bands where the shapes differ. The mouse's left button and the first finger
+// The browser platform: WebGL 1 on a page's canvas through emscripten's html5.h. The page gives
+// the canvas the window's shape at start, within the shapes the game is laid out for, and keeps
+// that shape, as large as fits, from then on (the page's style does the fitting); its drawing
+// buffer is its size on screen times devicePixelRatio, and follows it after a resize, a rotation
+// or a change of density. The frame keeps the points it had at launch (the game places its
+// layouts once) and is drawn at the buffer's own pixels. The mouse's left button and the first finger
 // of a touch are the one finger; Escape and Backspace are the back key; hiding the page (another
 // tab, a phone's home button) sends the application to the background. The browser calls every
 // frame (requestAnimationFrame), so the host never waits. A lost WebGL context pauses the game
