@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Application.h"
@@ -175,6 +176,9 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
     } else {
         // The window is opened here, before the launch, as a phone's view exists before the game
         // starts; SDL's video is started once, for this window.
+        // The window speaks the system's language; the headless host, whose pictures tests
+        // compare, stays in English.
+        setPlayerLanguage(languageFor(systemLanguagePreferences()));
         host = std::make_unique<DesktopHost>(options.size);
         if (!host->openView(kWindowTitle, app.getGLContextAttrs())) {
             log("glimmora: no window could be opened; run with --headless and a --script to play without one");

@@ -337,6 +337,41 @@ async function offline(browser, server, port) {
   await context.close();
 }
 
+// The browser's language chooses the page's words and the game's: the quit message in English,
+// Spanish and Japanese at the same moment of the game, each differing from the English only
+// where the words are. The shots are left in build/web/test/browser for a look.
+async function inLanguages(browser, port) {
+  const shots = {};
+  for (const [locale, language, again] of [["en-US", "en", "Play again"], ["es-ES", "es", "Jugar otra vez"], ["ja-JP", "ja", "もう一度遊ぶ"]]) {
+    const context = await browser.newContext({ viewport: { width: W, height: H }, locale });
+    const judge = await context.newPage();
+    const page = await context.newPage();
+    const errors = [];
+    watchConsole(page, errors);
+    await page.goto(`http://127.0.0.1:${port}/?seed=${SEED}&step=fixed`);
+    const held = (frame) => page.waitForFunction((f) => Module.frames >= f, frame, { polling: "raf", timeout: 120000 });
+    await held(1);
+    await page.evaluate(() => { Module.holdAt = 420; });
+    await held(420);
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => { Module.holdAt = 450; });
+    await held(450);
+    const shot = await page.screenshot({ clip: await page.locator("#canvas").boundingBox() });
+    fs.writeFileSync(path.join(out, "browser", `message-${language}.png`), shot);
+    const page_ = await page.evaluate(() => [document.documentElement.lang, document.getElementById("again").textContent]);
+    if (page_[0] !== language || page_[1] !== again) fail(`in ${locale} the page speaks ${page_.join(", ")}`);
+    shots[language] = { shot: shot.toString("base64"), judge };
+    if (language !== "en") {
+      const d = await compare(judge, shots[language].shot, shots.en.shot);
+      console.log(`${locale}: the quit message differs from the English in ${(100 * d.share).toFixed(2)} % of the frame`);
+      if (d.share < 0.003 || d.share > 0.05) fail(`in ${locale} the quit message is not the English one in other words (${d.share})`);
+    }
+    if (errors.length) fail(`the console reported errors or warnings in ${locale}:\n${errors.join("\n")}`);
+    shots[language].close = () => context.close();
+  }
+  for (const s of Object.values(shots)) await s.close();
+}
+
 async function main() {
   const native = nativeShots();
   const server = await servePage(path.join(root, "build/web/page"), 0);
@@ -459,6 +494,8 @@ async function main() {
 
     await onPhone(browser, server.address().port);
     await phoneTurnsAndResizes(browser, server.address().port);
+    await inLanguages(browser, server.address().port);
+    await offline(browser, server, server.address().port);
     await offline(browser, server, server.address().port);
     console.log("browser test passed");
   } finally {

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/RendererBinding.h"
@@ -38,6 +39,14 @@ EM_JS(void, canvasCorner, (const char* selector, double* x, double* y), {
     var r = document.querySelector(UTF8ToString(selector)).getBoundingClientRect();
     HEAPF64[x >> 3] = r.left;
     HEAPF64[y >> 3] = r.top;
+});
+
+// The language the page chose for its own words from the browser's (Module.language).
+EM_JS(char*, pageLanguage, (), {
+    var v = Module.language || "en";
+    var size = lengthBytesUTF8(v) + 1, p = _malloc(size);
+    stringToUTF8(v, p, size);
+    return p;
 });
 
 EM_JS(char*, queryParameter, (const char* name), {
@@ -416,6 +425,9 @@ int runInBrowser(Application& app) {
     else
         seedRandomFromClock();
     FileUtils::getInstance().addSearchPath(kResourceFolder);
+    char* language = pageLanguage();
+    setPlayerLanguage(languageFor({language}));
+    std::free(language);
     AudioEngine::getInstance().openDevice();
     // The host lives as long as the page: the browser keeps calling its frames after main returns.
     static WebHost host;

@@ -17,6 +17,7 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventListener.h"
 #include "engine/render/Image.h"
@@ -403,18 +404,18 @@ void DesktopHostActivity::showMessage() {
     veil->setScale(win.width / 8 + 1, win.height / 8 + 1);
     veil->setPosition(win.width / 2, win.height / 2);
     card->addChild(veil);
-    auto panel = Sprite::create("desktop_quit_panel.png");
+    auto panel = Sprite::create(localizedName("desktop_quit_panel.png"));
     panel->setName("panel");
     panel->setScale(scale);
     panel->setPosition(win.width / 2, win.height / 2);
     card->addChild(panel);
     const Size& p = panel->getContentSize();
     // Staying is the first choice, on the left; leaving on the right, as the question reads.
-    auto stay = Sprite::create("desktop_stay.png");
+    auto stay = Sprite::create(localizedName("desktop_stay.png"));
     stay->setName("stay");
     stay->setPosition(p.width * 0.27f, p.height * 0.30f);
     panel->addChild(stay);
-    auto leave = Sprite::create("desktop_leave.png");
+    auto leave = Sprite::create(localizedName("desktop_leave.png"));
     leave->setName("quit");
     leave->setPosition(p.width * 0.73f, p.height * 0.30f);
     panel->addChild(leave);
@@ -464,7 +465,7 @@ void DesktopHostActivity::showPhotoSign(const RefPtr<Node>& sign, const char* na
 
 void DesktopHostActivity::showSaveFailed(const std::string& reason) {
     if (!_overlay) return;
-    auto sign = Sprite::create("desktop_unsaved_sign.png");
+    auto sign = Sprite::create(localizedName("desktop_unsaved_sign.png"));
     // Two lines under the title, in the room the sign's picture leaves for them.
     constexpr size_t kRoom = 30;
     float y = 52;
@@ -479,7 +480,7 @@ void DesktopHostActivity::showSaveFailed(const std::string& reason) {
 
 void DesktopHostActivity::showSavedSign(const std::string& file) {
     if (!_overlay || file.empty()) return;
-    auto sign = Sprite::create("desktop_saved_sign.png");
+    auto sign = Sprite::create(localizedName("desktop_saved_sign.png"));
     std::string folder = shortPath(file.substr(0, file.find_last_of('/')));
     // The sign holds 24 characters of the folder: a longer one keeps its end.
     constexpr size_t kRoom = 24;
@@ -526,7 +527,7 @@ void DesktopHostActivity::sendEmailPrintScreen() {
 
 void DesktopHostActivity::showNoMailSign(const std::string& file) {
     if (!_overlay || file.empty()) return;
-    auto sign = Sprite::create("desktop_nomail_sign.png");
+    auto sign = Sprite::create(localizedName("desktop_nomail_sign.png"));
     constexpr size_t kRoom = 30;
     float y = 52;
     for (const std::string& line : wrapped("Photo saved in " + shortPath(file.substr(0, file.find_last_of('/'))), kRoom, 2)) {
