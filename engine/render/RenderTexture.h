@@ -56,9 +56,8 @@ public:
 private:
     RenderTexture() = default;
     bool init(int width, int height, float pixelScale);
-    // Makes the framebuffer on the texture, with its depth and stencil, cleared when asked (a
-    // new target; a rebuilt one keeps the picture its texture came back with); false (and a
-    // log line) when it is incomplete.
+    // Makes the framebuffer on the texture, cleared when asked (a new target; a rebuilt one keeps
+    // the picture its texture came back with); false (and a log line) when it is incomplete.
     bool makeFramebuffer(Renderer& r, bool clear);
 
     int _width = 0, _height = 0;
