@@ -4,6 +4,7 @@
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -151,8 +152,12 @@ void StartScene::setFirstLoading(Node* node, int index) {
     loading->setPosition(win.width / 2, win.height / 2);
     node->addChild(loading, 3);
     loading->setScale(GameOther::getWindowBigScale());
+    // The loading picture stays up while the game's resources are still coming (a browser loads
+    // them behind this screen).
     loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([index] {
-                                             Director::getInstance()->replaceScene(GameScene::createScene(index, false));
-                                             GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
+                                             engine::whenResourcesArrive([index] {
+                                                 Director::getInstance()->replaceScene(GameScene::createScene(index, false));
+                                                 GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
+                                             });
                                          })}));
 }

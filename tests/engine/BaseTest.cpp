@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "support/EngineFixture.h"
@@ -257,6 +258,25 @@ TEST(RefPtr, CountsOwnersAndReleasesOnce) {
         EXPECT_EQ(alive, 1);
     }
     EXPECT_EQ(alive, 0);
+}
+
+// What waits for the rest of the resources runs when they arrive, in the order asked; with
+// nothing pending it runs at once.
+TEST(ResourceArrival, WaitersRunOnArrivalInOrderAndAtOnceWhenNothingIsPending) {
+    std::vector<int> ran;
+    EXPECT_TRUE(resourcesArrived());
+    whenResourcesArrive([&] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+    setResourcesPending();
+    EXPECT_FALSE(resourcesArrived());
+    whenResourcesArrive([&] { ran.push_back(1); });
+    whenResourcesArrive([&] { ran.push_back(2); });
+    EXPECT_EQ(ran.size(), 1u);
+    resourcesHaveArrived();
+    EXPECT_TRUE(resourcesArrived());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    resourcesHaveArrived();  // once only
+    EXPECT_EQ(ran.size(), 3u);
 }
 
 }  // namespace

@@ -97,7 +97,10 @@ async function compare(page, a, b) {
 
 // Console errors and warnings, failed loads and uncaught exceptions, into `errors`.
 function watchConsole(page, errors) {
-  page.on("console", (m) => { if (m.type() === "error" || m.type() === "warning") errors.push(m.text()); });
+  // A file the game reads that is not (yet) there is a fault too: the first data file lacks it.
+  page.on("console", (m) => {
+    if (m.type() === "error" || m.type() === "warning" || /not found or unreadable|cannot read/.test(m.text())) errors.push(m.text());
+  });
   page.on("pageerror", (e) => errors.push(e.message));
   page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
@@ -153,6 +156,14 @@ async function onPhone(browser, port) {
   await page.goto("about:blank");
   await page.goto(`${base}?seed=${SEED}`);
   await page.waitForFunction(() => Module.webAudio && Module.webAudio.music, null, { timeout: 120000 });
+  // Only what the logo and the start screen need comes before the first frame.
+  const before = await page.evaluate(() => {
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    const early = entries.filter((e) => e.responseEnd <= Module.firstFrameAt);
+    return { bytes: early.reduce((n, e) => n + e.encodedBodySize, 0), files: early.map((e) => e.name.replace(/.*\//, "")) };
+  });
+  console.log(`phone: ${(before.bytes / 1e6).toFixed(2)} MB before the first frame (${before.files.join(", ")})`);
+  if (before.bytes > 1.5e6) fail(`${before.bytes} bytes came before the first frame`);
   const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(Module.frames))));
   // The frame fills the phone, laid out for its shape; turned sideways the same frame fits the
   // window between bands, and turned back it fills it again.
@@ -200,9 +211,9 @@ async function onPhone(browser, port) {
     selected: String(getSelection()), letThrough: window.movesLetThrough }));
   if (after.url !== `${base}?seed=${SEED}` || after.scale !== 1 || after.scrollX || after.scrollY || after.selected || after.letThrough)
     fail(`a gesture moved the page: ${JSON.stringify(after)}`);
-  const before = await frames();
+  const drawn = await frames();
   await page.waitForTimeout(300);
-  if ((await frames()) <= before) fail("the game stopped after the gestures");
+  if ((await frames()) <= drawn) fail("the game stopped after the gestures");
   console.log("phone: swipes, a long press and a double tap leave the game on its page");
 
   // The history's back (a phone's back gesture) asks whether to leave, on the same page.
@@ -301,7 +312,13 @@ async function offline(browser, server, port) {
     const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
     return { names, files, controlled: !!navigator.serviceWorker.controller };
   });
-  await page.waitForFunction(async () => !!navigator.serviceWorker.controller, null, { timeout: 60000, polling: 200 });
+  const until = async (what, test, ms = 60000) => {
+    for (const end = Date.now() + ms; !test(await cached());) {
+      if (Date.now() > end) fail(`${what}: ${JSON.stringify(await cached())}`);
+      await page.waitForTimeout(200);
+    }
+  };
+  await until("the first visit kept nothing", (c) => c.controlled && c.files > 0);
   const first = await cached();
   console.log(`offline: the first visit keeps ${first.files} files in ${first.names.join(", ")}`);
 
@@ -327,8 +344,7 @@ async function offline(browser, server, port) {
   const nextServer = await servePage(next, port);
   try {
     await page.reload();
-    await page.waitForFunction(async () => (await caches.keys()).join() === "glimmora-next", null, { timeout: 60000, polling: 200 })
-      .catch(async () => fail(`the new build did not take over: ${JSON.stringify(await cached())}`));
+    await until("the new build did not take over", (c) => c.names.join() === "glimmora-next" && c.files === first.files);
     console.log("offline: a new build takes over and the cache of the one before goes");
   } finally {
     await new Promise((done) => { nextServer.closeAllConnections(); nextServer.close(done); });
@@ -402,6 +418,9 @@ async function main() {
     const held = (frame) => page.waitForFunction((f) => Module.frames >= f, frame, { polling: "raf", timeout: 120000 });
     let frame = 1;
     await held(frame);
+    // The rest of the data comes in behind the first frame; the script's start button must not
+    // wait for it, or the frames would be later than the native ones.
+    await page.waitForFunction(() => Module.restArrivedAt !== undefined, null, { timeout: 60000 });
     const canvas = await page.locator("#canvas").boundingBox();
     if (canvas.width !== W || canvas.height !== H) fail(`the canvas is ${canvas.width}x${canvas.height}`);
     const at = (x, y) => [canvas.x + Number(x), canvas.y + H - Number(y)];

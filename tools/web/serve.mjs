@@ -1,9 +1,12 @@
 // Serves the browser build (build/web/page) on 127.0.0.1 and prints its address.
 //   node tools/web/serve.mjs [PORT]      (default 8080; 0 picks a free port)
-// Only files inside the page folder are served, by their own names.
+// Only files inside the page folder are served, by their own names. The program, its scripts and
+// the page go gzip-compressed to a browser that takes it, as any web server would send them; the
+// data files hold pictures and sounds compressed already and go as they are, with their length.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 const types = {
@@ -16,6 +19,8 @@ const types = {
   ".json": "application/json",
   ".webmanifest": "application/manifest+json",
 };
+
+const compressed = new Set([".html", ".js", ".mjs", ".wasm", ".json", ".webmanifest"]);
 
 export function servePage(folder, port = 8080) {
   const root = path.resolve(folder);
@@ -38,12 +43,14 @@ export function servePage(folder, port = 8080) {
         res.writeHead(404).end();
         return;
       }
+      const gzip = compressed.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
       res.writeHead(200, {
         "Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Content-Length": st.size,
+        ...(gzip ? { "Content-Encoding": "gzip", Vary: "Accept-Encoding" } : { "Content-Length": st.size }),
         "Cache-Control": "no-cache",
       });
       if (req.method === "HEAD") res.end();
+      else if (gzip) fs.createReadStream(file).pipe(zlib.createGzip({ level: 9 })).pipe(res);
       else fs.createReadStream(file).pipe(res);
     });
   });

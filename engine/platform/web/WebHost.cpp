@@ -12,6 +12,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/RendererBinding.h"
@@ -40,6 +41,10 @@ EM_JS(void, canvasCorner, (const char* selector, double* x, double* y), {
     HEAPF64[x >> 3] = r.left;
     HEAPF64[y >> 3] = r.top;
 });
+
+// Whether the page loads part of the data behind the first screens (Module.restPending); it
+// calls glimmora_resources_arrived when that part is in the file system.
+EM_JS(int, restPending, (), { return Module.restPending ? 1 : 0; });
 
 // The language the page chose for its own words from the browser's (Module.language).
 EM_JS(char*, pageLanguage, (), {
@@ -182,6 +187,10 @@ void frame(void* data) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_resources_arrived() {
+    Director::getInstance()->runOnMainThread([] { resourcesHaveArrived(); });
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_history_back() {
     if (!g_historyHost) return;
@@ -425,6 +434,7 @@ int runInBrowser(Application& app) {
     else
         seedRandomFromClock();
     FileUtils::getInstance().addSearchPath(kResourceFolder);
+    if (restPending()) setResourcesPending();
     char* language = pageLanguage();
     setPlayerLanguage(languageFor({language}));
     std::free(language);

@@ -3,7 +3,8 @@
 # libwebp's decoder are compiled here from the Debian source packages the script unpacked into
 # GLIMMORA_WEB_DEPS;
 # nlohmann-json is header-only and comes from the machine's package. The page (index.html,
-# glimmora.js, glimmora.wasm and glimmora.data, the baked resources) lands in build/web/page.
+# glimmora.js, glimmora.wasm, the baked resources in start.data and rest.data with their loaders,
+# and what makes it an installable app) lands in build/web/page.
 set(GLIMMORA_WEB_DEPS "" CACHE PATH "folder holding the unpacked zlib, libpng1.6, pugixml and libwebp sources")
 
 function(_web_source_dir var pattern)
@@ -71,6 +72,8 @@ add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC engine)
 
 set(GLIMMORA_RES_DIR ${CMAKE_BINARY_DIR}/res)
+# Sounds a third smaller than the native build's: mp3 at 32 kHz, lame's VBR quality 8.
+set(GLIMMORA_LAME_OPTIONS "-V 8 --resample 32")
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 set(_page ${CMAKE_BINARY_DIR}/page)
@@ -78,12 +81,26 @@ set(_web ${CMAKE_SOURCE_DIR}/engine/platform/web)
 add_executable(glimmora ${CMAKE_SOURCE_DIR}/tools/glimmora/web_main.cpp)
 target_link_libraries(glimmora PRIVATE game)
 set_target_properties(glimmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${_page})
+# The resources come in two data files of their own, loaded by their own scripts (below), so the
+# program keeps the file system and what the loaders call.
 target_link_options(glimmora PRIVATE
-  -lGL -sMAX_WEBGL_VERSION=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  -sEXPORTED_RUNTIME_METHODS=[] --preload-file ${GLIMMORA_RES_DIR}@/res)
-# The data file is made when the program links, so a changed resource relinks it.
-set_property(TARGET glimmora APPEND PROPERTY LINK_DEPENDS ${_assets_outputs})
-add_dependencies(glimmora assets)
+  -lGL -sMAX_WEBGL_VERSION=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency'])
+
+# start.data holds what the first screens read (start-files.txt) and is there before the launch;
+# rest.data, everything else, comes behind the start screen. Both are mounted at /res.
+find_program(GLIMMORA_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools REQUIRED)
+set(_packs ${CMAKE_BINARY_DIR}/packs)
+set(_data ${_page}/start.data ${_page}/start.js ${_page}/rest.data ${_page}/rest.js)
+add_custom_command(OUTPUT ${_data}
+  COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DLIST=${_web}/start-files.txt -DOUT=${_packs}
+          -P ${_web}/split.cmake
+  COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/start.data --preload ${_packs}/start@/res
+          --js-output=${_page}/start.js
+  COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/rest.data --preload ${_packs}/rest@/res
+          --js-output=${_page}/rest.js
+  DEPENDS ${_assets_outputs} ${_web}/start-files.txt ${_web}/split.cmake
+  COMMENT "web data files" VERBATIM)
 
 add_custom_command(OUTPUT ${_page}/index.html ${_page}/logo.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_page}
@@ -106,11 +123,12 @@ add_custom_command(OUTPUT ${_page}/manifest.webmanifest
 
 # The service worker keeps every file of the page; its cache is named for a hash of them, so a
 # new build replaces the cache of the one before.
-set(_kept index.html glimmora.js glimmora.wasm glimmora.data logo.png manifest.webmanifest ${_icons})
+set(_kept index.html glimmora.js glimmora.wasm start.js start.data rest.js rest.data logo.png manifest.webmanifest
+  ${_icons})
 add_custom_command(OUTPUT ${_page}/sw.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${_page} -DTEMPLATE=${_web}/sw.js.in "-DFILES=${_kept}" -P ${_web}/offline.cmake
-  DEPENDS glimmora ${_web}/sw.js.in ${_web}/offline.cmake ${_page}/index.html ${_page}/logo.png
+  DEPENDS glimmora ${_data} ${_web}/sw.js.in ${_web}/offline.cmake ${_page}/index.html ${_page}/logo.png
           ${_page}/manifest.webmanifest ${_icon_files}
   COMMENT "web service worker" VERBATIM)
-add_custom_target(page ALL DEPENDS ${_page}/index.html ${_page}/logo.png ${_page}/manifest.webmanifest ${_icon_files}
+add_custom_target(page ALL DEPENDS ${_data} ${_page}/index.html ${_page}/logo.png ${_page}/manifest.webmanifest ${_icon_files}
   ${_page}/sw.js)
