@@ -6,7 +6,9 @@
 // message, a saved photo must come down as the same PNG the native program writes, the music and
 // the brush's looping effect must play through Web Audio (the loop ending with the stroke, the
 // music pausing while the page is hidden), and the console must stay free of errors and warnings.
-// Then, on a phone's viewport with touch, no swipe, long press or double tap may move the page,
+// Then, on a phone's viewport with touch, at most 1.5 MB may come before the first frame, the
+// frame must fill the screen and keep its shape turned sideways, no swipe, long press or double
+// tap may move the page,
 // and the history's back must open the quit message on the same page, whose Leave goes back.
 // After the mask is painted the WebGL context is lost and restored: the frame must come back
 // with the mask. Last, the page must be an installable app (its manifest read without errors,
