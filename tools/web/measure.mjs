@@ -1,11 +1,15 @@
 // Figures of the browser build in Debian's chromium (software WebGL), in real time:
-//   node tools/web/measure.mjs [OUT]     (after tools/web/build and tests/web/run's installs)
-// - the time from navigation to the first frame (the logo) and to the start screen (the moment
-//   its music is asked for), on a 768 x 1024 window;
+//   node tools/web/measure.mjs [OUT] [--page DIR] [--slow-4g]
+//      (after tools/web/build and tests/web/run's installs)
+// - the bytes that came before the first frame and in all, and the times from navigation to the
+//   first frame (the logo), to the start screen (the moment its music is asked for) and to the
+//   moment the start button leads straight on (all the data in), on a fresh 768 x 1024 window;
 // - frames a second on the spa page, idle and while the first mask brush paints the face;
-// - the download: each file of build/web/page, raw and gzip -9;
+// - the download: each file of the page folder, raw and gzip -9;
 // - pictures a player would see, at a phone's window (390 x 844, 3 pixels a point, touch) and a
 //   desktop's (1920 x 1080), written to OUT (default build/web/look).
+// --page serves another page folder (an older build, to compare); --slow-4g gives only the
+// loading figures, on Chromium's slow 4G line (562.5 ms, 1.44 Mbit/s down, 675 kbit/s up).
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -16,8 +20,11 @@ import { servePage } from "./serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const { chromium } = createRequire(path.join(root, "build/web/node/"))("playwright-core");
-const pageDir = path.join(root, "build/web/page");
-const out = path.resolve(process.argv[2] || path.join(root, "build/web/look"));
+const args = process.argv.slice(2);
+const option = (name) => { const i = args.indexOf(name); return i < 0 ? undefined : args.splice(i, 2)[1]; };
+const slow = args.includes("--slow-4g") && args.splice(args.indexOf("--slow-4g"), 1).length > 0;
+const pageDir = path.resolve(option("--page") || path.join(root, "build/web/page"));
+const out = path.resolve(args[0] || path.join(root, "build/web/look"));
 fs.mkdirSync(out, { recursive: true });
 
 for (const f of fs.readdirSync(pageDir).sort()) {
@@ -51,11 +58,33 @@ const framesIn = (page, ms) => page.evaluate((ms) => new Promise((done) => {
 
 try {
   const page = await browser.newPage({ viewport: { width: 768, height: 1024 } });
+  if (slow) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 });
+  }
   await page.addInitScript(watch);
   await page.goto(url);
-  await page.waitForFunction(() => window.startScreenAt !== undefined && Module.firstFrameAt !== undefined, null, { timeout: 60000 });
-  const t = await page.evaluate(() => [Module.firstFrameAt, window.startScreenAt]);
-  console.log(`navigation to the first frame: ${t[0].toFixed(0)} ms; to the start screen: ${t[1].toFixed(0)} ms`);
+  const ms = slow ? 300000 : 60000;
+  await page.waitForFunction(() => window.startScreenAt !== undefined && Module.firstFrameAt !== undefined, null, { timeout: ms });
+  // All the data is in when the page no longer waits for a second part (an older page has one).
+  await page.waitForFunction(() => !Module.restPending, null, { timeout: ms });
+  const t = await page.evaluate(() => {
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    const bytes = (list) => list.reduce((n, e) => n + e.encodedBodySize, 0);
+    return { first: Module.firstFrameAt, start: window.startScreenAt, all: Module.restArrivedAt ?? Module.firstFrameAt,
+      early: bytes(entries.filter((e) => e.responseEnd <= Module.firstFrameAt)), total: bytes(entries) };
+  });
+  console.log(`${slow ? "slow 4G" : "this machine"}: ${(t.early / 1e6).toFixed(2)} MB before the first frame, ` +
+    `${(t.total / 1e6).toFixed(2)} MB in all`);
+  console.log(`navigation to the first frame: ${t.first.toFixed(0)} ms; to the start screen: ${t.start.toFixed(0)} ms; ` +
+    `to all the data in (the start button leads on): ${t.all.toFixed(0)} ms`);
+  if (slow) {
+    await browser.close();
+    server.close();
+    process.exit(0);
+  }
   await page.waitForTimeout(6000);
   await page.screenshot({ path: path.join(out, "768x1024-start.png") });
   await page.mouse.click(206, 1024 - 530);
