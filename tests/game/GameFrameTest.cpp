@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/GameScene.h"
 #include "game/app/LogoMediator.h"
@@ -103,6 +104,33 @@ TEST_F(FrameTest, StartButtonShowsAtFourAndAHalfSecondsAndStartsOnce) {
     tap(button);
     EXPECT_EQ(audio->countCalls("playEffect", "buttonup.mp3"), 1u);
     wait(0.5f + 0.2f);
+    frames(2);
+    EXPECT_NE(layerOf<GameScene>(running()), nullptr);
+    EXPECT_EQ(GameScene::_houseIndex, 0);
+}
+
+// A browser still loading the game's resources behind the start screen: the start button's
+// loading picture stays up until they have come, then the spa opens.
+TEST_F(FrameTest, TheStartButtonWaitsUnderTheLoadingPictureForResourcesStillComing) {
+    director()->runWithScene(StartScene::createScene(false));
+    frames(1);
+    auto* start = layerOf<StartScene>(running());
+    ASSERT_NE(start, nullptr);
+    wait(4.6f);
+    engine::setResourcesPending();
+    // Whatever happens here, the tests after this one find everything arrived.
+    struct Arrival {
+        ~Arrival() { engine::resourcesHaveArrived(); }
+    } arrival;
+    tap(centreOf(start->_startButton1));
+    wait(0.5f + 0.2f);
+    wait(3);
+    EXPECT_NE(layerOf<StartScene>(running()), nullptr);
+    auto* loading = dynamic_cast<Sprite*>(start->getChildren().back().get());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(loading->getTexture(), engine::TextureCache::getInstance().getTextureForKey("loading.png"));
+    engine::resourcesHaveArrived();
     frames(2);
     EXPECT_NE(layerOf<GameScene>(running()), nullptr);
     EXPECT_EQ(GameScene::_houseIndex, 0);
