@@ -517,7 +517,6 @@ async function main() {
     await phoneTurnsAndResizes(browser, server.address().port);
     await inLanguages(browser, server.address().port);
     await offline(browser, server, server.address().port);
-    await offline(browser, server, server.address().port);
     console.log("browser test passed");
   } finally {
     await cleanup();
