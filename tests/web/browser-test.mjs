@@ -369,6 +369,8 @@ async function inLanguages(browser, port) {
     await page.goto(`http://127.0.0.1:${port}/?seed=${SEED}&step=fixed`);
     const held = (frame) => page.waitForFunction((f) => Module.frames >= f, frame, { polling: "raf", timeout: 120000 });
     await held(1);
+    // The pictures in the player's language come behind the first frame.
+    await page.waitForFunction(() => Module.restArrivedAt !== undefined, null, { timeout: 60000 });
     await page.evaluate(() => { Module.holdAt = 420; });
     await held(420);
     await page.keyboard.press("Escape");

@@ -1,7 +1,9 @@
-# Splits the baked resources into the two data files of the page (cmake -P): the names listed in
-# LIST (one a line, # comments), with their 2x pictures (2x/NAME.webp of a listed NAME.png), into
-# OUT/start, every other file of RES into OUT/rest, each in its folder.
-#   cmake -DRES=dir -DLIST=start-files.txt -DOUT=dir -P split.cmake
+cmake_minimum_required(VERSION 3.20)
+# Splits the baked resources into the data files of the page (cmake -P): the names listed in LIST
+# (one a line, # comments), with their 2x pictures (2x/NAME.webp of a listed NAME.png), into
+# OUT/start; the pictures in one of LANGUAGES (NAME_LANGUAGE.png and its 2x picture) into
+# OUT/words-LANGUAGE; every other file of RES into OUT/rest; each in its folder.
+#   cmake -DRES=dir -DLIST=start-files.txt -DOUT=dir "-DLANGUAGES=es;fr" -P split.cmake
 file(STRINGS ${LIST} _lines)
 set(_start "")
 foreach(line ${_lines})
@@ -17,15 +19,20 @@ foreach(line ${_lines})
     list(APPEND _start "2x/${CMAKE_MATCH_1}.webp")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${OUT}/start ${OUT}/rest)
+file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/start ${OUT}/rest)
+foreach(lang ${LANGUAGES})
+  file(MAKE_DIRECTORY ${OUT}/words-${lang})
+endforeach()
 file(GLOB_RECURSE _all RELATIVE ${RES} ${RES}/*)
 foreach(name ${_all})
   get_filename_component(folder ${name} DIRECTORY)
   list(FIND _start ${name} at)
+  set(pack rest)
   if(at GREATER -1)
-    file(COPY ${RES}/${name} DESTINATION ${OUT}/start/${folder})
-  else()
-    file(COPY ${RES}/${name} DESTINATION ${OUT}/rest/${folder})
+    set(pack start)
+  elseif(name MATCHES "_([A-Za-z-]+)\\.(png|webp)$" AND CMAKE_MATCH_1 IN_LIST LANGUAGES)
+    set(pack words-${CMAKE_MATCH_1})
   endif()
+  file(COPY ${RES}/${name} DESTINATION ${OUT}/${pack}/${folder})
 endforeach()

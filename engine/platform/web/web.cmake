@@ -88,17 +88,29 @@ target_link_options(glimmora PRIVATE
   -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency'])
 
 # start.data holds what the first screens read (start-files.txt) and is there before the launch;
-# rest.data, everything else, comes behind the start screen. Both are mounted at /res.
+# rest.data, everything else but the pictures with words in the languages other than English,
+# comes behind the start screen, and words-LANGUAGE.data with those of the player's language just
+# before it. All are mounted at /res.
 find_program(GLIMMORA_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools REQUIRED)
 set(_packs ${CMAKE_BINARY_DIR}/packs)
-set(_data ${_page}/start.data ${_page}/start.js ${_page}/rest.data ${_page}/rest.js)
+set(_languages es fr de pt it ru zh-Hans ja ko)
+set(_pack_names start rest)
+foreach(lang ${_languages})
+  list(APPEND _pack_names words-${lang})
+endforeach()
+set(_data "")
+set(_pack_commands "")
+set(_kept_data "")
+foreach(pack ${_pack_names})
+  list(APPEND _data ${_page}/${pack}.data ${_page}/${pack}.js)
+  list(APPEND _kept_data ${pack}.js ${pack}.data)
+  list(APPEND _pack_commands COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/${pack}.data
+       --preload ${_packs}/${pack}@/res --js-output=${_page}/${pack}.js)
+endforeach()
 add_custom_command(OUTPUT ${_data}
   COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DLIST=${_web}/start-files.txt -DOUT=${_packs}
-          -P ${_web}/split.cmake
-  COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/start.data --preload ${_packs}/start@/res
-          --js-output=${_page}/start.js
-  COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/rest.data --preload ${_packs}/rest@/res
-          --js-output=${_page}/rest.js
+          "-DLANGUAGES=${_languages}" -P ${_web}/split.cmake
+  ${_pack_commands}
   DEPENDS ${_assets_outputs} ${_web}/start-files.txt ${_web}/split.cmake
   COMMENT "web data files" VERBATIM)
 
@@ -123,8 +135,7 @@ add_custom_command(OUTPUT ${_page}/manifest.webmanifest
 
 # The service worker keeps every file of the page; its cache is named for a hash of them, so a
 # new build replaces the cache of the one before.
-set(_kept index.html glimmora.js glimmora.wasm start.js start.data rest.js rest.data logo.png manifest.webmanifest
-  ${_icons})
+set(_kept index.html glimmora.js glimmora.wasm ${_kept_data} logo.png manifest.webmanifest ${_icons})
 add_custom_command(OUTPUT ${_page}/sw.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${_page} -DTEMPLATE=${_web}/sw.js.in "-DFILES=${_kept}" -P ${_web}/offline.cmake
   DEPENDS glimmora ${_data} ${_web}/sw.js.in ${_web}/offline.cmake ${_page}/index.html ${_page}/logo.png
