@@ -13,10 +13,12 @@
 #include "game/app/GameEffectLayer.h"
 #include "game/app/GameMain.h"
 #include "game/app/MenuLayer.h"
+#include "game/core/GameData.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
 #include "game/pages/GamePages.h"
 #include "game/toolkit/ADManager.h"
+#include "game/toolkit/DrawImageManager.h"
 #include "game/toolkit/GameOther.h"
 
 using namespace engine;
@@ -43,6 +45,9 @@ HouseInfo houseInfo(int house) {
 }  // namespace
 
 RefPtr<Scene> GameScene::createScene(int houseIndex, bool refresh) {
+    // A new game: the rooms start afresh; the saved items stay on her.
+    GameData::getInstance()->forgetRooms();
+    DrawImageManager::getInstance()->forgetPaintings();
     _houseIndex = houseIndex;
     isrefresh = refresh;
     return Scene::createWith(create());
@@ -119,6 +124,7 @@ void GameScene::popInMenuButtons(bool withArrows) {
 }
 
 void GameScene::replaceLayer() {
+    if (auto* page = dynamic_cast<GameDragMediator*>(getChildByTag(TAG_PAGE))) page->keepLook();
     for (int tag : {TAG_MAIN, TAG_BG, TAG_PAGE, TAG_MENU, TAG_EFFECT})
         if (Node* child = getChildByTag(tag)) removeChild(child, true);
     menuLayer = nullptr;
@@ -137,7 +143,7 @@ void GameScene::createMenuLayer(bool prev, bool next) {
     menu->setTag(TAG_MENU);
 }
 
-void GameScene::setLoading(Node* parent, int index) {
+void GameScene::setLoading(Node* parent, int index, bool fresh) {
     if (!parent) return;
     ADManager::hideBanner();
     if (gameScene) gameScene->isRoomReady = false;
@@ -146,7 +152,7 @@ void GameScene::setLoading(Node* parent, int index) {
     loading->setPosition(win.width / 2, win.height / 2);
     parent->addChild(loading, 100);
     loading->setScale(GameOther::getWindowBigScale());
-    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index](Node* node) {
+    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index, fresh](Node* node) {
                                              _houseIndex = index;
                                              // The cover and its picture go before the page
                                              // change lets go of what no page uses, so the
@@ -154,12 +160,15 @@ void GameScene::setLoading(Node* parent, int index) {
                                              // action still holds the node itself.
                                              node->removeFromParent();
                                              if (auto* cover = dynamic_cast<Sprite*>(node)) cover->setTexture(nullptr);
-                                             if (index != 3 && gameScene)
+                                             if (index != 3 && gameScene) {
+                                                 isrefresh = fresh;
                                                  gameScene->replaceLayer();
-                                             else
+                                                 isrefresh = false;
+                                             } else {
                                                  // The show keeps the dress-up page under it
                                                  // but not its background or menu.
                                                  engine::TextureCache::getInstance().removeUnusedTextures();
+                                             }
                                              ADManager::showBanner();
                                          })}));
 }

@@ -11,6 +11,7 @@ class GameScene : public engine::Layer, public PageStage {
 public:
     enum ChildTag { TAG_BG = 1111, TAG_MAIN = 1112, TAG_PAGE = 1113, TAG_MENU = 1114, TAG_EFFECT = 1115 };
 
+    // A new game at `houseIndex`: what was done in the rooms is forgotten (GameData::forgetRooms).
     static engine::RefPtr<engine::Scene> createScene(int houseIndex, bool isrefresh);
     static engine::RefPtr<GameScene> create();
     bool init() override;
@@ -18,8 +19,9 @@ public:
     void initRoomContent();
     void replaceLayer();
     void createMenuLayer(bool prev, bool next);
-    // Covers `parent` with the loading picture and switches to page `index` after 0.2 s.
-    static void setLoading(engine::Node* parent, int index);
+    // Covers `parent` with the loading picture and switches to page `index` after 0.2 s. A
+    // `fresh` page (the refresh button) starts over; otherwise it shows what was done there.
+    static void setLoading(engine::Node* parent, int index, bool fresh = false);
     void showTime();
     // Fills `node` with 90 twinkling stars.
     static void starEffect(engine::Node* node, float scale);

@@ -154,12 +154,12 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
             int house = GameScene::_houseIndex;
             if (house == 3 && DressUpMediator::dressupMediatorInstance)
                 DressUpMediator::dressupMediatorInstance->resetShowPos();
-            if (house <= 2 && GameScene::gameScene) GameScene::setLoading(GameScene::gameScene, house);
+            if (house <= 2 && GameScene::gameScene) GameScene::setLoading(GameScene::gameScene, house, true);
             GameData* data = GameData::getInstance();
             data->setEarringIndex(0);
             data->setNecklaceIndex(0);
             data->setHairIndex(1);
-            data->setDressIndex(0);
+            data->setDressIndex(GameData::NO_DRESS);
             data->setShoseIndex(0);
             return true;
         }

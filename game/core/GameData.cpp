@@ -21,8 +21,6 @@ void GameData::restoreDefaults() {
     _hairIndex = 1;
     _necklaceIndex = 0;
     _earringIndex = 0;
-    _dressIndex = 0;
-    _shoseIndex = 0;
     _shouPenHuaIndex = 0;
     _streetVec2 = engine::Vec2();
     _jiejingType = nullptr;
@@ -42,6 +40,23 @@ void GameData::restoreDefaults() {
     _shoesLockList = flags;
     sethuazhuangADVector(flags);
     _bgLockVector = {true, false, false, false};
+    forgetRooms();
+}
+
+void GameData::forgetRooms() {
+    ++_gameNumber;
+    _dressIndex = NO_DRESS;
+    _shoseIndex = 0;
+    for (std::vector<NodeLook>& look : _roomLooks) look.clear();
+}
+
+const std::vector<NodeLook>& GameData::getRoomLook(int house) const {
+    static const std::vector<NodeLook> none;
+    return house >= 0 && house < KEPT_ROOMS ? _roomLooks[house] : none;
+}
+
+void GameData::setRoomLook(int house, std::vector<NodeLook> look) {
+    if (house >= 0 && house < KEPT_ROOMS) _roomLooks[house] = std::move(look);
 }
 
 // The store page and ad-network accounts are settings, read from "ads.json" in the resources,

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide store of what outlives a page: the items chosen for the girl, the captured
-// made-up face, reward-lock flags and the nodes that carry lock badges. Pages are rebuilt on
-// every change; this store is not. Nothing is saved: a new process starts from the defaults.
+// made-up face, how the girl of each room was left, reward-lock flags and the nodes that carry
+// lock badges. Pages are rebuilt on every change; this store is not. A new process starts from
+// the defaults until a saved look is put back (LookFile).
 //
 //   GameData::getInstance()->setHairIndex(3);
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
+#include "game/core/RoomLook.h"
 
 class SpineNode;
 
@@ -20,6 +22,12 @@ public:
     // flags and no badge or icon nodes (the ad settings read at start stay). The pages holding
     // nodes must be gone.
     void restoreDefaults();
+    // A new game's rooms: no record of the spa or the makeup table, no dress or shoes chosen
+    // (the hair, earrings and necklace stay on, as the lock flags do).
+    void forgetRooms();
+    // Counts the games begun (the calls of forgetRooms): a page of an earlier game that leaves
+    // late records nothing into the new one.
+    int gameNumber() const { return _gameNumber; }
 
     virtual engine::RenderTarget* getMakeUpRender() { return _makeUpRender.get(); }
     // Holds one reference to the capture; the previous one is given up.
@@ -30,6 +38,7 @@ public:
     virtual void setNecklaceIndex(int i) { _necklaceIndex = i; }
     virtual int getEarringIndex() { return _earringIndex; }
     virtual void setEarringIndex(int i) { _earringIndex = i; }
+    // The dress chosen, or NO_DRESS for the outfit she starts in (dress 0 is a dress of its own).
     virtual int getDressIndex() { return _dressIndex; }
     virtual void setDressIndex(int i) { _dressIndex = i; }
     virtual int getShoseIndex() { return _shoseIndex; }
@@ -73,6 +82,13 @@ public:
     virtual std::vector<bool> gethuazhuangADVector() { return _huazhuangADVector; }
     virtual void sethuazhuangADVector(std::vector<bool> v) { _huazhuangADVector = std::move(v); }
 
+    // How the girl of the spa (house 0) or the makeup table (house 1) was left; empty for a room
+    // not worked in since the game began or the room was refreshed.
+    const std::vector<NodeLook>& getRoomLook(int house) const;
+    void setRoomLook(int house, std::vector<NodeLook> look);
+    static constexpr int KEPT_ROOMS = 2;
+    static constexpr int NO_DRESS = -1;
+
     // Lists the reward mechanism and the pages share. Node lists that hold references say so.
     std::vector<engine::Node*> _lockSprites;
     std::vector<engine::Node*> _lockedNodes;
@@ -97,7 +113,7 @@ private:
     int _hairIndex = 1;
     int _necklaceIndex = 0;
     int _earringIndex = 0;
-    int _dressIndex = 0;
+    int _dressIndex = NO_DRESS;
     int _shoseIndex = 0;
     int _shouPenHuaIndex = 0;
     engine::Vec2 _streetVec2;
@@ -108,4 +124,6 @@ private:
         _adcolonyid, _adcolonyzone, _rewardvideoid;
     std::vector<bool> _bgLockVector;
     std::vector<bool> _huazhuangADVector;
+    std::vector<NodeLook> _roomLooks[KEPT_ROOMS];
+    int _gameNumber = 0;
 };

@@ -139,6 +139,10 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
     _colourImage = colour;
     _targetImage = target;
     _paintedSprite = sprite;
+    if (DrawImageIcon* kept = keptIcon(baseFile)) {
+        kept->painted = true;
+        kept->layer = sprite->getName();
+    }
     if (drawType == DRAWTYPE_LAYER) {
         RefPtr<Sprite> overlay = Sprite::create(baseFile);
         overlay->setAnchorPoint({0, 0});
@@ -324,6 +328,7 @@ void DrawImageManager::initDrawImage(const std::string& baseFile) {
         if (!fresh) continue;
         // In place, so a painting running on this picture goes on from the blank.
         *icon.image = *fresh;
+        icon.painted = false;
         if (icon.image != _targetImage.get()) continue;
         _shown.resize(icon.image->getDataLen());
         Texture::premultiply(icon.image->getData(), _shown.data(), _shown.size() / 4);
@@ -332,12 +337,51 @@ void DrawImageManager::initDrawImage(const std::string& baseFile) {
 }
 
 Image* DrawImageManager::getDrawImageIcon(const std::string& baseFile) {
-    for (const DrawImageIcon& icon : _imageCache)
-        if (icon.name == baseFile) return icon.image.get();
+    DrawImageIcon* icon = keptIcon(baseFile);
+    return icon ? icon->image.get() : nullptr;
+}
+
+DrawImageIcon* DrawImageManager::keptIcon(const std::string& baseFile) {
+    for (DrawImageIcon& icon : _imageCache)
+        if (icon.name == baseFile) return &icon;
     RefPtr<Image> image = Image::createFromFile(baseFile);
     if (!image) return nullptr;
     _imageCache.push_back({baseFile, image});
-    return image.get();
+    return &_imageCache.back();
+}
+
+void DrawImageManager::showKept(engine::Node* root) {
+    if (!root) return;
+    for (const RefPtr<engine::Node>& child : root->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child.get());
+        for (const DrawImageIcon& icon : _imageCache) {
+            if (!sprite || !icon.painted || icon.layer != sprite->getName()) continue;
+            if (Texture* kept = engine::TextureCache::getInstance().replaceSpriteImage("painted " + icon.name, *icon.image))
+                sprite->setTexture(kept);
+        }
+        showKept(child.get());
+    }
+}
+
+std::vector<const DrawImageIcon*> DrawImageManager::paintedPictures() const {
+    std::vector<const DrawImageIcon*> painted;
+    for (const DrawImageIcon& icon : _imageCache)
+        if (icon.painted) painted.push_back(&icon);
+    return painted;
+}
+
+bool DrawImageManager::keepPainted(const std::string& baseFile, const std::string& layer, const Image& image) {
+    DrawImageIcon* icon = keptIcon(baseFile);
+    if (!icon || !sameSize(*icon->image, image)) return false;
+    *icon->image = image;
+    icon->painted = true;
+    icon->layer = layer;
+    return true;
+}
+
+void DrawImageManager::forgetPaintings() {
+    for (DrawImageIcon& icon : _imageCache)
+        if (icon.painted) initDrawImage(icon.name);
 }
 
 void DrawImageManager::upload(Texture& texture, const Image& image, const PixelBox& box) {

@@ -45,6 +45,11 @@ struct DrawRect {
 struct DrawImageIcon {
     std::string name;
     engine::RefPtr<engine::Image> image;
+    // A painting has started on it since it was loaded or reset: it may differ from its file.
+    bool painted = false;
+    // The name of the sprite it was last painted on (the lips' picture shows on a layer of
+    // another name), which shows it again when the page is built anew.
+    std::string layer;
 };
 
 class DrawImageManager {
@@ -71,6 +76,17 @@ public:
     void initDrawImage(const std::string& baseFile);
     // The kept picture of that name, loaded and kept on first use; null when it cannot be loaded.
     engine::Image* getDrawImageIcon(const std::string& baseFile);
+
+    // Every sprite below `root` named as the layer of a painted kept picture shows that picture:
+    // a page built again shows the layers painted before.
+    void showKept(engine::Node* root);
+    // The kept pictures painted since they were loaded or reset, in order of first use.
+    std::vector<const DrawImageIcon*> paintedPictures() const;
+    // Keeps `image` as the picture of `baseFile` painted on the sprite named `layer` (a look read
+    // back from a file); false, keeping nothing, when its size is not the file's.
+    bool keepPainted(const std::string& baseFile, const std::string& layer, const engine::Image& image);
+    // Every kept picture back to its file (a new game).
+    void forgetPaintings();
 
     // When some pixel changed, brings the texture up to date and shows it on the draw sprite.
     void addSpriteTexture();
@@ -111,6 +127,7 @@ private:
     // (packed with the pictures around it) in place of the painting's own texture.
     void settle();
     void abandon();
+    DrawImageIcon* keptIcon(const std::string& baseFile);
 
     engine::RefPtr<engine::Image> _targetImage;
     engine::RefPtr<engine::Image> _colourImage;

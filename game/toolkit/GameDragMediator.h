@@ -48,6 +48,10 @@ public:
     virtual int getPageMaxNum() { return _pageMaxNum; }
     virtual void setPageMaxNum(int n) { _pageMaxNum = n; }
 
+    // Records what the player did to the girl on this page, for the next time it is built. The
+    // game scene calls it before a page change, while she still stands on the stage.
+    virtual void keepLook() {}
+
     // Hooks for pages; onDragMove and onDragEnd call them.
     virtual void onVirtualDragBegin(engine::Touch*) {}
     virtual void onVirtualDragMove(engine::Touch*) {}

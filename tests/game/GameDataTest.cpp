@@ -12,8 +12,6 @@ TEST(GameData, FreshStoreHoldsTheDefaults) {
     EXPECT_EQ(d->getHairIndex(), 1);
     EXPECT_EQ(d->getNecklaceIndex(), 0);
     EXPECT_EQ(d->getEarringIndex(), 0);
-    EXPECT_EQ(d->getDressIndex(), 0);
-    EXPECT_EQ(d->getShoseIndex(), 0);
     EXPECT_EQ(d->getMakeUpRender(), nullptr);
     for (const auto* list : {&d->_eyeLockList, &d->_hairLockList, &d->_earringLockList, &d->_dressLockList,
                              &d->_necklaceLockList, &d->_shoesLockList}) {
@@ -23,6 +21,28 @@ TEST(GameData, FreshStoreHoldsTheDefaults) {
     EXPECT_EQ(d->gethuazhuangADVector(), std::vector<bool>(33, false));
     EXPECT_EQ(d->getBgLockVector(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(d->getappname(), "Glimmora");
+}
+
+TEST(GameData, ANewGameForgetsTheRoomsAndKeepsTheItems) {
+    GameData* d = GameData::getInstance();
+    d->restoreDefaults();
+    // No dress is chosen: she wears the outfit she starts in (dress 0 is a dress of its own).
+    EXPECT_EQ(d->getDressIndex(), GameData::NO_DRESS);
+    EXPECT_EQ(d->getShoseIndex(), 0);
+    d->setDressIndex(4);
+    d->setShoseIndex(3);
+    d->setHairIndex(5);
+    d->_hairLockList[4] = true;
+    d->setRoomLook(0, {NodeLook{}});
+    d->setRoomLook(1, {NodeLook{}, NodeLook{}});
+    d->forgetRooms();
+    EXPECT_EQ(d->getDressIndex(), GameData::NO_DRESS);
+    EXPECT_EQ(d->getShoseIndex(), 0);
+    EXPECT_TRUE(d->getRoomLook(0).empty());
+    EXPECT_TRUE(d->getRoomLook(1).empty());
+    EXPECT_EQ(d->getHairIndex(), 5);
+    EXPECT_TRUE(d->_hairLockList[4]);
+    d->restoreDefaults();
 }
 
 TEST(GameData, FlagListsComeOutAsCopies) {

@@ -39,12 +39,7 @@ class MakeUpPaintTest : public makeuptest::MakeUpTest {};
     return ::testing::AssertionSuccess();
 }
 
-int maxDifferenceOf(const Image& a, const Image& b) {
-    if (a.getDataLen() != b.getDataLen()) return 256;
-    int worst = 0;
-    for (size_t i = 0; i < a.getDataLen(); ++i) worst = std::max(worst, std::abs(a.getData()[i] - b.getData()[i]));
-    return worst;
-}
+using makeuptest::maxDifferenceOf;
 
 TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
     startMakeUp();

@@ -18,6 +18,14 @@ namespace makeuptest {
 
 using spatest::SpaTest;
 
+// The largest difference of one byte between two pictures; 256 for pictures of other sizes.
+inline int maxDifferenceOf(const engine::Image& a, const engine::Image& b) {
+    if (a.getDataLen() != b.getDataLen()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.getDataLen(); ++i) worst = std::max(worst, std::abs(a.getData()[i] - b.getData()[i]));
+    return worst;
+}
+
 class MakeUpTest : public spatest::SpaTest {
 protected:
     // The makeup page, its girl home from her entrance and its strip slid in.

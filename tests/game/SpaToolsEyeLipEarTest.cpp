@@ -178,6 +178,51 @@ TEST_F(SpaToolsEyeLipEarTest, TwoPatchesTakeTheEyeBagsAwayThreeSecondsAfterTheSe
     EXPECT_EQ(bags->getOpacity(), 0) << "the eye bags stay gone";
 }
 
+// Wherever the finger takes a lemon slice, it ends on the eye under it or back on its page:
+// every slice is on her face or its tool on the strip.
+TEST_F(SpaToolsEyeLipEarTest, ASliceGoesToTheBareEyeUnderItAndIsNeverLost) {
+    enum Point { EYE1, EYE2, OFF_HER_FACE };
+    struct Path {
+        const char* what;
+        int laidBefore;  // the eye lemon_1 lies on first, 0 for none
+        const char* tool;
+        std::vector<Point> points;
+        bool onEye1, onEye2;
+    };
+    const Path paths[] = {
+        {"straight to the second eye", 0, "lemon_1", {EYE2}, false, true},
+        {"the second slice across the covered eye to the bare one", 1, "lemon_2", {EYE1, EYE2}, true, true},
+        {"the second slice across the covered eye and let go off her face", 1, "lemon_2", {EYE1, OFF_HER_FACE}, true,
+         false},
+        {"the second slice let go on the covered eye", 1, "lemon_2", {EYE1}, true, false},
+        {"the first slice over both eyes", 0, "lemon_1", {EYE1, EYE2}, true, false},
+        {"the second slice across the bare eye to the covered one", 2, "lemon_2", {EYE1, EYE2}, true, true},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        startSpa();
+        if (path.laidBefore) lay("lemon_1", path.laidBefore);
+        grab(path.tool);
+        const Vec2 onEye1 = fingerOnEye(1), onEye2 = fingerOnEye(2);
+        Vec2 finger;
+        for (Point p : path.points) {
+            switch (p) {
+                case EYE1: finger = onEye1; break;
+                case EYE2: finger = onEye2; break;
+                case OFF_HER_FACE: finger = Vec2(60, director()->getWinSize().height / 2); break;
+            }
+            moveTo(finger);
+        }
+        up(finger);
+        wait(1.0f);
+        EXPECT_EQ(part("lemon_1")->isVisible(), path.onEye1);
+        EXPECT_EQ(part("lemon_2")->isVisible(), path.onEye2);
+        int out = 0;
+        for (const char* name : {"lemon_1", "lemon_2"}) out += part(name)->isVisible() + tool(name)->isVisible();
+        EXPECT_EQ(out, 2) << "a slice is lost or doubled";
+    }
+}
+
 TEST_F(SpaToolsEyeLipEarTest, ASecondPatchIsNotLaidOnAnEyeThatHoldsOne) {
     startSpa();
     lay("pouch_1", 1);
@@ -335,7 +380,7 @@ TEST_F(SpaToolsEyeLipEarTest, TheEyeEssenceAndTheFoundationShowPlainlyOnHerSkin)
     }
 }
 
-TEST_F(SpaToolsEyeLipEarTest, LotionsAreGoneAfterARefreshAndAfterComingBackToThePage) {
+TEST_F(SpaToolsEyeLipEarTest, LotionsAreGoneAfterARefreshAndInANewGame) {
     struct Lotion {
         const char* tool;
         const char* layer;
@@ -356,8 +401,8 @@ TEST_F(SpaToolsEyeLipEarTest, LotionsAreGoneAfterARefreshAndAfterComingBackToThe
         const char* what;
         std::function<void()> leave;
     };
-    const Way ways[] = {{"refresh", [] { GameScene::setLoading(GameScene::gameScene, 0); }},
-                        {"back to the page", [] { director()->replaceScene(GameScene::createScene(0, false)); }}};
+    const Way ways[] = {{"refresh", [] { GameScene::setLoading(GameScene::gameScene, 0, true); }},
+                        {"a new game", [] { director()->replaceScene(GameScene::createScene(0, false)); }}};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         startSpa();

@@ -13,6 +13,7 @@
 #include "engine/scene/Director.h"
 #include "game/core/GameData.h"
 #include "game/toolkit/HostActivity.h"
+#include "game/toolkit/DrawImageManager.h"
 #include "support/EngineFixture.h"
 
 namespace testsupport {
@@ -57,6 +58,7 @@ protected:
         director()->reset();
         // Every test starts from a new game's choices, as in a process of its own.
         GameData::getInstance()->restoreDefaults();
+        DrawImageManager::getInstance()->forgetPaintings();
         engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});

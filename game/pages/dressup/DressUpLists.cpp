@@ -175,12 +175,14 @@ void DressUpMediator::onListClick(Node* image, int index) {
                 break;
             case DRESS: {
                 replacementParts(_backSkeleton.get(), skin, _dressParts);
+                data->setDressIndex(index);
                 const engine::Size& win = engine::Director::getInstance()->getWinSize();
                 yanhuaParticleEffect(this, Vec2(win.width * 0.5f, win.height * 0.5f));
                 break;
             }
             default:
                 replacementParts(_backSkeleton.get(), skin, _shoesParts);
+                data->setShoseIndex(index);
                 break;
         }
         if (!_fadeQueue.empty()) {
@@ -202,6 +204,9 @@ void DressUpMediator::addJewel() {
         replacementParts(_backSkeleton.get(), format("pifu%d", n + 1), _necklaceParts);
     if (const int e = data->getEarringIndex(); e != -1)
         replacementParts(_frontSkeleton.get(), format("pifu%d", e + 1), _earringParts);
+    if (const int d = data->getDressIndex(); d != GameData::NO_DRESS)
+        replacementParts(_backSkeleton.get(), skinFor(DRESS, d), _dressParts);
+    replacementParts(_backSkeleton.get(), skinFor(SHOES, data->getShoseIndex()), _shoesParts);
 }
 
 // --- badges after a video is cached -----------------------------------------------------------

@@ -103,9 +103,7 @@ DressUpMediator::~DressUpMediator() {
 
 void DressUpMediator::onEnter() {
     onRun();
-    // What the spa page's enter handler does on this house: its painting reset and the banner;
-    // then the listeners.
-    DrawImageManager::getInstance()->initDrawImage("mianmo_kongbai.png");
+    // What the spa page's enter handler does on this house: the banner; then the listeners.
     ADManager::showBanner();
     GameDragMediator::onEnter();
 }

@@ -33,10 +33,13 @@ MakeUpMediator::~MakeUpMediator() {
 
 void MakeUpMediator::onEnter() {
     _isJiaziIn = _isTouchReady = _isPageChanged = _isDragByMove = false;
+    _room.enter(_readerUINode, 1, _isRefresh);
     onRun();
     if (_isRefresh) refresh();
     GameDragMediator::onEnter();
 }
+
+void MakeUpMediator::keepLook() { _room.keep(); }
 
 void MakeUpMediator::onExit() {
     RewardUnlock::forgetTools();
@@ -69,7 +72,6 @@ void MakeUpMediator::onRun() {
     if (!_listArea) engine::log("MakeUpMediator: makeup_ui2.csb has no list area \"quyu_zhuomian2\"");
 
     makeupMediatorInstance = this;
-    refresh();
     _hairLockIndexes = {4, 9};
     _eyeLockIndexes = {3, 7, 11};
     _jewelLockIndexes = {4, 8, 12};

@@ -15,6 +15,7 @@
 
 #include "engine/input/Touch.h"
 #include "game/toolkit/GameDragMediator.h"
+#include "game/toolkit/KeptRoom.h"
 #include "game/toolkit/ListMediator.h"
 #include "game/toolkit/SpineNode.h"
 #include "game/toolkit/ToolStrip.h"
@@ -29,6 +30,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    void keepLook() override;
     // The brightening of changed skeleton parts; runs only while `_fadeQueue` holds an entry.
     void update(float dt) override;
     bool onTouchBegan(engine::Touch* touch) override;
@@ -168,6 +170,8 @@ public:
     std::vector<int> _hairLockIndexes, _eyeLockIndexes, _jewelLockIndexes;
 
 private:
+    // What the player left on her face here, kept across page changes.
+    KeptRoom _room;
     engine::Node* _playerNode = nullptr;
 
     // The slots of an item kind, looked up in the lower skeleton first.

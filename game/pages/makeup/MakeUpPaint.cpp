@@ -81,6 +81,9 @@ void MakeUpMediator::clearMeimao() { clearAll(_readerUINode, kClearMeimao); }
 void MakeUpMediator::cleaMouth() { clearAll(_readerUINode, kCleaMouth); }
 
 void MakeUpMediator::decodePrintScreenFace() {
+    // The capture takes her face off its place: she is recorded as she stands before that.
+    _room.keep();
+    _room.seal();
     // Without a face or a renderer nothing is captured and an earlier capture is kept.
     if (engine::RefPtr<engine::RenderTarget> face = MakeUpFace::capture(_readerUINode))
         GameData::getInstance()->setMakeUpRender(face.get());

@@ -61,10 +61,26 @@ ButtonMediator::~ButtonMediator() {
 }
 
 void ButtonMediator::onEnter() {
+    const bool kept = _room.enter(_readerUINode, 0, _isRefresh);
     onRun();
-    if (_isRefresh) refreshClear();
+    if (_isRefresh)
+        refreshClear();
+    else if (kept)
+        settleKeptCovers();
     GameDragMediator::onEnter();
     scheduleUpdate();
+}
+
+void ButtonMediator::keepLook() {
+    // A slice on its way off the eye is recorded gone, as it will be.
+    for (int eye = 1; eye <= 2; ++eye) {
+        Node* slice = GameReaderManager::getNodeFromParent(_readerUINode, "lemon_" + std::to_string(eye));
+        if (!slice || !slice->getActionByTag(kSlideOffTag)) continue;
+        slice->stopActionByTag(kSlideOffTag);
+        slice->setVisible(false);
+        slice->setPosition(_sliceHome[eye - 1]);
+    }
+    _room.keep();
 }
 
 void ButtonMediator::update(float) {
@@ -76,7 +92,6 @@ void ButtonMediator::update(float) {
 
 void ButtonMediator::onRun() {
     initParticleEffect();
-    refreshClear();
     _isEyeCovered = _isFenSpraying = _isShowerSpraying = _isSteaming = _isPuffSpraying = false;
     buttonMediatorInstance = this;
     if (stage() && stage()->houseIndex() == 0) {

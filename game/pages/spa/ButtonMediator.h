@@ -22,6 +22,7 @@
 #include "engine/input/Touch.h"
 #include "engine/particle/ParticleSystem.h"
 #include "game/toolkit/GameDragMediator.h"
+#include "game/toolkit/KeptRoom.h"
 #include "game/toolkit/SpineNode.h"
 #include "game/toolkit/ToolStrip.h"
 
@@ -31,6 +32,7 @@ public:
     ~ButtonMediator() override;
 
     void onEnter() override;
+    void keepLook() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
@@ -114,6 +116,9 @@ public:
     void toolsFuncRunfulu(engine::Touch* touch);
     // Lemon slices lying on the eyes slide off and their tools grow back on "page2".
     void checkLemonVisible();
+    // The slices and patches a kept look laid on her eyes: their tools stay off the strip, her
+    // eyes stay closed, and two patches go on to take the eye bags away.
+    void settleKeptCovers();
     // Points the guiding arrow at the lip mark.
     void setZhiArrowPosition();
 
@@ -214,6 +219,8 @@ private:
     void endLotion();
     // The lotion layers and their kept pictures back to blank.
     void clearLotions();
+    // Both patches lie: 3 s later they and the eye bags fade, and the patch tools grow back.
+    void patchesLaid(engine::Node* laid);
     // The tools on `page` of the strip, hidden there, grow back over 1 s.
     void growBack(const char* page, std::initializer_list<const char*> tools);
 
@@ -233,4 +240,5 @@ private:
     // Where the lemon slices of eye 1 and eye 2 lie; a slice sliding off runs this action tag.
     engine::Vec2 _sliceHome[2];
     static constexpr int kSlideOffTag = 1401;
+    KeptRoom _room;
 };

@@ -28,10 +28,11 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     const int side = static_cast<int>(tool->getContentSize().width);
     int eye = 0;
     for (int e = 1; e <= 2 && !eye; ++e) {
-        // A second patch on one eye would leave a patch tool out for good: the patches go only
-        // once both eyes hold one.
-        Node* cover = isPouch ? spaPart(_readerUINode, coverName(true, e)) : nullptr;
-        if (cover && cover->isVisible()) continue;
+        // A second slice or patch on one eye would leave its tool out of the strip (and the
+        // patches go only once both eyes hold one): the tool goes on to the other eye. A slice
+        // sliding off may be laid again.
+        Node* cover = spaPart(_readerUINode, coverName(isPouch, e));
+        if (cover && cover->isVisible() && !cover->getActionByTag(kSlideOffTag)) continue;
         if (GameOther::getIsClickRectNodeWider(spaPart(_readerUINode, "yanjing" + std::to_string(e) + "_touming"),
                                                touch->getLocation(), side, false))
             eye = e;
@@ -54,7 +55,10 @@ void ButtonMediator::toolsFuncYanmo(Touch* touch, bool isPouch) {
     _eyeCover2 = spaPart(_readerUINode, coverName(isPouch, 2));
     if (!isPouch || !laid || !_eyeCover1 || !_eyeCover2 || !_eyeCover1->isVisible() || !_eyeCover2->isVisible())
         return;
-    // Both patches lie: 3 s later they and the eye bags fade, and the patch tools grow back.
+    patchesLaid(laid);
+}
+
+void ButtonMediator::patchesLaid(Node* laid) {
     Node* patch1 = _eyeCover1;
     Node* patch2 = _eyeCover2;
     Node* bags = spaPart(_readerUINode, "pouch");
@@ -85,6 +89,30 @@ void ButtonMediator::growBack(const char* page, std::initializer_list<const char
         // A tool that is out (lifted, or never laid) stays as it is.
         if (!tool || tool->isVisible() || tool == getDragTargetNode()) continue;
         if (_strip) _strip->growBack(tool, 1.0f);
+    }
+}
+
+void ButtonMediator::settleKeptCovers() {
+    for (bool isPouch : {false, true}) {
+        for (int eye = 1; eye <= 2; ++eye) {
+            Node* cover = spaPart(_readerUINode, coverName(isPouch, eye));
+            if (!cover || !cover->isVisible()) continue;
+            _isEyeCovered = true;
+            if (!isPouch) _sliceHome[eye - 1] = cover->getPosition();
+            // Each cover on the face stands for one tool out of the strip (either tool lays
+            // either cover, and the one of the same name comes back when it leaves).
+            if (Node* tool = spaPart(spaPart(_node, isPouch ? "page4" : "page2"), coverName(isPouch, eye))) {
+                tool->setVisible(false);
+                decodeYingZi(tool, false);
+            }
+        }
+    }
+    Node* patch1 = spaPart(_readerUINode, coverName(true, 1));
+    Node* patch2 = spaPart(_readerUINode, coverName(true, 2));
+    if (patch1 && patch2 && patch1->isVisible() && patch2->isVisible()) {
+        _eyeCover1 = patch1;
+        _eyeCover2 = patch2;
+        patchesLaid(patch2);
     }
 }
 
