@@ -170,6 +170,16 @@ protected:
             walk(c.get(), f);
         }
     }
+    // A new game: the spa's work, then the makeup table's, each room recorded as it was left.
+    void workInSpaAndMakeUp(Room& spaRoom, Room& makeUpRoom) {
+        setWindow(960, 1280);
+        startSpa();
+        spaWork();
+        spaRoom = room(kSpaPaintings);
+        next();
+        makeUpWork();
+        makeUpRoom = room(kMakeUpPaintings);
+    }
     static std::string wornBy(const char* slotName) {
         Slot* slot = boutique()->getBackSkeleton()->findSlot(slotName);
         return slot && slot->getAttachment() ? slot->getAttachment()->path : std::string();
@@ -177,13 +187,8 @@ protected:
 };
 
 TEST_F(KeptLookTest, EveryRoomLooksTheSameAfterTwoRoundTripsAndTheBoutiqueGetsHerLatestFace) {
-    setWindow(960, 1280);
-    startSpa();
-    spaWork();
-    const Room spaRoom = room(kSpaPaintings);
-    next();
-    makeUpWork();
-    const Room makeUpRoom = room(kMakeUpPaintings);
+    Room spaRoom, makeUpRoom;
+    workInSpaAndMakeUp(spaRoom, makeUpRoom);
     next();
     ASSERT_EQ(GameScene::_houseIndex, 2);
     RefPtr<Image> face = GameData::getInstance()->getMakeUpRender()->newImage();
@@ -216,13 +221,8 @@ TEST_F(KeptLookTest, EveryRoomLooksTheSameAfterTwoRoundTripsAndTheBoutiqueGetsHe
 TEST_F(KeptLookTest, RefreshStartsOnlyThePageItIsPressedOnAfresh) {
     for (int refreshed : {0, 1}) {
         SCOPED_TRACE(refreshed);
-        setWindow(960, 1280);
-        startSpa();
-        spaWork();
-        const Room spaRoom = room(kSpaPaintings);
-        next();
-        makeUpWork();
-        const Room makeUpRoom = room(kMakeUpPaintings);
+        Room spaRoom, makeUpRoom;
+        workInSpaAndMakeUp(spaRoom, makeUpRoom);
         if (refreshed == 0) back();
         refreshButton();
         ASSERT_EQ(GameScene::_houseIndex, refreshed);
