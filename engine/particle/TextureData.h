@@ -16,6 +16,8 @@ namespace engine {
 // Standard base64 (A-Z a-z 0-9 + /, '=' padding); whitespace is skipped. False on any other
 // character or a truncated group.
 bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
+// The same alphabet the other way, with padding and no line breaks.
+std::string encodeBase64(const uint8_t* data, size_t size);
 
 // Inflates a gzip or zlib stream; false on a damaged stream or when the output would pass
 // `maxOutput` bytes.

@@ -72,6 +72,7 @@ bool Application::runFrame() {
 }
 
 int Application::finish() {
+    if (_host) applicationWillQuit();
     // Scenes let go of their textures while the host's GL context still exists.
     Director::getInstance()->reset();
     _host = nullptr;

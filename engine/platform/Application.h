@@ -39,6 +39,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The run is ending (the window closed, the game left, the script over), with the scenes
+    // and the GL context still there.
+    virtual void applicationWillQuit() {}
 
     // The view is the window or off-screen frame the engine draws into, with its GL context.
     bool hasView() const;

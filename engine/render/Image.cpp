@@ -119,7 +119,8 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
     return image;
 }
 
-bool Image::saveToFile(const std::string& fullPath, std::string* reason) const {
+bool Image::encodePNG(std::vector<uint8_t>& out) const {
+    out.clear();
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -127,18 +128,26 @@ bool Image::saveToFile(const std::string& fullPath, std::string* reason) const {
     png.height = static_cast<png_uint_32>(_height);
     png.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    std::vector<uint8_t> out;
     if (png_image_write_get_memory_size(png, size, 0, _data.data(), 0, nullptr)) {
         out.resize(size);
-        if (!png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr)) out.clear();
+        if (png_image_write_to_memory(&png, out.data(), &size, 0, _data.data(), 0, nullptr))
+            out.resize(size);
+        else
+            out.clear();
     }
-    if (out.empty()) {
-        log("saving \"%s\": PNG encoding failed (%s)", fullPath.c_str(), png.message);
+    if (out.empty()) log("PNG encoding failed (%s)", png.message);
+    return !out.empty();
+}
+
+bool Image::saveToFile(const std::string& fullPath, std::string* reason) const {
+    std::vector<uint8_t> out;
+    if (!encodePNG(out)) {
+        log("saving \"%s\": the picture could not be encoded", fullPath.c_str());
         if (reason) *reason = "the picture could not be encoded";
         return false;
     }
     std::string why;
-    if (!FileUtils::writeBytes(fullPath, out.data(), size, &why)) {
+    if (!FileUtils::writeBytes(fullPath, out.data(), out.size(), &why)) {
         log("saving \"%s\": %s", fullPath.c_str(), why.c_str());
         if (reason) *reason = why;
         return false;

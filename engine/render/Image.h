@@ -43,6 +43,8 @@ public:
     // Writes a PNG with alpha to a full path, whole or not at all (FileUtils::writeBytes); false
     // and a log line on failure, with the reason in words in `reason` when given.
     bool saveToFile(const std::string& fullPath, std::string* reason = nullptr) const;
+    // The PNG with alpha in memory; false (and `out` empty) when libpng cannot encode it.
+    bool encodePNG(std::vector<uint8_t>& out) const;
 
     Image(int width, int height);
 

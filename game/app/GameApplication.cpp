@@ -4,6 +4,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/LogoMediator.h"
+#include "game/app/LookFile.h"
 #include "game/core/GameSoundManager.h"
 #include "game/toolkit/GameOther.h"
 #include "game/toolkit/HostActivity.h"
@@ -27,6 +28,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    LookFile::save();
     engine::Director::getInstance()->stopAnimation();
     GameSoundManager::getInstance()->DidEnterBackground();
 }
@@ -35,3 +37,5 @@ void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     GameSoundManager::getInstance()->WillEnterForeground();
 }
+
+void GameApplication::applicationWillQuit() { LookFile::save(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's application object: answers the host's launch, background and foreground
-// notifications and starts the logo screen.
+// notifications and starts the logo screen. Her look is saved whenever the game is left: sent
+// to the background (a phone's pause, a hidden browser page) or quit.
 #include "engine/platform/Application.h"
 
 class GameApplication : public engine::Application {
@@ -9,4 +10,5 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillQuit() override;
 };

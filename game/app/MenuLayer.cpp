@@ -160,6 +160,7 @@ bool MenuLayer::menuButton(Touch* touch, bool closeOnly, bool prev, bool next) {
             data->setNecklaceIndex(0);
             data->setHairIndex(1);
             data->setDressIndex(GameData::NO_DRESS);
+            data->clearJewels();
             data->setShoseIndex(0);
             return true;
         }

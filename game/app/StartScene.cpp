@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameScene.h"
+#include "game/app/LookFile.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
 #include "game/toolkit/ADManager.h"
@@ -156,7 +157,10 @@ void StartScene::setFirstLoading(Node* node, int index) {
     // them behind this screen).
     loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([index] {
                                              engine::whenResourcesArrive([index] {
-                                                 Director::getInstance()->replaceScene(GameScene::createScene(index, false));
+                                                 RefPtr<Scene> game = GameScene::createScene(index, false);
+                                                 // The first game of a run wears the look saved last time.
+                                                 LookFile::restore();
+                                                 Director::getInstance()->replaceScene(game);
                                                  GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
                                              });
                                          })}));

@@ -48,6 +48,16 @@ void GameData::forgetRooms() {
     _dressIndex = NO_DRESS;
     _shoseIndex = 0;
     for (std::vector<NodeLook>& look : _roomLooks) look.clear();
+    _jewels.clear();
+}
+
+void GameData::layJewel(JewelLook jewel) {
+    for (JewelLook& j : _jewels)
+        if (j.kind == jewel.kind) {
+            j = std::move(jewel);
+            return;
+        }
+    _jewels.push_back(std::move(jewel));
 }
 
 const std::vector<NodeLook>& GameData::getRoomLook(int house) const {

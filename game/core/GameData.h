@@ -22,8 +22,8 @@ public:
     // flags and no badge or icon nodes (the ad settings read at start stay). The pages holding
     // nodes must be gone.
     void restoreDefaults();
-    // A new game's rooms: no record of the spa or the makeup table, no dress or shoes chosen
-    // (the hair, earrings and necklace stay on, as the lock flags do).
+    // A new game's rooms: no record of the spa or the makeup table, no jewels on her face, no
+    // dress or shoes chosen (the hair, earrings and necklace stay on, as the lock flags do).
     void forgetRooms();
     // Counts the games begun (the calls of forgetRooms): a page of an earlier game that leaves
     // late records nothing into the new one.
@@ -87,6 +87,10 @@ public:
     const std::vector<NodeLook>& getRoomLook(int house) const;
     void setRoomLook(int house, std::vector<NodeLook> look);
     static constexpr int KEPT_ROOMS = 2;
+    // The jewels laid on her face, one of a kind: a new one of a kind replaces the one before.
+    const std::vector<JewelLook>& getJewels() const { return _jewels; }
+    void layJewel(JewelLook jewel);
+    void clearJewels() { _jewels.clear(); }
     static constexpr int NO_DRESS = -1;
 
     // Lists the reward mechanism and the pages share. Node lists that hold references say so.
@@ -125,5 +129,6 @@ private:
     std::vector<bool> _bgLockVector;
     std::vector<bool> _huazhuangADVector;
     std::vector<NodeLook> _roomLooks[KEPT_ROOMS];
+    std::vector<JewelLook> _jewels;
     int _gameNumber = 0;
 };

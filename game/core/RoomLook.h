@@ -32,6 +32,15 @@ struct NodeLook {
     bool operator==(const NodeLook& o) const;
 };
 
+// A jewel laid on her face: its kind (the tool's name without its number, "yan_shuizuan"), its
+// picture, where it lies on the face picture (its pixels, origin at the lower left: the spa's
+// face and the makeup table's share that canvas) and its scale there.
+struct JewelLook {
+    std::string kind, picture;
+    engine::Vec2 at;
+    float scale = 1;
+};
+
 class RoomLook {
 public:
     // The layout's nodes below `root` (not the root itself, which the pages move about), parents

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/platform/Application.h"
 #include "game/toolkit/ADManager.h"
 
 namespace {
@@ -68,6 +69,13 @@ void bannerShown() {
 
 void rewardCacheDone(bool done, int count) {
     queue("reward ready", [done, count] { ADManager::cacheRewardDone(done, count); });
+}
+
+void paused() {
+    // What a phone's engine glue tells the application of a pause (its look is saved there).
+    queue("paused", [] {
+        if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+    });
 }
 
 }  // namespace HostCallbacks

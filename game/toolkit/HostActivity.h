@@ -27,6 +27,11 @@ public:
     // with a screen of its own tells the player; the game has logged it already.
     virtual void showSaveFailed(const std::string& reason) { (void)reason; }
 
+    // Her look between runs (LookFile's text): the host keeps the one text and hands it back at
+    // the next start. False when this host keeps none (the default) or cannot.
+    virtual bool keepLook(const std::string&) { return false; }
+    virtual bool keptLook(std::string&) { return false; }
+
     // The host the game talks to; a silent one until a platform installs its own.
     static HostActivity* get();
     static void set(HostActivity* host);
@@ -41,4 +46,7 @@ constexpr int MOST_WAITING_REPORTS = 64;
 void bannerShown();
 // A rewarded video is (done = true) or is not ready.
 void rewardCacheDone(bool done, int count);
+// The phone's activity is paused: the application goes to the background, which saves her look
+// (the process may be ended there).
+void paused();
 }  // namespace HostCallbacks

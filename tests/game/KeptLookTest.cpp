@@ -4,13 +4,18 @@
 // afresh.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
 
 #include "engine/render/TextureCache.h"
 #include "game/MakeUpTestSupport.h"
+#include "game/app/LookFile.h"
 #include "game/app/MenuLayer.h"
+#include "game/app/StartScene.h"
+#include "game/host/LookFolder.h"
 #include "game/core/RoomLook.h"
 #include "game/pages/dressup/DressUpMediator.h"
 #include "game/toolkit/ListMediator.h"
@@ -240,6 +245,115 @@ TEST_F(KeptLookTest, RefreshStartsOnlyThePageItIsPressedOnAfresh) {
             expectRoom(spaRoom, kSpaPaintings);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A scratch folder of its own for each test that keeps a look.
+std::string scratchFolder() {
+    char name[] = "/tmp/glimmora-look-XXXXXX";
+    return mkdtemp(name) ? name : "";
+}
+
+class SavedLookTest : public KeptLookTest {
+protected:
+    void SetUp() override {
+        KeptLookTest::SetUp();
+        host.lookFolder = scratchFolder() + "/glimmora";
+    }
+    // The program ends and starts again: nothing of the game is left in memory, and the start
+    // screen's button opens the game.
+    void restart() {
+        director()->reset();
+        GameData::getInstance()->restoreDefaults();
+        DrawImageManager::getInstance()->forgetPaintings();
+        LookFile::forgetRun();
+        director()->runWithScene(StartScene::createScene(false));
+        wait(6.0f);
+        tap(centre(GameOther::seekNodeByName(director()->getRunningScene(), "button1_1_start")));
+        wait(0.8f);
+        ASSERT_NE(GameScene::gameScene, nullptr);
+        settle();
+    }
+};
+
+TEST_F(SavedLookTest, HerLookComesBackAfterTheProgramIsStartedAgain) {
+    Room spaRoom, makeUpRoom;
+    workInSpaAndMakeUp(spaRoom, makeUpRoom);
+    next();
+    dressWork();
+    const std::string dress = wornBy("dress4"), shoes = wornBy("shoes1");
+    GameData::getInstance()->setHairIndex(4);
+    // The game is left on the boutique's page.
+    LookFile::save();
+    std::string text;
+    ASSERT_TRUE(LookFolder(host.lookFolder).read(text));
+
+    restart();
+    ASSERT_EQ(GameScene::_houseIndex, 0);
+    expectRoom(spaRoom, kSpaPaintings);
+    EXPECT_FALSE(tool("lemon_1")->isVisible());
+    next();
+    expectRoom(makeUpRoom, kMakeUpPaintings);
+    next();
+    EXPECT_EQ(wornBy("dress4"), dress);
+    EXPECT_EQ(wornBy("shoes1"), shoes);
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 4);
+}
+
+TEST_F(SavedLookTest, AStartWithNoGamePlayedKeepsTheSavedLook) {
+    GameData::getInstance()->setHairIndex(7);
+    LookFile::restore();
+    LookFile::save();
+    std::string before;
+    ASSERT_TRUE(LookFolder(host.lookFolder).read(before));
+    // A run that never gets past the start screen is left.
+    LookFile::forgetRun();
+    GameData::getInstance()->restoreDefaults();
+    LookFile::save();
+    std::string after;
+    ASSERT_TRUE(LookFolder(host.lookFolder).read(after));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(SavedLookTest, ATornEmptyForeignOrNewerFileIsIgnoredWithOneLine) {
+    GameData::getInstance()->setHairIndex(5);
+    GameData::getInstance()->setDressIndex(3);
+    const std::string whole = LookFile::encode();
+    GameData::getInstance()->restoreDefaults();
+    std::string newer = whole;
+    newer.replace(newer.find("\"version\":1"), 11, "\"version\":2");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* line;
+    } files[] = {
+        {"torn", whole.substr(0, whole.size() / 2), "torn"},
+        {"empty", "", "empty"},
+        {"foreign", R"({"format":"someone-else","version":1,"items":{}})", "not a Glimmora look"},
+        {"foreign, not even JSON", "\x89PNG\r\n\x1a\n", "torn"},
+        {"newer", newer, "newer"},
+        {"damaged inside", R"({"format":"glimmora-look","version":1,"items":{"hair":"blue"}})", "damaged"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(LookFolder(host.lookFolder).write(f.text));
+        LookFile::forgetRun();
+        testsupport::LogRecorder log;
+        EXPECT_FALSE(LookFile::restore());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(f.line), std::string::npos) << log.lines[0];
+        EXPECT_EQ(GameData::getInstance()->getHairIndex(), 1);
+        EXPECT_EQ(GameData::getInstance()->getDressIndex(), GameData::NO_DRESS);
+    }
+    // The whole file, for contrast, is read.
+    ASSERT_TRUE(LookFolder(host.lookFolder).write(whole));
+    LookFile::forgetRun();
+    EXPECT_TRUE(LookFile::restore());
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 5);
+    EXPECT_EQ(GameData::getInstance()->getDressIndex(), 3);
 }
 
 }  // namespace

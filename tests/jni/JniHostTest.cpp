@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "game/app/GameApplication.h"
 #include "game/app/GameScene.h"
+#include "game/app/LookFile.h"
+#include "game/core/GameData.h"
+#include "game/host/LookFolder.h"
 #include "game/host/jni/JniHost.h"
 #include "game/toolkit/ADManager.h"
 #include "support/EngineFixture.h"
@@ -155,6 +161,46 @@ TEST_F(JniHostTest, ReportsFromAJavaThreadApplyOnTheNextFrame) {
     frames(1);
     EXPECT_FALSE(ADManager::_isRewardCacheDone);
     EXPECT_TRUE(rec.contains("_isRewardCacheDone = false"));
+}
+
+TEST_F(JniHostTest, APauseFromAJavaThreadSavesHerLookIntoTheActivitysFolderOnTheNextFrame) {
+    GameApplication app;  // what the pause reaches
+    JniHost host(g_vm);
+    HostActivity::set(&host);
+    char scratch[] = "/tmp/glimmora-jni-look-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const std::string folder = std::string(scratch) + "/files";
+    jfieldID field = env->GetStaticFieldID(activity, "lookFolder", "Ljava/lang/String;");
+    ASSERT_NE(field, nullptr);
+    jstring name = env->NewStringUTF(folder.c_str());
+    env->SetStaticObjectField(activity, field, name);
+    env->DeleteLocalRef(name);
+    LookFile::forgetRun();
+    EXPECT_FALSE(LookFile::restore()) << "nothing was saved yet";
+    GameData::getInstance()->setHairIndex(6);
+
+    jmethodID pause = env->GetStaticMethodID(activity, "pauseFromThread", "()V");
+    ASSERT_NE(pause, nullptr);
+    env->CallStaticVoidMethod(activity, pause);
+    ASSERT_FALSE(env->ExceptionCheck());
+    const LookFolder files(folder);
+    std::string text;
+    EXPECT_FALSE(files.read(text)) << "written off the main thread";
+    frames(1);
+    ASSERT_TRUE(files.read(text)) << "nothing in " << folder;
+    GameData::getInstance()->setHairIndex(1);
+    ASSERT_TRUE(LookFile::decode(text));
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 6);
+    // The next start reads it back through the activity.
+    GameData::getInstance()->setHairIndex(1);
+    LookFile::forgetRun();
+    EXPECT_TRUE(LookFile::restore());
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 6);
+
+    GameData::getInstance()->restoreDefaults();
+    LookFile::forgetRun();
+    HostActivity::set(nullptr);
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/platform/headless/HeadlessContext.h"
 #include "engine/scene/Director.h"
 #include "game/core/GameData.h"
+#include "game/app/LookFile.h"
+#include "game/host/LookFolder.h"
 #include "game/toolkit/HostActivity.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "support/EngineFixture.h"
@@ -34,6 +36,10 @@ public:
     void sharePrintScreen() override { calls.push_back("sharePrintScreen"); }
     void sendEmailPrintScreen() override { calls.push_back("sendEmailPrintScreen"); }
     void showSaveFailed(const std::string& reason) override { calls.push_back("showSaveFailed: " + reason); }
+    // Her look goes into `lookFolder` when a test names one.
+    bool keepLook(const std::string& text) override { return LookFolder(lookFolder).write(text); }
+    bool keptLook(std::string& text) override { return LookFolder(lookFolder).read(text); }
+    std::string lookFolder;
     size_t count(const std::string& call) const {
         size_t n = 0;
         for (const auto& c : calls) n += c == call;
@@ -60,6 +66,8 @@ protected:
         GameData::getInstance()->restoreDefaults();
         DrawImageManager::getInstance()->forgetPaintings();
         engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
+        LookFile::forgetRun();
+        engine::Director::getInstance()->setFrameDrawer(&gl()->getRenderer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
         audio = &engine::AudioEngine::getInstance().useSilentBackend();

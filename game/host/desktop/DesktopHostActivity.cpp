@@ -25,6 +25,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/host/LookFolder.h"
 
 using namespace engine;
 
@@ -232,26 +233,6 @@ std::string outputOf(const char* command, const char* argument) {
     ::close(fds[0]);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
-}
-
-// Makes the folder and its parents; false when it is not there afterwards, with the reason in
-// words.
-bool makeFolders(const std::string& path, std::string& reason) {
-    int error = 0;
-    std::string failed = path;
-    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-        const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST && error == 0) {
-            error = errno;
-            failed = part;
-        }
-        if (at == std::string::npos) break;
-    }
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    // The folder that could not be made names the one it was to go in.
-    reason = FileUtils::writeFailureReason(error ? error : ENOTDIR, failed);
-    return false;
 }
 
 bool commandExists(const char* command) {
@@ -501,7 +482,7 @@ std::string DesktopHostActivity::getSDPictures() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     const std::string folder = _headless ? _photosFolder : userPicturesFolder() + "/Glimmora";
     std::string reason;
-    if (!makeFolders(folder, reason)) {
+    if (!LookFolder::makeFolders(folder, reason)) {
         log("photo: cannot make the folder %s: %s", folder.c_str(), reason.c_str());
         showSaveFailed(reason);
         _lastPhoto.clear();

@@ -7,12 +7,14 @@
 // rewarded video becomes ready some seconds after launch and again after each view. The back-key
 // message asks whether to quit. Photos go to the user's pictures folder and a sign says so;
 // share and mail hand the file to the desktop's own commands. A headless run keeps its photos
-// in its own folder and never starts a desktop program.
+// in its own folder and never starts a desktop program. Her look between runs is a file in a
+// folder the program names (the user's data folder; a headless run's own).
 #include <functional>
 #include <string>
 
 #include "engine/scene/Node.h"
 #include "game/toolkit/HostActivity.h"
+#include "game/host/LookFolder.h"
 
 class DesktopHostActivity : public HostActivity {
 public:
@@ -49,6 +51,11 @@ public:
     // A sign like the saved one that says the photo is not kept, and why.
     void showSaveFailed(const std::string& reason) override;
 
+    // Her look is kept in "look.json" in `folder` ("" keeps none).
+    void setLookFolder(const std::string& folder) { _lookFolder = folder; }
+    bool keepLook(const std::string& text) override { return LookFolder(_lookFolder).write(text); }
+    bool keptLook(std::string& text) override { return LookFolder(_lookFolder).read(text); }
+
     // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved",
     // "unsaved", "nomail".
     bool isShowing(const std::string& what) const;
@@ -79,4 +86,5 @@ private:
     bool _ads = false;
     bool _headless = false;
     std::string _photosFolder;
+    std::string _lookFolder;
 };

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "engine/base/Log.h"
+#include "game/host/LookFolder.h"
 
 namespace {
 
@@ -75,15 +76,19 @@ void JniHost::callVoid(const char* name) {
     clearException(e, name);
 }
 
-std::string JniHost::getSDPictures() {
+bool JniHost::keepLook(const std::string& text) { return LookFolder(callString("getLookFolder")).write(text); }
+
+bool JniHost::keptLook(std::string& text) { return LookFolder(callString("getLookFolder")).read(text); }
+
+std::string JniHost::callString(const char* name) {
     JNIEnv* e = env();
     if (!e) return "";
     LocalClass cls(e, kActivityClass);
     if (!cls.get()) return "";
-    jmethodID m = findStatic(e, cls.get(), "getSDPictures", "()Ljava/lang/String;");
+    jmethodID m = findStatic(e, cls.get(), name, "()Ljava/lang/String;");
     if (!m) return "";
     auto str = static_cast<jstring>(e->CallStaticObjectMethod(cls.get(), m));
-    clearException(e, "getSDPictures");
+    clearException(e, name);
     if (!str) return "";
     const char* chars = e->GetStringUTFChars(str, nullptr);
     std::string out = chars ? chars : "";
@@ -103,8 +108,10 @@ bool JniHost::registerNatives(JNIEnv* e) {
     {
         LocalClass cls(e, kActivityClass);
         JNINativeMethod m[] = {{const_cast<char*>("cacheRewardDone"), const_cast<char*>("(ZI)V"),
-                                reinterpret_cast<void*>(&Java_com_glimmora_game_AppActivity_cacheRewardDone)}};
-        ok = cls.get() && e->RegisterNatives(cls.get(), m, 1) == JNI_OK && ok;
+                                reinterpret_cast<void*>(&Java_com_glimmora_game_AppActivity_cacheRewardDone)},
+                               {const_cast<char*>("pauseGame"), const_cast<char*>("()V"),
+                                reinterpret_cast<void*>(&Java_com_glimmora_game_AppActivity_pauseGame)}};
+        ok = cls.get() && e->RegisterNatives(cls.get(), m, 2) == JNI_OK && ok;
     }
     if (e->ExceptionCheck()) e->ExceptionClear();
     return ok;
@@ -120,5 +127,7 @@ JNIEXPORT void JNICALL Java_com_glimmora_game_ADBannerManager_callback(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_glimmora_game_AppActivity_cacheRewardDone(JNIEnv*, jclass, jboolean done, jint count) {
     HostCallbacks::rewardCacheDone(done == JNI_TRUE, static_cast<int>(count));
 }
+
+JNIEXPORT void JNICALL Java_com_glimmora_game_AppActivity_pauseGame(JNIEnv*, jclass) { HostCallbacks::paused(); }
 
 }

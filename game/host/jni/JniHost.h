@@ -21,10 +21,13 @@ public:
     void showAdmobInterstitialAdJNI() override { callVoid("showAdmobInterstitialAdJNI"); }
     void showMessage() override { callVoid("showMessage"); }
     void showCBRewardJNI() override { callVoid("showCBRewardJNI"); }
-    std::string getSDPictures() override;
+    std::string getSDPictures() override { return callString("getSDPictures"); }
     void savePrintScreen() override { callVoid("savePrintScreen"); }
     void sharePrintScreen() override { callVoid("sharePrintScreen"); }
     void sendEmailPrintScreen() override { callVoid("sendEmailPrintScreen"); }
+    // Her look is "look.json" in the folder the activity names ("getLookFolder", its files).
+    bool keepLook(const std::string& text) override;
+    bool keptLook(std::string& text) override;
 
     // Binds the native callbacks of the activity classes; false when a class is missing.
     static bool registerNatives(JNIEnv* env);
@@ -32,6 +35,8 @@ public:
 private:
     JNIEnv* env();
     void callVoid(const char* name);
+    // A static ()Ljava/lang/String; method's answer; "" when it is missing or answers null.
+    std::string callString(const char* name);
 
     JavaVM* _vm;
 };
@@ -40,4 +45,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_glimmora_game_ADBannerManager_callback(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_com_glimmora_game_AppActivity_cacheRewardDone(JNIEnv* env, jclass cls, jboolean done,
                                                                          jint count);
+// The activity is paused (it may not come back): the game goes to the background on the next
+// frame, and saves her look.
+JNIEXPORT void JNICALL Java_com_glimmora_game_AppActivity_pauseGame(JNIEnv* env, jclass cls);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/base/Log.h"
@@ -42,7 +43,41 @@ EM_JS(void, handPhotoOver, (const char* pathPtr, int share), {
     download();
 });
 
+const char* const kLookKey = "glimmora-look";
+
+// Local storage may be refused (private windows, a full quota): 0 then.
+EM_JS(int, storeText, (const char* keyPtr, const char* textPtr), {
+    try {
+        localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(textPtr));
+        return 1;
+    } catch (e) {
+        console.warn("saved look: the browser keeps no storage here (" + e.name + ")");
+        return 0;
+    }
+});
+
+// A copy of the stored text in the module's memory (the caller frees it), or 0 when none.
+EM_JS(char*, storedText, (const char* keyPtr), {
+    var text = null;
+    try { text = localStorage.getItem(UTF8ToString(keyPtr)); } catch (e) { return 0; }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
 }  // namespace
+
+bool WebHostActivity::keepLook(const std::string& text) { return storeText(kLookKey, text.c_str()) == 1; }
+
+bool WebHostActivity::keptLook(std::string& text) {
+    char* stored = storedText(kLookKey);
+    if (!stored) return false;
+    text = stored;
+    std::free(stored);
+    return true;
+}
 
 std::string WebHostActivity::getSDPictures() {
     ::mkdir(kPhotoFolder, 0755);

@@ -4,7 +4,8 @@
 // does, to compare the two), with the photo handed to the browser. The picture is
 // written into the page's own memory file system; a saved photo becomes a download of the PNG,
 // a shared or mailed one goes to the system's share sheet where the browser has one (phones)
-// and is a download otherwise.
+// and is a download otherwise. Her look between runs is kept in the browser's local storage
+// for the page's origin (written at once, so a page that is closing still keeps it).
 #include <string>
 
 #include "game/host/desktop/DesktopHostActivity.h"
@@ -17,6 +18,8 @@ public:
     void savePrintScreen() override;
     void sharePrintScreen() override;
     void sendEmailPrintScreen() override { sharePrintScreen(); }
+    bool keepLook(const std::string& text) override;
+    bool keptLook(std::string& text) override;
 
 private:
     std::string _lastPhoto;

@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "game/core/GameReaderManager.h"
 #include "game/toolkit/ADManager.h"
+#include "game/toolkit/FaceJewels.h"
 #include "game/toolkit/RewardUnlock.h"
 
 using engine::Node;
@@ -34,6 +35,8 @@ MakeUpMediator::~MakeUpMediator() {
 void MakeUpMediator::onEnter() {
     _isJiaziIn = _isTouchReady = _isPageChanged = _isDragByMove = false;
     _room.enter(_readerUINode, 1, _isRefresh);
+    Node* face = GameReaderManager::getNodeFromParent(_readerUINode, "face_kongbai");
+    FaceJewels::show(face, face);
     onRun();
     if (_isRefresh) refresh();
     GameDragMediator::onEnter();

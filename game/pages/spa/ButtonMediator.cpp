@@ -7,7 +7,9 @@
 #include "engine/base/Log.h"
 #include "game/core/GameReaderManager.h"
 #include "game/core/GameSoundManager.h"
+#include "game/pages/spa/SpaToolSupport.h"
 #include "game/toolkit/ADManager.h"
+#include "game/toolkit/FaceJewels.h"
 #include "game/toolkit/GameOther.h"
 
 using engine::Node;
@@ -62,6 +64,7 @@ ButtonMediator::~ButtonMediator() {
 
 void ButtonMediator::onEnter() {
     const bool kept = _room.enter(_readerUINode, 0, _isRefresh);
+    FaceJewels::show(spaPart(_readerUINode, "face"), _readerUINode);
     onRun();
     if (_isRefresh)
         refreshClear();
@@ -258,8 +261,17 @@ void ButtonMediator::touchEnd(Touch* touch) {
     if (!_strip) return;
     const Vec2 p = touch->getLocation();
     // A gesture that picked its tool up is a drop, wherever it ends: its tool's end effects run.
-    const bool dropped = getDragTargetNode() != nullptr;
-    if (dropped) onDragEnd(touch);
+    Node* dragged = getDragTargetNode();
+    const bool dropped = dragged != nullptr;
+    // A jewel let go over her face stays there; its tool is back on the strip at once.
+    if (dropped && isJewel(dragged->getName()) &&
+        FaceJewels::lay(dynamic_cast<engine::Sprite*>(spaPart(_readerUINode, "face")), _readerUINode,
+                        dynamic_cast<engine::Sprite*>(dragged), getDragIcon())) {
+        GameSoundManager::getInstance()->playEffect("tiedongxi.mp3");
+        endDragAtOnce(false);
+    } else if (dropped) {
+        onDragEnd(touch);
+    }
     _strip->setMoved(true);
     decodePage(_strip->movedRight(p));
     Node* target = getClickTargetNode();

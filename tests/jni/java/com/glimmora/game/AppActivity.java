@@ -29,6 +29,18 @@ public class AppActivity {
     }
 
     public static native void cacheRewardDone(boolean done, int count);
+    public static native void pauseGame();
+
+    // Where the game keeps her look; the test names a scratch folder.
+    public static String lookFolder = "";
+    public static synchronized String getLookFolder() { return lookFolder; }
+
+    // Pauses the game from a new Java thread, as the activity's onPause does, and waits for it.
+    public static void pauseFromThread() throws InterruptedException {
+        Thread t = new Thread(AppActivity::pauseGame);
+        t.start();
+        t.join();
+    }
 
     // Fires both reports from a new Java thread and waits for it.
     public static void reportFromThread(boolean done, int count) throws InterruptedException {
