@@ -12,6 +12,7 @@
 #include "game/app/GameBGLayer.h"
 #include "game/app/GameEffectLayer.h"
 #include "game/app/GameMain.h"
+#include "game/app/LookFile.h"
 #include "game/app/MenuLayer.h"
 #include "game/core/GameData.h"
 #include "game/core/GameReaderManager.h"
@@ -48,6 +49,7 @@ RefPtr<Scene> GameScene::createScene(int houseIndex, bool refresh) {
     // A new game: the rooms start afresh; the saved items stay on her.
     GameData::getInstance()->forgetRooms();
     DrawImageManager::getInstance()->forgetPaintings();
+    LookFile::gameBegun();
     _houseIndex = houseIndex;
     isrefresh = refresh;
     return Scene::createWith(create());

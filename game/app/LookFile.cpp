@@ -7,7 +7,7 @@
 #include "engine/render/Image.h"
 #include "game/app/GameScene.h"
 #include "game/core/GameData.h"
-#include "game/host/HostActivity.h"
+#include "game/toolkit/HostActivity.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "game/toolkit/GameDragMediator.h"
 
@@ -161,7 +161,6 @@ void LookFile::save() {
 }
 
 bool LookFile::restore() {
-    _live = true;
     if (_restored) return false;
     _restored = true;
     std::string text;

@@ -21,8 +21,10 @@ public:
     // game has been started in this run (the saved look is then still the one to come back).
     static void save();
     // The saved look put back for the game about to be built; false (the game starts afresh)
-    // when there is none or it is ignored. Later calls in the same run only mark the game live.
+    // when there is none or it is ignored, and for every call after the first of a run.
     static bool restore();
+    // A game has begun in this run: from now on leaving it saves her look.
+    static void gameBegun() { _live = true; }
 
     // The text of the current look, and a look put back from one (false, with one log line
     // and nothing changed, when the text is not a look this version can read).

@@ -346,7 +346,7 @@ DrawImageIcon* DrawImageManager::keptIcon(const std::string& baseFile) {
         if (icon.name == baseFile) return &icon;
     RefPtr<Image> image = Image::createFromFile(baseFile);
     if (!image) return nullptr;
-    _imageCache.push_back({baseFile, image});
+    _imageCache.push_back({baseFile, image, false, ""});
     return &_imageCache.back();
 }
 

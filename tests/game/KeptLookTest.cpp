@@ -305,7 +305,7 @@ TEST_F(SavedLookTest, HerLookComesBackAfterTheProgramIsStartedAgain) {
 
 TEST_F(SavedLookTest, AStartWithNoGamePlayedKeepsTheSavedLook) {
     GameData::getInstance()->setHairIndex(7);
-    LookFile::restore();
+    LookFile::gameBegun();
     LookFile::save();
     std::string before;
     ASSERT_TRUE(LookFolder(host.lookFolder).read(before));

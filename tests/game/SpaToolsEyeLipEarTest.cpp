@@ -7,6 +7,10 @@
 #include <functional>
 
 #include "engine/render/Image.h"
+#include "engine/scene/RenderTarget.h"
+#include "game/app/MenuLayer.h"
+#include "game/app/PrintScreen.h"
+#include "game/pages/makeup/MakeUpMediator.h"
 #include "game/SpaToolsSupport.h"
 #include "game/toolkit/DrawImageManager.h"
 
@@ -524,7 +528,7 @@ TEST_F(SpaToolsEyeLipEarTest, OneBudMoveLowersTwoEarSpotsAndASpotGoesAtItsFortyN
     up(finger);
 }
 
-TEST_F(SpaToolsEyeLipEarTest, AJewelFliesBackWhenLetGoAndStaysWhereTheFingerLiftsWhenTheTouchIsCancelled) {
+TEST_F(SpaToolsEyeLipEarTest, AJewelFliesBackWhenLetGoOffHerFaceAndStaysWhereTheFingerLiftsWhenTheTouchIsCancelled) {
     startSpa();
     showPageOf("yan_shuizuan1");
     Node* jewel = tool("yan_shuizuan1");
@@ -534,15 +538,16 @@ TEST_F(SpaToolsEyeLipEarTest, AJewelFliesBackWhenLetGoAndStaysWhereTheFingerLift
     moveTo(from + Vec2(0, 5));
     ASSERT_EQ(page()->getDragTargetNode(), jewel) << "a jewel is picked up at its first move";
     EXPECT_FLOAT_EQ(page()->getDragIcon()->getScaleX(), 0.5f * girl()->getScaleX());
-    moveTo(Vec2(420, 640));
-    up(Vec2(420, 640));
+    moveTo(Vec2(60, 900));
+    up(Vec2(60, 900));
     wait(0.4f);
     EXPECT_EQ(jewel->getPosition(), home);
     EXPECT_TRUE(jewel->isVisible());
 
     down(from);
     moveTo(from + Vec2(0, 5));
-    const Vec2 drop(400, 620);
+    // Off her face (on it, it would be laid there).
+    const Vec2 drop(100, 880);
     moveTo(drop);
     director()->getEventDispatcher().dispatchTouchCancelled(0, drop);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
@@ -550,6 +555,100 @@ TEST_F(SpaToolsEyeLipEarTest, AJewelFliesBackWhenLetGoAndStaysWhereTheFingerLift
     EXPECT_NEAR(at.x, drop.x, 0.5);
     EXPECT_NEAR(at.y, drop.y, 0.5);
     EXPECT_TRUE(jewel->isVisible());
+}
+
+// Jewels let go on her face stay there, one of each kind, on the girl of the spa and the makeup
+// table, in the face the boutique gets and in the photo, until a refresh takes them off.
+TEST_F(SpaToolsEyeLipEarTest, AJewelLetGoOnHerFaceStaysThereOneOfAKindUntilARefresh) {
+    startSpa();
+    showPageOf("yan_shuizuan1");
+    // Carries the jewel to `at` and lets go there; where the carried jewel's middle was.
+    auto drop = [&](const char* name, const Vec2& at) {
+        Node* t = tool(name);
+        const Vec2 from = centre(t);
+        down(from);
+        moveTo(from + Vec2(0, 5));
+        EXPECT_EQ(page()->getDragTargetNode(), t) << name;
+        moveTo(at);
+        const Vec2 middle = centre(page()->getDragIcon());
+        up(at);
+        frames(1);
+        return middle;
+    };
+    auto jewels = [](Node* holder) {
+        std::vector<Node*> out;
+        for (const auto& c : holder->getChildren())
+            if (c->getName().rfind("jewel ", 0) == 0) out.push_back(c.get());
+        return out;
+    };
+    Node* first = tool("yan_shuizuan1");
+    const Vec2 home = first->getPosition();
+    const Vec2 laid = drop("yan_shuizuan1", Vec2(420, 640));
+    EXPECT_TRUE(first->isVisible()) << "the tool is back on the strip at once";
+    EXPECT_EQ(first->getPosition(), home);
+    ASSERT_EQ(jewels(girl()).size(), 1u);
+    Node* onFace = jewels(girl())[0];
+    EXPECT_EQ(onFace->getName(), "jewel yan_shuizuan");
+    EXPECT_NEAR(centre(onFace).x, laid.x, 0.5);
+    EXPECT_NEAR(centre(onFace).y, laid.y, 0.5);
+    EXPECT_NEAR(onFace->getScaleX() * onFace->getParent()->getScaleX(), 0.5f * girl()->getScaleX(), 1e-4)
+        << "as big as it was carried";
+
+    // A jewel of the same kind takes its place; another kind joins it.
+    const Vec2 second = drop("yan_shuizuan2", Vec2(380, 600));
+    drop("zui_shuizuan1", Vec2(384, 560));
+    ASSERT_EQ(jewels(girl()).size(), 2u);
+    auto* eyeJewel = dynamic_cast<Sprite*>(GameOther::seekNodeByName(girl(), "jewel yan_shuizuan"));
+    ASSERT_NE(eyeJewel, nullptr);
+    EXPECT_EQ(eyeJewel->getFileName(), dynamic_cast<Sprite*>(tool("yan_shuizuan2"))->getFileName());
+    EXPECT_NEAR(centre(eyeJewel).x, second.x, 0.5);
+
+    // In the photo: the jewel's middle shows the jewel's own picture.
+    tap(centre(MenuLayer::XMenuSprite));
+    wait(1.0f);
+    tap(centre(MenuLayer::photoMenuSprite));
+    RefPtr<Image> shot = PrintScreenManager::getInstance()->_printTarget->newImage();
+    RefPtr<Image> picture = Image::createFromFile(eyeJewel->getFileName());
+    ASSERT_TRUE(shot && picture);
+    const uint8_t* want = picture->pixel(picture->getWidth() / 2, picture->getHeight() / 2);
+    ASSERT_EQ(want[3], 255) << "the jewel's middle is see-through: the check proves nothing";
+    const Vec2 c = centre(eyeJewel);
+    const uint8_t* got = shot->pixel(static_cast<int>(c.x), shot->getHeight() - 1 - static_cast<int>(c.y));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 12) << k;
+    for (const auto& child : director()->getRunningScene()->getChildren())
+        if (dynamic_cast<PrintScreen*>(child.get())) child->removeFromParent();
+
+    // The makeup table's face wears them at the same places of the face, and so does the face
+    // captured for the boutique.
+    Node* spaFace = part("face");
+    const Vec2 onCanvas = spaFace->convertToNodeSpace(centre(eyeJewel));
+    GameScene::setLoading(GameScene::gameScene, 1);
+    wait(0.25f);
+    Node* face = GameOther::seekNodeByName(GameMain::gameMainInstance->readerUINode, "face_kongbai");
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(jewels(face).size(), 2u);
+    Node* there = face->getChildByName("jewel yan_shuizuan");
+    ASSERT_NE(there, nullptr);
+    EXPECT_NEAR(there->getPositionX(), onCanvas.x, 0.5);
+    EXPECT_NEAR(there->getPositionY(), onCanvas.y, 0.5);
+    MakeUpMediator::makeupMediatorInstance->decodePrintScreenFace();
+    RefPtr<Image> captured = GameData::getInstance()->getMakeUpRender()->newImage();
+    const uint8_t* inFace = captured->pixel(static_cast<int>(onCanvas.x), captured->getHeight() - 1 - static_cast<int>(onCanvas.y));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(inFace[k], want[k], 12) << k;
+
+    // Refresh takes them off, here and in the spa.
+    GameData::getInstance()->setMakeUpRender(nullptr);
+    wait(1.0f);
+    tap(centre(MenuLayer::XMenuSprite));
+    wait(1.1f);
+    tap(centre(MenuLayer::refreshMenuSprite));
+    wait(0.3f);
+    face = GameOther::seekNodeByName(GameMain::gameMainInstance->readerUINode, "face_kongbai");
+    EXPECT_TRUE(jewels(face).empty());
+    GameScene::setLoading(GameScene::gameScene, 0);
+    wait(0.25f);
+    EXPECT_TRUE(jewels(girl()).empty());
+    EXPECT_TRUE(GameData::getInstance()->getJewels().empty());
 }
 
 }  // namespace

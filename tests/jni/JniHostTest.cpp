@@ -177,6 +177,7 @@ TEST_F(JniHostTest, APauseFromAJavaThreadSavesHerLookIntoTheActivitysFolderOnThe
     env->DeleteLocalRef(name);
     LookFile::forgetRun();
     EXPECT_FALSE(LookFile::restore()) << "nothing was saved yet";
+    LookFile::gameBegun();
     GameData::getInstance()->setHairIndex(6);
 
     jmethodID pause = env->GetStaticMethodID(activity, "pauseFromThread", "()V");

@@ -65,9 +65,8 @@ protected:
         // Every test starts from a new game's choices, as in a process of its own.
         GameData::getInstance()->restoreDefaults();
         DrawImageManager::getInstance()->forgetPaintings();
-        engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         LookFile::forgetRun();
-        engine::Director::getInstance()->setFrameDrawer(&gl()->getRenderer());
+        engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
         audio = &engine::AudioEngine::getInstance().useSilentBackend();
