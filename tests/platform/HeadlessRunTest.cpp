@@ -375,6 +375,51 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     EXPECT_EQ(o.output.find("ADManager:"), std::string::npos) << o.output;
 }
 
+// Her look is saved when the program ends and put back after the start button of the next run:
+// headless into the run's own folder, on the desktop (its window closed by the terminate
+// signal, SDL's offscreen driver standing in for a display) into the user's data folder. The
+// first run paints a mask; the second only starts the game and ends, and saves what it put back.
+TEST_F(HeadlessRun, HerLookIsSavedWhenTheProgramEndsAndComesBackInTheNextRun) {
+    fs::create_directories(shots);
+    std::string paint = "wait 6.5\ndown 206 530\nup 206 530\nwait 2.5\ndown 96 132\nwait 0.3\n";
+    for (int x = 300; x <= 620; x += 40) paint += "move " + std::to_string(x) + " 700\nwait 0.02\n";
+    paint += "up 620 700\nwait 0.5\n";
+    std::ofstream((shots / "paint.txt").string()) << paint;
+    std::ofstream((shots / "start.txt").string()) << "wait 6.5\ndown 206 530\nup 206 530\nwait 2.5\n";
+    // The mask's painting in the saved look, "" when there is none.
+    auto savedMask = [](const fs::path& file) {
+        std::ifstream in(file.string());
+        const nlohmann::json look = nlohmann::json::parse(in, nullptr, false);
+        if (look.is_discarded() || !look.contains("paintings")) return std::string();
+        for (const auto& p : look["paintings"])
+            if (p.value("base", "") == "mianmo_kongbai.png") return p.value("png", "");
+        return std::string();
+    };
+    struct Host {
+        const char* what;
+        std::string args, env;
+        fs::path file;
+    };
+    const fs::path data = shots / "data-home";
+    const Host hosts[] = {
+        {"headless", "--headless --seed 2 --shots " + shots.string() + " --script ", "", shots / "data" / "look.json"},
+        {"desktop", "--seed 2 --size 768x1024 --shots " + shots.string() + " --script ",
+         "XDG_DATA_HOME=" + data.string() + " SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 40",
+         data / "glimmora" / "look.json"},
+    };
+    for (const Host& h : hosts) {
+        SCOPED_TRACE(h.what);
+        Outcome first = runProgram(h.args + (shots / "paint.txt").string(), h.env);
+        if (first.code == 3) GTEST_SKIP() << "SDL's offscreen video driver cannot open a window here: " << first.output;
+        ASSERT_EQ(first.code, 0) << first.output;
+        const std::string mask = savedMask(h.file);
+        ASSERT_FALSE(mask.empty()) << "no painted mask in " << h.file << ": " << first.output;
+        Outcome second = runProgram(h.args + (shots / "start.txt").string(), h.env);
+        ASSERT_EQ(second.code, 0) << second.output;
+        EXPECT_EQ(savedMask(h.file), mask) << "the second run did not wear the look of the first";
+    }
+}
+
 TEST_F(HeadlessRun, ProgramPrintsTheDebugLogOnlyWithVerbose) {
     fs::create_directories(shots);
     std::ofstream((shots / "logo.txt").string()) << "wait 2\n";

@@ -512,6 +512,13 @@ async function main() {
     await page.waitForFunction(() => !Module.webAudio.music.paused && !!Module.webAudio.music.source, null, { timeout: 10000 })
       .catch(() => fail("the music does not come back with the page"));
     console.log("music: paused while the page was hidden, back with it");
+    // Hidden, the game kept her look too: in the page's local storage, in our own format.
+    const kept = await page.evaluate(() => localStorage.getItem("glimmora-look"));
+    let look = null;
+    try { look = JSON.parse(kept); } catch (e) { look = null; }
+    if (!look || look.format !== "glimmora-look" || look.version !== 1 || !Array.isArray(look.paintings))
+      fail(`the hidden page kept no look: ${String(kept).slice(0, 80)}`);
+    console.log(`look: kept in local storage when the page was hidden (${kept.length} characters, ${look.paintings.length} painted layers)`);
     if (errors.length) fail(`the console reported errors or warnings:\n${errors.join("\n")}`);
     await context.close();
 
