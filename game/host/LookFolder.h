@@ -1,5 +1,5 @@
 #pragma once
-// Her look kept as a file in a folder of its own (LookFile's text in "look.json"), for the hosts
+// Her look kept as a file in a folder of its own (LookFile's text in "look.save"), for the hosts
 // that have a file system the user keeps: the desktop (the user's data folder), a headless run
 // (its own folder) and a phone (the app's files). The file is written whole or not at all
 // (FileUtils::writeBytes), so a kill while saving leaves the look before.
@@ -10,7 +10,7 @@
 
 class LookFolder {
 public:
-    static constexpr const char* FILE_NAME = "look.json";
+    static constexpr const char* FILE_NAME = "look.save";
 
     explicit LookFolder(std::string folder) : _folder(std::move(folder)) {}
     // Makes the folder when it is missing; false (and a log line) when it cannot write.

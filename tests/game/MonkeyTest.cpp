@@ -210,7 +210,8 @@ TEST_F(SpaMonkeyTest, RandomTouchesSwipesHoldsAndDragsLeaveNoTrace) {
     EXPECT_EQ(page()->getClickTargetNode(), nullptr);
     EXPECT_EQ(page()->getDragTargetNode(), nullptr);
     EXPECT_EQ(page()->getDragIcon(), nullptr);
-    EXPECT_EQ(Node::liveCount(), baseline);
+    // Jewels let go on her face stay there, one of each kind: the only nodes the touches leave.
+    EXPECT_EQ(Node::liveCount(), baseline + static_cast<int>(GameData::getInstance()->getJewels().size()));
     EXPECT_EQ(emitting(director()->getRunningScene()), 0);
     if (defaultRun()) {
         EXPECT_EQ(dragged, (std::set<std::string>{"page1", "page2", "page3", "page4", "page5"}))

@@ -402,10 +402,10 @@ TEST_F(HeadlessRun, HerLookIsSavedWhenTheProgramEndsAndComesBackInTheNextRun) {
     };
     const fs::path data = shots / "data-home";
     const Host hosts[] = {
-        {"headless", "--headless --seed 2 --shots " + shots.string() + " --script ", "", shots / "data" / "look.json"},
+        {"headless", "--headless --seed 2 --shots " + shots.string() + " --script ", "", shots / "data" / "look.save"},
         {"desktop", "--seed 2 --size 768x1024 --shots " + shots.string() + " --script ",
          "XDG_DATA_HOME=" + data.string() + " SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 40",
-         data / "glimmora" / "look.json"},
+         data / "glimmora" / "look.save"},
     };
     for (const Host& h : hosts) {
         SCOPED_TRACE(h.what);

@@ -51,7 +51,7 @@ public:
     // A sign like the saved one that says the photo is not kept, and why.
     void showSaveFailed(const std::string& reason) override;
 
-    // Her look is kept in "look.json" in `folder` ("" keeps none).
+    // Her look is kept in "look.save" in `folder` ("" keeps none).
     void setLookFolder(const std::string& folder) { _lookFolder = folder; }
     bool keepLook(const std::string& text) override { return LookFolder(_lookFolder).write(text); }
     bool keptLook(std::string& text) override { return LookFolder(_lookFolder).read(text); }

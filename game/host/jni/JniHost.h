@@ -25,7 +25,7 @@ public:
     void savePrintScreen() override { callVoid("savePrintScreen"); }
     void sharePrintScreen() override { callVoid("sharePrintScreen"); }
     void sendEmailPrintScreen() override { callVoid("sendEmailPrintScreen"); }
-    // Her look is "look.json" in the folder the activity names ("getLookFolder", its files).
+    // Her look is "look.save" in the folder the activity names ("getLookFolder", its files).
     bool keepLook(const std::string& text) override;
     bool keptLook(std::string& text) override;
 
