@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/Mp3Check.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -19,9 +23,36 @@ constexpr int kChannels = 32;
 constexpr int kFrequency = 44100;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// ALSA prints its own lines on stderr while SDL looks for a device (eight of them when there is
+// none); they go to the debug log, and our own line says what it means for the sound.
+void alsaMessage(const char* file, int line, const char* /*function*/, int /*error*/, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logDebug("ALSA: %s (%s:%d)", text, file, line);
+}
+
+void routeAlsaMessages() {
+    // The library SDL's ALSA driver loads, loaded first here so the handler is in place.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+    if (setHandler) setHandler(&alsaMessage);
+}
+
+// A damaged mp3 the decoder took plays with gaps or noise; the file is named once.
+void checkMp3(const std::string& file, const std::vector<uint8_t>& bytes) {
+    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".mp3") != 0) return;
+    const long long at = firstDamagedMp3Byte(bytes);
+    if (at >= 0) logFault("audio: \"%s\" is damaged from byte %lld on; it plays with gaps or noise", file.c_str(), at);
+}
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& reason) {
+    routeAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
         return nullptr;
@@ -57,19 +88,20 @@ void MixerAudioBackend::playMusic(const std::string& file, bool loop) {
     stopMusic();
     if (_unplayable.count(file)) return;
     if (!FileUtils::getInstance().readBytes(file, _musicBytes)) {
-        log("audio: cannot read \"%s\"", file.c_str());
+        logFault("audio: cannot read \"%s\"", file.c_str());
         _unplayable.insert(file);
         return;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), static_cast<int>(_musicBytes.size()));
     _music = Mix_LoadMUS_RW(rw, 1);
     if (!_music) {
-        log("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
+        logFault("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
         _unplayable.insert(file);
         _musicBytes.clear();
         return;
     }
-    if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) log("audio: cannot play \"%s\": %s", file.c_str(), Mix_GetError());
+    checkMp3(file, _musicBytes);
+    if (Mix_PlayMusic(_music, loop ? -1 : 1) != 0) logFault("audio: cannot play \"%s\": %s", file.c_str(), Mix_GetError());
 }
 
 void MixerAudioBackend::stopMusic() {
@@ -90,16 +122,17 @@ MixerAudioBackend::Sound* MixerAudioBackend::loadEffect(const std::string& file)
     if (_unplayable.count(file)) return nullptr;
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance().readBytes(file, bytes)) {
-        log("audio: cannot read \"%s\"", file.c_str());
+        logFault("audio: cannot read \"%s\"", file.c_str());
         _unplayable.insert(file);
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
-        log("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
+        logFault("audio: cannot decode \"%s\": %s", file.c_str(), Mix_GetError());
         _unplayable.insert(file);
         return nullptr;
     }
+    checkMp3(file, bytes);
     auto sound = std::make_unique<Sound>();
     sound->chunk = chunk;
     return (_sounds[file] = std::move(sound)).get();
@@ -198,3 +231,24 @@ bool AudioEngine::openDevice() {
 }
 
 }  // namespace engine
+
+// SDL_mixer decodes mp3 with libmpg123, which prints notes of its own on stderr for every damaged
+// frame it skips (hundreds for one file, from the audio thread). Each decoder SDL_mixer makes
+// comes through here, the program's definition being found before the library's, and is made
+// quiet; checkMp3 names the damaged file instead.
+extern "C" void* mpg123_new(const char* decoder, int* error) {
+    using New = void* (*)(const char*, int*);
+    using Param = int (*)(void*, int, long, double);
+    static const auto real = reinterpret_cast<New>(dlsym(RTLD_NEXT, "mpg123_new"));
+    static const auto param = reinterpret_cast<Param>(dlsym(RTLD_NEXT, "mpg123_param"));
+    // libmpg123's MPG123_ADD_FLAGS parameter and its MPG123_QUIET flag.
+    constexpr int kAddFlags = 2;
+    constexpr long kQuiet = 0x20;
+    if (!real) {
+        if (error) *error = -1;
+        return nullptr;
+    }
+    void* handle = real(decoder, error);
+    if (handle && param) param(handle, kAddFlags, kQuiet, 0);
+    return handle;
+}

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #ifdef __ANDROID__
@@ -29,6 +30,15 @@ bool& debugPrintedSlot() {
     static bool printed = false;
     return printed;
 }
+
+// Fault lines printed so far, and the repeats not printed.
+std::unordered_set<std::string>& faultsSaid() {
+    static std::unordered_set<std::string> said;
+    return said;
+}
+long long g_repeatedFaults = 0;
+
+enum class Level { Always, Debug, Fault };
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 size_t utf8Length(const std::string& s, size_t i) {
@@ -65,7 +75,7 @@ std::string printable(const std::string& line) {
     return out;
 }
 
-void write(bool debug, const char* format, va_list args) {
+void write(Level level, const char* format, va_list args) {
     char stackBuf[512];
     va_list copy;
     va_copy(copy, args);
@@ -85,7 +95,13 @@ void write(bool debug, const char* format, va_list args) {
     line = printable(line);
 
     std::lock_guard<std::mutex> lock(logMutex());
-    if (!(hookSlot() && quietSlot()) && (!debug || debugPrintedSlot())) {
+    const bool debug = level == Level::Debug;
+    bool shown = !debug || debugPrintedSlot();
+    if (level == Level::Fault && !faultsSaid().insert(line).second) {
+        ++g_repeatedFaults;
+        shown = false;
+    }
+    if (!(hookSlot() && quietSlot()) && shown) {
 #ifdef __ANDROID__
         __android_log_print(debug ? ANDROID_LOG_DEBUG : ANDROID_LOG_INFO, "glimmora", "%s", line.c_str());
 #else
@@ -99,15 +115,32 @@ void write(bool debug, const char* format, va_list args) {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    write(false, format, args);
+    write(Level::Always, format, args);
     va_end(args);
 }
 
 void logDebug(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    write(true, format, args);
+    write(Level::Debug, format, args);
     va_end(args);
+}
+
+void logFault(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(Level::Fault, format, args);
+    va_end(args);
+}
+
+long long getRepeatedFaults() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return g_repeatedFaults;
+}
+
+void logRepeatedFaults() {
+    if (const long long n = getRepeatedFaults())
+        log("(%lld more lines about the same faults of the same files were not printed again)", n);
 }
 
 void setDebugLogPrinted(bool printed) {

@@ -16,6 +16,14 @@ namespace engine {
 
 void log(const char* format, ...) ENGINE_PRINTF(1, 2);
 void logDebug(const char* format, ...) ENGINE_PRINTF(1, 2);
+// A fault of a data file (a missing region, a broken picture): printed as `log` the first time
+// the same line comes in a run; a repeat (the same file read again for the next page) is only
+// counted. The hook still sees every one.
+void logFault(const char* format, ...) ENGINE_PRINTF(1, 2);
+// Fault lines not printed again since the start.
+long long getRepeatedFaults();
+// One line with that count, when there were any: the program says it as it ends.
+void logRepeatedFaults();
 
 // Whether debug lines are printed (off until set).
 void setDebugLogPrinted(bool printed);

@@ -175,7 +175,7 @@ bool readConfig(const PropertyList& plist, const std::string& file, ParticleConf
     c.positionType = static_cast<PositionType>(positionType);
     c.life = static_cast<float>(std::fmin(life, 1e30));
     if (maxParticles > ParticleConfig::kMaxParticlesLimit) {
-        log("particle file %s: maxParticles %.0f is over the limit, using %d", file.c_str(), maxParticles,
+        logFault("particle file %s: maxParticles %.0f is over the limit, using %d", file.c_str(), maxParticles,
             ParticleConfig::kMaxParticlesLimit);
         maxParticles = ParticleConfig::kMaxParticlesLimit;
     }
@@ -195,7 +195,7 @@ bool readConfig(const PropertyList& plist, const std::string& file, ParticleConf
         c.textureImage = decodeTextureData(textureData, file + " textureImageData", error);
         if (!c.textureImage) return false;
     } else if (c.textureFileName.empty()) {
-        log("particle file %s: no textureFileName or textureImageData, particles show the placeholder",
+        logFault("particle file %s: no textureFileName or textureImageData, particles show the placeholder",
             file.c_str());
     }
     return true;
@@ -215,7 +215,7 @@ bool parseParticleConfig(const char* data, size_t size, const std::string& file,
     bool ok = plist.parse(data, size, error) && readConfig(plist, file, config, error);
     if (!ok) {
         // An empty reason means a lower layer has already logged with the file's name.
-        if (!error.empty()) log("particle file %s: %s", file.c_str(), error.c_str());
+        if (!error.empty()) logFault("particle file %s: %s", file.c_str(), error.c_str());
         setEmpty(out);
         return false;
     }
@@ -226,7 +226,7 @@ bool parseParticleConfig(const char* data, size_t size, const std::string& file,
 bool loadParticleConfig(const std::string& file, ParticleConfig& out) {
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance().readBytes(file, bytes)) {
-        log("particle file %s: not found or unreadable", file.c_str());
+        logFault("particle file %s: not found or unreadable", file.c_str());
         setEmpty(out);
         return false;
     }

@@ -26,7 +26,9 @@ namespace {
 
 const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]";
 constexpr float kHeadlessWidth = 768, kHeadlessHeight = 1024;
-constexpr int kLargestSide = 16384;
+// A frame of 4096 x 4096 takes 64 MiB a buffer; larger ones are more than the GL drivers and the
+// memory of the machines this runs on are sure to give.
+constexpr int kLargestSide = 4096;
 // Lines for the files of a damaged install; the rest are counted.
 constexpr size_t kMostFaultLines = 10;
 
@@ -81,7 +83,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
         } else if (arg == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, out.size)) {
-                error = "--size wants WIDTHxHEIGHT in pixels, such as 768x1024, not \"" + v + "\"";
+                error = "--size wants WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kLargestSide) +
+                        ", such as 768x1024, not \"" + v + "\"";
                 return false;
             }
         } else if (arg == "--seed") {
@@ -197,6 +200,7 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
         log("glimmora: ended by %s", quitSignalName(signal));
         if (options.headless && code == 0) code = 128 + signal;
     }
+    logRepeatedFaults();
     if (script && script->getFilesWritten() > 0)
         log("glimmora: %d shots and dumps are in %s", script->getFilesWritten(), script->getShotsFolder().c_str());
     return code;

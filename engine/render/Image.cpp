@@ -31,7 +31,7 @@ int Image::getLargestSide() {
 RefPtr<Image> Image::createFromFile(const std::string& name) {
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance().readBytes(name, bytes)) {
-        log("picture \"%s\": file not found or unreadable", name.c_str());
+        logFault("picture \"%s\": file not found or unreadable", name.c_str());
         return nullptr;
     }
     return createFromData(bytes.data(), bytes.size(), name);
@@ -48,14 +48,14 @@ RefPtr<Image> Image::createFromData(const uint8_t* data, size_t length, const st
 bool Image::fitsBudget(uint64_t width, uint64_t height, const std::string& nameForLog) {
     const int largest = getLargestSide();
     if (width == 0 || height == 0 || width > static_cast<uint64_t>(largest) || height > static_cast<uint64_t>(largest)) {
-        log("picture \"%s\": %llu x %llu is larger than the largest picture drawn here (%d x %d)", nameForLog.c_str(),
+        logFault("picture \"%s\": %llu x %llu is larger than the largest picture drawn here (%d x %d)", nameForLog.c_str(),
             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), largest, largest);
         return false;
     }
     // And no picture takes more memory than an 8192 x 8192 one, whatever the context allows.
     const uint64_t decodedBytes = width * height * 4;
     if (decodedBytes > DECODED_BUDGET_BYTES) {
-        log("picture \"%s\": %llu x %llu would take %llu MiB, more than the %llu MiB a picture may take",
+        logFault("picture \"%s\": %llu x %llu would take %llu MiB, more than the %llu MiB a picture may take",
             nameForLog.c_str(), static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
             static_cast<unsigned long long>(decodedBytes >> 20),
             static_cast<unsigned long long>(DECODED_BUDGET_BYTES >> 20));
@@ -69,7 +69,7 @@ bool Image::fitsBudget(uint64_t width, uint64_t height, const std::string& nameF
 RefPtr<Image> Image::createFromWebPData(const uint8_t* data, size_t length, const std::string& nameForLog) {
     WebPBitstreamFeatures features;
     if (!data || WebPGetFeatures(data, length, &features) != VP8_STATUS_OK) {
-        log("picture \"%s\": not a readable WebP", nameForLog.c_str());
+        logFault("picture \"%s\": not a readable WebP", nameForLog.c_str());
         return nullptr;
     }
     if (features.width <= 0 || features.height <= 0 ||
@@ -77,7 +77,7 @@ RefPtr<Image> Image::createFromWebPData(const uint8_t* data, size_t length, cons
         return nullptr;
     RefPtr<Image> image = makeRef<Image>(features.width, features.height);
     if (!WebPDecodeRGBAInto(data, length, image->getData(), image->getDataLen(), features.width * 4)) {
-        log("picture \"%s\": corrupt WebP data", nameForLog.c_str());
+        logFault("picture \"%s\": corrupt WebP data", nameForLog.c_str());
         return nullptr;
     }
     return image;
@@ -90,7 +90,7 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!data || length == 0 || !png_image_begin_read_from_memory(&png, data, length)) {
-        log("picture \"%s\": not a readable PNG (%s)", nameForLog.c_str(), length ? png.message : "empty file");
+        logFault("picture \"%s\": not a readable PNG (%s)", nameForLog.c_str(), length ? png.message : "empty file");
         png_image_free(&png);
         return nullptr;
     }
@@ -105,14 +105,14 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
     constexpr uint64_t kDeflateRatio = 1032;
     const uint64_t leastPacked = (static_cast<uint64_t>(png.width) * png.height / 8) / kDeflateRatio;
     if (leastPacked > length) {
-        log("picture \"%s\": its header claims %u x %u, more than its %zu bytes can hold", nameForLog.c_str(),
+        logFault("picture \"%s\": its header claims %u x %u, more than its %zu bytes can hold", nameForLog.c_str(),
             png.width, png.height, length);
         png_image_free(&png);
         return nullptr;
     }
     RefPtr<Image> image = makeRef<Image>(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, image->getData(), 0, nullptr)) {
-        log("picture \"%s\": corrupt PNG data (%s)", nameForLog.c_str(), png.message);
+        logFault("picture \"%s\": corrupt PNG data (%s)", nameForLog.c_str(), png.message);
         png_image_free(&png);
         return nullptr;
     }

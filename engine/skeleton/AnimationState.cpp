@@ -27,7 +27,7 @@ bool AnimationState::setAnimation(int index, const std::string& name, bool loop)
     const Animation* anim = _data->findAnimation(name);
     Track* t = track(index, true);
     if (!anim || !t) {
-        log("skeleton %s: no animation \"%s\" for track %d", _data->name.c_str(), name.c_str(), index);
+        logFault("skeleton %s: no animation \"%s\" for track %d", _data->name.c_str(), name.c_str(), index);
         return false;
     }
     t->queue.clear();
@@ -42,7 +42,7 @@ bool AnimationState::addAnimation(int index, const std::string& name, bool loop,
     const Animation* anim = _data->findAnimation(name);
     Track* t = track(index, true);
     if (!anim || !t) {
-        log("skeleton %s: no animation \"%s\" for track %d", _data->name.c_str(), name.c_str(), index);
+        logFault("skeleton %s: no animation \"%s\" for track %d", _data->name.c_str(), name.c_str(), index);
         return false;
     }
     Entry e;

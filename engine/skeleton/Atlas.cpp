@@ -79,7 +79,7 @@ void AtlasRegion::mapPackedToPage(float ps, float pt, float& pageU, float& pageV
 RefPtr<Atlas> Atlas::createFromFile(const std::string& name) {
     std::string text;
     if (!FileUtils::getInstance().readText(name, text)) {
-        log("atlas %s: cannot read the file", name.c_str());
+        logFault("atlas %s: cannot read the file", name.c_str());
         return nullptr;
     }
     return createFromText(text, name);
@@ -99,8 +99,8 @@ class FaultReport {
 public:
     explicit FaultReport(const std::string& file) : _file(file) {}
     ~FaultReport() {
-        if (_count == 1) log("atlas %s: %s", _file.c_str(), _first.c_str());
-        if (_count > 1) log("atlas %s: %s (and %d more faults)", _file.c_str(), _first.c_str(), _count - 1);
+        if (_count == 1) logFault("atlas %s: %s", _file.c_str(), _first.c_str());
+        if (_count > 1) logFault("atlas %s: %s (and %d more faults)", _file.c_str(), _first.c_str(), _count - 1);
     }
     void add(const std::string& fault) {
         if (_count++ == 0) _first = fault;

@@ -60,7 +60,7 @@ public:
     RefPtr<SkeletonData> read(const std::string& text) {
         Json root = Json::parse(text, nullptr, false);
         if (root.is_discarded() || !root.is_object()) {
-            log("skeleton %s: not a JSON object", _name.c_str());
+            logFault("skeleton %s: not a JSON object", _name.c_str());
             return nullptr;
         }
         _data = makeRef<SkeletonData>();
@@ -75,10 +75,16 @@ public:
         resolveLinkedMeshes();
         checkSetupAttachments();
         readAnimations(root);
+        // A damaged atlas leaves many attachments without their region: one line says them all.
+        if (!_missingRegions.empty()) {
+            std::string list;
+            for (const std::string& s : _missingRegions) list += (list.empty() ? "" : "; ") + s;
+            logFault("skeleton %s: in atlas %s, %s", _name.c_str(), _atlas->getName().c_str(), list.c_str());
+        }
         if (!_unsupported.empty()) {
             std::string list;
             for (const std::string& s : _unsupported) list += (list.empty() ? "" : "; ") + s;
-            log("skeleton %s: not supported: %s", _name.c_str(), list.c_str());
+            logFault("skeleton %s: not supported: %s", _name.c_str(), list.c_str());
         }
         return _data;
     }
@@ -91,33 +97,33 @@ private:
         _data->width = num(*it, "width", 0) * _scale;
         _data->height = num(*it, "height", 0) * _scale;
         if (!_data->version.empty() && _data->version.compare(0, 4, "3.8.") != 0 && _data->version != "3.8")
-            log("skeleton %s: exported by editor version %s, read as 3.8", _name.c_str(), _data->version.c_str());
+            logFault("skeleton %s: exported by editor version %s, read as 3.8", _name.c_str(), _data->version.c_str());
         return true;
     }
 
     bool readBones(const Json& root) {
         auto it = root.find("bones");
         if (it == root.end() || !it->is_array() || it->empty()) {
-            log("skeleton %s: no bones", _name.c_str());
+            logFault("skeleton %s: no bones", _name.c_str());
             return false;
         }
         for (const Json& b : *it) {
             if (!b.is_object() || str(b, "name").empty()) {
-                log("skeleton %s: bone %zu has no name", _name.c_str(), _data->bones.size());
+                logFault("skeleton %s: bone %zu has no name", _name.c_str(), _data->bones.size());
                 return false;
             }
             BoneData d;
             d.name = str(b, "name");
             d.index = static_cast<int>(_data->bones.size());
             if (_data->findBone(d.name) >= 0) {
-                log("skeleton %s: bone \"%s\" appears twice", _name.c_str(), d.name.c_str());
+                logFault("skeleton %s: bone \"%s\" appears twice", _name.c_str(), d.name.c_str());
                 return false;
             }
             std::string parent = str(b, "parent");
             if (!parent.empty()) {
                 d.parent = _data->findBone(parent);
                 if (d.parent < 0) {
-                    log("skeleton %s: bone \"%s\" has unknown parent \"%s\"", _name.c_str(), d.name.c_str(), parent.c_str());
+                    logFault("skeleton %s: bone \"%s\" has unknown parent \"%s\"", _name.c_str(), d.name.c_str(), parent.c_str());
                     return false;
                 }
             }
@@ -135,7 +141,7 @@ private:
             else if (mode == "noRotationOrReflection") d.transform = TransformMode::noRotationOrReflection;
             else if (mode == "noScale") d.transform = TransformMode::noScale;
             else if (mode == "noScaleOrReflection") d.transform = TransformMode::noScaleOrReflection;
-            else log("skeleton %s: bone \"%s\": unknown transform \"%s\", using normal", _name.c_str(), d.name.c_str(), mode.c_str());
+            else logFault("skeleton %s: bone \"%s\": unknown transform \"%s\", using normal", _name.c_str(), d.name.c_str(), mode.c_str());
             if (b.value("skin", false))
                 unsupported("bone \"" + d.name + "\" belongs to a skin: it moves whatever skin is shown");
             _data->bones.push_back(d);
@@ -147,7 +153,7 @@ private:
         auto it = root.find("slots");
         if (it == root.end()) return true;
         if (!it->is_array()) {
-            log("skeleton %s: \"slots\" is not a list", _name.c_str());
+            logFault("skeleton %s: \"slots\" is not a list", _name.c_str());
             return false;
         }
         for (const Json& s : *it) {
@@ -155,24 +161,24 @@ private:
             d.index = static_cast<int>(_data->slots.size());
             d.name = s.is_object() ? str(s, "name") : std::string();
             if (d.name.empty() || _data->findSlot(d.name) >= 0) {
-                log("skeleton %s: slot %d has no name or a name used before", _name.c_str(), d.index);
+                logFault("skeleton %s: slot %d has no name or a name used before", _name.c_str(), d.index);
                 return false;
             }
             std::string bone = str(s, "bone");
             d.bone = _data->findBone(bone);
             if (d.bone < 0) {
-                log("skeleton %s: slot \"%s\" is on unknown bone \"%s\"", _name.c_str(), d.name.c_str(), bone.c_str());
+                logFault("skeleton %s: slot \"%s\" is on unknown bone \"%s\"", _name.c_str(), d.name.c_str(), bone.c_str());
                 return false;
             }
             std::string color = str(s, "color");
             if (!color.empty() && !parseColor(color, d.color))
-                log("skeleton %s: slot \"%s\": bad colour \"%s\"", _name.c_str(), d.name.c_str(), color.c_str());
+                logFault("skeleton %s: slot \"%s\": bad colour \"%s\"", _name.c_str(), d.name.c_str(), color.c_str());
             std::string dark = str(s, "dark");
             if (!dark.empty()) {
                 d.hasDark = parseColor(dark, d.dark);
                 d.dark.a = 1;
                 if (!d.hasDark)
-                    log("skeleton %s: slot \"%s\": bad dark colour \"%s\"", _name.c_str(), d.name.c_str(), dark.c_str());
+                    logFault("skeleton %s: slot \"%s\": bad dark colour \"%s\"", _name.c_str(), d.name.c_str(), dark.c_str());
             }
             d.attachmentName = str(s, "attachment");
             std::string blend = str(s, "blend", "normal");
@@ -189,13 +195,13 @@ private:
     bool constraintBones(const Json& c, const char* kind, const std::string& name, std::vector<int>& out) {
         auto it = c.find("bones");
         if (it == c.end() || !it->is_array() || it->empty()) {
-            log("skeleton %s: %s constraint \"%s\" names no bones", _name.c_str(), kind, name.c_str());
+            logFault("skeleton %s: %s constraint \"%s\" names no bones", _name.c_str(), kind, name.c_str());
             return false;
         }
         for (const Json& b : *it) {
             int i = b.is_string() ? _data->findBone(b.get<std::string>()) : -1;
             if (i < 0) {
-                log("skeleton %s: %s constraint \"%s\" names an unknown bone", _name.c_str(), kind, name.c_str());
+                logFault("skeleton %s: %s constraint \"%s\" names an unknown bone", _name.c_str(), kind, name.c_str());
                 return false;
             }
             out.push_back(i);
@@ -210,13 +216,13 @@ private:
         auto it = root.find(key);
         if (it == root.end()) return;
         if (!it->is_array()) {
-            log("skeleton %s: \"%s\" is not a list", _name.c_str(), key);
+            logFault("skeleton %s: \"%s\" is not a list", _name.c_str(), key);
             return;
         }
         for (const Json& c : *it) {
             std::string name = c.is_object() ? str(c, "name") : std::string();
             if (name.empty()) {
-                log("skeleton %s: a constraint in \"%s\" has no name", _name.c_str(), key);
+                logFault("skeleton %s: a constraint in \"%s\" has no name", _name.c_str(), key);
                 continue;
             }
             read(c, name);
@@ -231,7 +237,7 @@ private:
             if (!constraintBones(c, "IK", name, d.bones)) return;
             d.target = _data->findBone(str(c, "target"));
             if (d.target < 0 || d.bones.size() > 2 || (d.bones.size() == 2 && _data->bones[d.bones[1]].parent != d.bones[0])) {
-                log("skeleton %s: IK constraint \"%s\": needs a known target and one bone or a parent and its child",
+                logFault("skeleton %s: IK constraint \"%s\": needs a known target and one bone or a parent and its child",
                     _name.c_str(), name.c_str());
                 return;
             }
@@ -253,7 +259,7 @@ private:
             if (!constraintBones(c, "transform", name, d.bones)) return;
             d.target = _data->findBone(str(c, "target"));
             if (d.target < 0) {
-                log("skeleton %s: transform constraint \"%s\" has no known target", _name.c_str(), name.c_str());
+                logFault("skeleton %s: transform constraint \"%s\" has no known target", _name.c_str(), name.c_str());
                 return;
             }
             d.local = c.value("local", false);
@@ -280,7 +286,7 @@ private:
             if (!constraintBones(c, "path", name, d.bones)) return;
             d.target = _data->findSlot(str(c, "target"));
             if (d.target < 0) {
-                log("skeleton %s: path constraint \"%s\" has no known target slot", _name.c_str(), name.c_str());
+                logFault("skeleton %s: path constraint \"%s\" has no known target slot", _name.c_str(), name.c_str());
                 return;
             }
             std::string position = str(c, "positionMode", "percent"), spacing = str(c, "spacingMode", "length"),
@@ -322,7 +328,7 @@ private:
         if (it->is_array()) {
             for (const Json& s : *it) {
                 if (!s.is_object() || str(s, "name").empty()) {
-                    log("skeleton %s: a skin has no name", _name.c_str());
+                    logFault("skeleton %s: a skin has no name", _name.c_str());
                     continue;
                 }
                 for (const char* k : {"bones", "ik", "transform", "path"})
@@ -340,7 +346,7 @@ private:
 
     void readSkin(const std::string& name, const Json& slots) {
         if (_data->findSkin(name)) {
-            log("skeleton %s: skin \"%s\" appears twice", _name.c_str(), name.c_str());
+            logFault("skeleton %s: skin \"%s\" appears twice", _name.c_str(), name.c_str());
             return;
         }
         auto skin = std::make_unique<Skin>(name);
@@ -348,7 +354,7 @@ private:
             for (auto& [slotName, attachments] : slots.items()) {
                 int slot = _data->findSlot(slotName);
                 if (slot < 0) {
-                    log("skeleton %s: skin \"%s\" names unknown slot \"%s\"", _name.c_str(), name.c_str(), slotName.c_str());
+                    logFault("skeleton %s: skin \"%s\" names unknown slot \"%s\"", _name.c_str(), name.c_str(), slotName.c_str());
                     continue;
                 }
                 if (!attachments.is_object()) continue;
@@ -363,9 +369,7 @@ private:
 
     const AtlasRegion* findRegion(const std::string& path, const std::string& attName) {
         const AtlasRegion* r = _atlas ? _atlas->findRegion(path) : nullptr;
-        if (!r && _atlas)
-            log("skeleton %s: attachment \"%s\": no region \"%s\" in atlas %s", _name.c_str(), attName.c_str(), path.c_str(),
-                _atlas->getName().c_str());
+        if (!r && _atlas) _missingRegions.push_back("no region \"" + path + "\" for attachment \"" + attName + "\"");
         return r;
     }
 
@@ -391,7 +395,7 @@ private:
         result->name = str(a, "name", attName);
         std::string color = str(a, "color");
         if (!color.empty() && !parseColor(color, result->color))
-            log("skeleton %s: attachment \"%s\": bad colour \"%s\"", _name.c_str(), label.c_str(), color.c_str());
+            logFault("skeleton %s: attachment \"%s\": bad colour \"%s\"", _name.c_str(), label.c_str(), color.c_str());
         return result;
     }
 
@@ -400,7 +404,7 @@ private:
     bool readVertices(const Json& a, int vertexCount, VertexAttachment& v, const std::string& label) {
         std::vector<float> verts;
         auto fail = [&](const char* what) {
-            log("skeleton %s: attachment \"%s\": %s", _name.c_str(), label.c_str(), what);
+            logFault("skeleton %s: attachment \"%s\": %s", _name.c_str(), label.c_str(), what);
             return false;
         };
         if (!readNumbers(a, "vertices", verts)) return fail("bad vertices");
@@ -434,7 +438,7 @@ private:
     int vertexCount(const Json& a, const std::string& label, int minimum) {
         float n = num(a, "vertexCount", 0);
         if (!(n >= minimum && n <= 65535) || n != std::floor(n)) {
-            log("skeleton %s: attachment \"%s\": bad vertex count", _name.c_str(), label.c_str());
+            logFault("skeleton %s: attachment \"%s\": bad vertex count", _name.c_str(), label.c_str());
             return -1;
         }
         return static_cast<int>(n);
@@ -454,7 +458,7 @@ private:
         std::string end = str(a, "end");
         c->endSlot = end.empty() ? -1 : _data->findSlot(end);
         if (!end.empty() && c->endSlot < 0)
-            log("skeleton %s: clipping \"%s\" ends at unknown slot \"%s\": it clips to the last slot", _name.c_str(),
+            logFault("skeleton %s: clipping \"%s\" ends at unknown slot \"%s\": it clips to the last slot", _name.c_str(),
                 label.c_str(), end.c_str());
         return c;
     }
@@ -463,7 +467,7 @@ private:
         auto p = readPolygon<PathAttachment>(a, label);
         if (!p) return nullptr;
         if (p->vertexCount % 3 != 0 || p->vertexCount < 3) {
-            log("skeleton %s: path \"%s\": the vertex count is not a whole number of curve points", _name.c_str(),
+            logFault("skeleton %s: path \"%s\": the vertex count is not a whole number of curve points", _name.c_str(),
                 label.c_str());
             return nullptr;
         }
@@ -490,7 +494,7 @@ private:
         m->path = path;
         std::string parent = str(a, "parent");
         if (parent.empty()) {
-            log("skeleton %s: linked mesh \"%s\" names no parent", _name.c_str(), label.c_str());
+            logFault("skeleton %s: linked mesh \"%s\" names no parent", _name.c_str(), label.c_str());
             return nullptr;
         }
         _linked.push_back({m.get(), label, slot, parent, str(a, "skin", "default"), a.value("deform", true), skinName});
@@ -598,7 +602,7 @@ private:
         m->path = path;
         std::vector<float> tris;
         auto fail = [&](const char* what) {
-            log("skeleton %s: mesh \"%s\": %s", _name.c_str(), label.c_str(), what);
+            logFault("skeleton %s: mesh \"%s\": %s", _name.c_str(), label.c_str(), what);
             return nullptr;
         };
         if (!readNumbers(a, "uvs", m->regionUVs) || m->regionUVs.size() % 2 != 0 || m->regionUVs.size() < 6)
@@ -637,7 +641,7 @@ private:
                 else unsupported("animation \"" + name + "\" keys \"" + section + "\": those keys are left out");
             }
             if (_data->findAnimation(name)) {
-                log("skeleton %s: animation \"%s\" appears twice", _name.c_str(), name.c_str());
+                logFault("skeleton %s: animation \"%s\" appears twice", _name.c_str(), name.c_str());
                 continue;
             }
             _data->animations.push_back(std::make_unique<Animation>(name, std::move(timelines)));
@@ -686,7 +690,7 @@ private:
         for (auto& [targetName, timelines] : section.items()) {
             int target = bones ? _data->findBone(targetName) : _data->findSlot(targetName);
             if (target < 0) {
-                log("skeleton %s: animation \"%s\" keys unknown %s \"%s\"", _name.c_str(), anim.c_str(), what,
+                logFault("skeleton %s: animation \"%s\" keys unknown %s \"%s\"", _name.c_str(), anim.c_str(), what,
                     targetName.c_str());
                 continue;
             }
@@ -720,7 +724,7 @@ private:
         for (auto& [name, keys] : section.items()) {
             int target = ik ? _data->findIkConstraint(name) : _data->findTransformConstraint(name);
             if (target < 0) {
-                log("skeleton %s: animation \"%s\" keys unknown %s constraint \"%s\"", _name.c_str(), anim.c_str(),
+                logFault("skeleton %s: animation \"%s\" keys unknown %s constraint \"%s\"", _name.c_str(), anim.c_str(),
                     ik ? "IK" : "transform", name.c_str());
                 continue;
             }
@@ -737,7 +741,7 @@ private:
         for (auto& [name, timelines] : section.items()) {
             int target = _data->findPathConstraint(name);
             if (target < 0 || !timelines.is_object()) {
-                log("skeleton %s: animation \"%s\" keys unknown path constraint \"%s\"", _name.c_str(), anim.c_str(),
+                logFault("skeleton %s: animation \"%s\" keys unknown path constraint \"%s\"", _name.c_str(), anim.c_str(),
                     name.c_str());
                 continue;
             }
@@ -763,7 +767,7 @@ private:
         for (auto& [skinName, slots] : section.items()) {
             const Skin* skin = _data->findSkin(skinName);
             if (!skin || !slots.is_object()) {
-                log("skeleton %s: animation \"%s\" deforms in unknown skin \"%s\"", _name.c_str(), anim.c_str(),
+                logFault("skeleton %s: animation \"%s\" deforms in unknown skin \"%s\"", _name.c_str(), anim.c_str(),
                     skinName.c_str());
                 continue;
             }
@@ -773,7 +777,7 @@ private:
                 for (auto& [attName, keys] : attachments.items()) {
                     const Attachment* a = skin->getAttachment(slot, attName);
                     if (!a || !isVertexAttachment(a->type)) {
-                        log("skeleton %s: animation \"%s\" deforms \"%s/%s\", which has no vertices", _name.c_str(),
+                        logFault("skeleton %s: animation \"%s\" deforms \"%s/%s\", which has no vertices", _name.c_str(),
                             anim.c_str(), slotName.c_str(), attName.c_str());
                         continue;
                     }
@@ -804,7 +808,7 @@ private:
         for (const Json* k : sortedKeys(keys)) {
             int e = _data->findEvent(str(*k, "name"));
             if (e < 0) {
-                log("skeleton %s: animation \"%s\" fires unknown event \"%s\"", _name.c_str(), anim.c_str(),
+                logFault("skeleton %s: animation \"%s\" fires unknown event \"%s\"", _name.c_str(), anim.c_str(),
                     str(*k, "name").c_str());
                 continue;
             }
@@ -860,7 +864,7 @@ private:
                 Color4F c;
                 std::string hex = str(key, "color", "ffffffff");
                 if (!parseColor(hex, c))
-                    log("skeleton %s: animation \"%s\": bad colour \"%s\"", _name.c_str(), anim.c_str(), hex.c_str());
+                    logFault("skeleton %s: animation \"%s\": bad colour \"%s\"", _name.c_str(), anim.c_str(), hex.c_str());
                 t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
                 break;
             }
@@ -868,7 +872,7 @@ private:
                 Color4F light, dark{0, 0, 0, 1};
                 std::string l = str(key, "light", "ffffffff"), d = str(key, "dark", "000000");
                 if (!parseColor(l, light) || !parseColor(d, dark))
-                    log("skeleton %s: animation \"%s\": bad colours \"%s\", \"%s\"", _name.c_str(), anim.c_str(), l.c_str(),
+                    logFault("skeleton %s: animation \"%s\": bad colours \"%s\", \"%s\"", _name.c_str(), anim.c_str(), l.c_str(),
                         d.c_str());
                 t.values.insert(t.values.end(), {light.r, light.g, light.b, light.a, dark.r, dark.g, dark.b});
                 break;
@@ -931,7 +935,7 @@ private:
                 order[static_cast<int>(target)] = slot;
             }
             if (!ok) {
-                log("skeleton %s: animation \"%s\": bad draw-order key at %g", _name.c_str(), anim.c_str(), t.times.back());
+                logFault("skeleton %s: animation \"%s\": bad draw-order key at %g", _name.c_str(), anim.c_str(), t.times.back());
                 continue;
             }
             int next = 0;
@@ -954,6 +958,7 @@ private:
         if (std::find(_unsupported.begin(), _unsupported.end(), what) == _unsupported.end()) _unsupported.push_back(what);
     }
     std::vector<std::string> _unsupported;
+    std::vector<std::string> _missingRegions;
     struct Linked {
         MeshAttachment* mesh;
         std::string label;
@@ -970,7 +975,7 @@ private:
 RefPtr<SkeletonData> SkeletonJson::readFile(const std::string& jsonFile, Atlas* atlas, float scale) {
     std::string text;
     if (!FileUtils::getInstance().readText(jsonFile, text)) {
-        log("skeleton %s: cannot read the file", jsonFile.c_str());
+        logFault("skeleton %s: cannot read the file", jsonFile.c_str());
         return nullptr;
     }
     return readText(text, jsonFile, atlas, scale);
@@ -981,7 +986,7 @@ RefPtr<SkeletonData> SkeletonJson::readText(const std::string& text, const std::
     try {
         return Reader(nameForLog, atlas, scale).read(text);
     } catch (const std::exception& e) {
-        log("skeleton %s: malformed: %s", nameForLog.c_str(), e.what());
+        logFault("skeleton %s: malformed: %s", nameForLog.c_str(), e.what());
         return nullptr;
     }
 }

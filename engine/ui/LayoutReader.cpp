@@ -99,7 +99,7 @@ private:
         va_start(args, format);
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
-        log("%s: %s: %s", _source.c_str(), path.c_str(), message);
+        logFault("%s: %s: %s", _source.c_str(), path.c_str(), message);
     }
 
     void reportType(const std::string& path, const char* key, const json& v, const char* expected) {
@@ -247,7 +247,7 @@ private:
 RefPtr<Node> LayoutReader::createNodeWithFile(const std::string& fileName) {
     std::string text;
     if (!FileUtils::getInstance().readText(fileName, text)) {
-        log("%s: layout file not found", fileName.c_str());
+        logFault("%s: layout file not found", fileName.c_str());
         return nullptr;
     }
     return createNodeWithString(text, fileName);
@@ -258,27 +258,27 @@ RefPtr<Node> LayoutReader::createNodeWithString(const std::string& text, const s
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        log("%s: not a layout: %s", sourceName.c_str(), e.what());
+        logFault("%s: not a layout: %s", sourceName.c_str(), e.what());
         return nullptr;
     }
     if (!doc.is_object()) {
-        log("%s: not a layout: the document is %s, expected an object", sourceName.c_str(), doc.type_name());
+        logFault("%s: not a layout: the document is %s, expected an object", sourceName.c_str(), doc.type_name());
         return nullptr;
     }
     auto version = doc.find("version");
     if (version != doc.end()) {
         long long v;
         if (!wholeNumber(*version, v))
-            log("%s: version is %s, expected a whole number", sourceName.c_str(), version->type_name());
+            logFault("%s: version is %s, expected a whole number", sourceName.c_str(), version->type_name());
         else if (v > FORMAT_VERSION)
-            log("%s: version %lld is newer than %d; keys this reader does not know are ignored", sourceName.c_str(), v,
+            logFault("%s: version %lld is newer than %d; keys this reader does not know are ignored", sourceName.c_str(), v,
                 FORMAT_VERSION);
         else if (v < FORMAT_VERSION)
-            log("%s: version %lld out of range; read as version %d", sourceName.c_str(), v, FORMAT_VERSION);
+            logFault("%s: version %lld out of range; read as version %d", sourceName.c_str(), v, FORMAT_VERSION);
     }
     auto root = doc.find("root");
     if (root == doc.end() || !root->is_object()) {
-        log("%s: not a layout: no root node", sourceName.c_str());
+        logFault("%s: not a layout: no root node", sourceName.c_str());
         return nullptr;
     }
     return TreeBuilder(sourceName).build(*root, "root", 1);

@@ -96,6 +96,24 @@ TEST(Log, DebugLinesPrintOnlyWhenAskedButTheHookSeesThemAll) {
     EXPECT_EQ(hooked, (std::vector<std::string>{"bad data", "commentary", "bad data", "commentary"}));
 }
 
+TEST(Log, AFaultOfAFileIsPrintedOnceARunAndItsRepeatsCounted) {
+    std::vector<std::string> hooked;
+    const long long before = getRepeatedFaults();
+    std::string printed = printedBy(
+        [] {
+            for (int page = 0; page < 3; ++page) {
+                logFault("skeleton a.json: no region \"%s\"", "head");
+                logFault("skeleton b.json: no region \"%s\"", "head");
+            }
+            logRepeatedFaults();
+        },
+        hooked);
+    EXPECT_EQ(getRepeatedFaults() - before, 4);
+    EXPECT_EQ(printed.substr(0, printed.find('(')), "skeleton a.json: no region \"head\"\nskeleton b.json: no region \"head\"\n");
+    EXPECT_NE(printed.find("more lines about the same faults"), std::string::npos) << printed;
+    EXPECT_EQ(hooked.size(), 7u);  // every fault, and the count
+}
+
 TEST(Log, RawBytesOfBrokenFilesBecomeEscapesAndLinesStayValidText) {
     testsupport::LogRecorder rec;
     const struct {

@@ -64,64 +64,82 @@ protected:
         frames(3);
         return static_cast<size_t>(Node::liveCount());
     }
+
+    // `events` random events; frames are only visited, not drawn, to keep the run short, except
+    // one after every `drawEvery` events (0: none), which is drawn.
+    void run(long events, int drawEvery) {
+        engine::FrameDrawer* drawer = director()->getFrameDrawer();
+        director()->setFrameDrawer(nullptr);
+        director()->runWithScene(StartScene::createScene(false));
+        frames(1);
+        // The photo snapshot is one picture kept for the whole process: count it from the start.
+        PrintScreenManager::getInstance()->printScreen();
+        // So is the made-up face captured when the makeup page is left for the dress-up page.
+        GameData::getInstance()->setMakeUpRender(RenderTarget::create(400, 492).get());
+        const size_t baseline = freshGameSceneNodes();
+        director()->replaceScene(StartScene::createScene(false));
+        frames(1);
+
+        auto& d = director()->getEventDispatcher();
+        int starts = 0;
+        std::set<int> houses;  // the pages reached (3: show time)
+        for (long event = 0; event < events; ++event) {
+            switch (randomInt(0, 9)) {
+                case 0:
+                    d.dispatchKeyReleased(KeyCode::BACK);
+                    break;
+                case 1: {  // a drag
+                    Vec2 from = target(), to = target();
+                    d.dispatchTouchBegan(0, from);
+                    for (int i = 1; i <= 4; ++i) {
+                        d.dispatchTouchMoved(0, from + (to - from) * (i / 4.0f));
+                        frames(1);
+                    }
+                    d.dispatchTouchEnded(0, to);
+                    break;
+                }
+                default:
+                    tap(target());
+                    break;
+            }
+            // Mostly the next frame; now and then long enough for timed steps to finish.
+            frames(randomInt(0, 9) == 0 ? randomInt(6, 40) : 1);
+            if (GameScene::gameScene) houses.insert(GameScene::_houseIndex);
+            // Leave the start screen for the game now and then, as a player pressing start would.
+            if (event % 1500 == 1499 && !GameScene::gameScene) {
+                director()->replaceScene(GameScene::createScene(randomInt(0, 2), false));
+                ++starts;
+            }
+            if (drawEvery > 0 && event % drawEvery == drawEvery - 1) {
+                director()->setFrameDrawer(drawer);
+                frames(1);
+                director()->setFrameDrawer(nullptr);
+            }
+        }
+        if (defaultRun()) {
+            EXPECT_GT(starts, 0);
+        }
+        std::string reached;
+        for (int h : houses) reached += " " + std::to_string(h);
+        std::printf("monkey: %ld events, %llu frames, %d game starts, houses reached:%s, %zu photos saved, %zu e-mailed\n",
+                    events, director()->getFrameCount(), starts, reached.c_str(), host.count("savePrintScreen"),
+                    host.count("sendEmailPrintScreen"));
+        frames(120);
+        EXPECT_EQ(freshGameSceneNodes(), baseline);
+        director()->setFrameDrawer(drawer);
+    }
 };
 
 TEST_F(MonkeyTest, RandomEventsLeaveNoTrace) {
-    // Pictures keep their sizes; frames are only visited, not drawn, to keep the run short.
-    director()->setFrameDrawer(nullptr);
     seedRandom(monkeySeed(2026));
-    const long events = monkeyEvents();
-    director()->runWithScene(StartScene::createScene(false));
-    frames(1);
-    // The photo snapshot is one picture kept for the whole process: count it from the start.
-    PrintScreenManager::getInstance()->printScreen();
-    // So is the made-up face captured when the makeup page is left for the dress-up page.
-    GameData::getInstance()->setMakeUpRender(RenderTarget::create(400, 492).get());
-    const size_t baseline = freshGameSceneNodes();
-    director()->replaceScene(StartScene::createScene(false));
-    frames(1);
+    run(monkeyEvents(), 0);
+}
 
-    auto& d = director()->getEventDispatcher();
-    int starts = 0;
-    std::set<int> houses;  // the pages reached (3: show time)
-    for (long event = 0; event < events; ++event) {
-        switch (randomInt(0, 9)) {
-            case 0:
-                d.dispatchKeyReleased(KeyCode::BACK);
-                break;
-            case 1: {  // a drag
-                Vec2 from = target(), to = target();
-                d.dispatchTouchBegan(0, from);
-                for (int i = 1; i <= 4; ++i) {
-                    d.dispatchTouchMoved(0, from + (to - from) * (i / 4.0f));
-                    frames(1);
-                }
-                d.dispatchTouchEnded(0, to);
-                break;
-            }
-            default:
-                tap(target());
-                break;
-        }
-        // Mostly the next frame; now and then long enough for timed steps to finish.
-        frames(randomInt(0, 9) == 0 ? randomInt(6, 40) : 1);
-        if (GameScene::gameScene) houses.insert(GameScene::_houseIndex);
-        // Leave the start screen for the game now and then, as a player pressing start would.
-        if (event % 1500 == 1499 && !GameScene::gameScene) {
-            director()->replaceScene(GameScene::createScene(randomInt(0, 2), false));
-            ++starts;
-        }
-    }
-    if (defaultRun()) {
-        EXPECT_GT(starts, 0);
-    }
-    std::string reached;
-    for (int h : houses) reached += " " + std::to_string(h);
-    std::printf("monkey: %ld events, %llu frames, %d game starts, houses reached:%s, %zu photos saved, %zu e-mailed\n",
-                events, director()->getFrameCount(), starts, reached.c_str(), host.count("savePrintScreen"),
-                host.count("sendEmailPrintScreen"));
-    frames(120);
-    EXPECT_EQ(freshGameSceneNodes(), baseline);
+// The drawing code under random input too: pages half built, photos, paintings and transitions
+// drawn at whatever moment the events leave them. GLIMMORA_DRAWING_MONKEY_EVENTS sets the length.
+TEST_F(MonkeyTest, RandomEventsWithAFrameDrawnEveryFewLeaveNoTrace) {
+    seedRandom(monkeySeed(2027));
+    run(fromEnvironment("GLIMMORA_DRAWING_MONKEY_EVENTS", 3000), 4);
 }
 
 class SpaMonkeyTest : public spatest::SpaTest {

@@ -2,17 +2,22 @@
 // is no device, and the SDL2_mixer backend on SDL's dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/Mp3Check.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
 #include "support/EngineFixture.h"
@@ -217,4 +222,102 @@ TEST_F(AudioTest, MixerDecodesMp3) {
     audio().playBackgroundMusic("tone.mp3");
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What the process writes on its standard error while `run` runs.
+std::string stderrDuring(const std::function<void()>& run) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("stderr-" + std::to_string(::getpid()))).string();
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+}
+
+}  // namespace
+
+// A whole file, one with its middle overwritten, one cut in a frame, one behind an ID3 tag.
+TEST_F(AudioTest, Mp3DamageIsFoundAtTheFirstFrameThatIsNotWhole) {
+    const std::string mp3 = (folder / "long.mp3").string();
+    if (std::system(("sox -q -n -r 44100 -c 1 '" + mp3 + "' synth 1 sine 440 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "sox with mp3 support is needed to make the test file";
+    const std::vector<uint8_t> whole = bytesOf(mp3);
+    ASSERT_GT(whole.size(), 4000u);
+    EXPECT_EQ(engine::firstDamagedMp3Byte(whole), -1);
+    std::vector<uint8_t> overwritten = whole;
+    for (size_t i = 2000; i < 2600; ++i) overwritten[i] = static_cast<uint8_t>(i * 7);
+    const long long at = engine::firstDamagedMp3Byte(overwritten);
+    EXPECT_GT(at, 1000);
+    EXPECT_LE(at, 2600);
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 100);
+    EXPECT_GT(engine::firstDamagedMp3Byte(cut), static_cast<long long>(cut.size()) - 1500);
+    std::vector<uint8_t> tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5};
+    tagged.insert(tagged.end(), whole.begin(), whole.end());
+    EXPECT_EQ(engine::firstDamagedMp3Byte(tagged), -1);
+    EXPECT_EQ(engine::firstDamagedMp3Byte({}), 0);
+}
+
+// The decoder's own notes about a damaged file (it skips each bad frame) stay off the terminal;
+// one line of ours names the file, however often it plays.
+TEST_F(AudioTest, ADamagedMp3IsNamedOnceAndTheDecoderPrintsNothing) {
+    const std::string mp3 = (folder / "damaged.mp3").string();
+    if (std::system(("sox -q -n -r 44100 -c 1 '" + mp3 + "' synth 2 sine 440 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "sox with mp3 support is needed to make the test file";
+    std::vector<uint8_t> bytes = bytesOf(mp3);
+    for (size_t i = 3000; i < bytes.size() / 2; ++i) bytes[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    writeBytes(mp3, bytes);
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    // Heard and printed too, so the terminal shows what a player would see.
+    std::vector<std::string> heard;
+    engine::setLogHook([&](const std::string& line) { heard.push_back(line); }, false);
+    const std::string printed = stderrDuring([&] {
+        if (!audio().openDevice()) return;
+        for (int i = 0; i < 3; ++i) {
+            audio().playBackgroundMusic("damaged.mp3");
+            audio().playEffect("damaged.mp3");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        audio().stopBackgroundMusic();
+        audio().stopAllEffects();
+    });
+    engine::setLogHook(nullptr);
+    if (!heard.empty() && heard[0].find("no audio device") != std::string::npos) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    // The music read three times and the effect once: the hook hears each, the terminal the first.
+    ASSERT_EQ(heard.size(), 4u) << printed;
+    EXPECT_NE(heard[0].find("\"damaged.mp3\" is damaged from byte"), std::string::npos) << heard[0];
+    EXPECT_EQ(printed, heard[0] + "\n");
+}
+
+// Where ALSA finds no sound card it says so in lines of its own on the terminal; they go to the
+// debug log, and the terminal shows only our line.
+TEST_F(AudioTest, WithoutASoundCardOnlyOurLineReachesTheTerminal) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    std::vector<std::string> heard;
+    engine::setLogHook([&](const std::string& line) { heard.push_back(line); }, false);
+    bool opened = true;
+    const std::string printed = stderrDuring([&] { opened = audio().openDevice(); });
+    engine::setLogHook(nullptr);
+    if (opened) GTEST_SKIP() << "this machine has a sound card ALSA can open";
+    ASSERT_FALSE(heard.empty());
+    EXPECT_NE(heard.back().find("no audio device"), std::string::npos);
+    EXPECT_EQ(printed, heard.back() + "\n");
 }

@@ -99,6 +99,11 @@ TEST(ScriptParse, RejectsMalformedLinesWithTheirNumber) {
         EXPECT_FALSE(error.message.empty()) << line;
         EXPECT_EQ(out.size(), 1u) << line;
     }
+    // A NUL byte in a word is shown, and the words after it too.
+    std::vector<ScriptCommand> out;
+    ScriptError error;
+    EXPECT_FALSE(engine::parseScript(std::string("wa\0it 1\n", 8), out, error));
+    EXPECT_EQ(error.message, "unknown command \"wa\\x00it\"");
 }
 
 // The runner drives the Director's dispatcher; a full-window listener records what arrives.

@@ -137,12 +137,17 @@ DesktopHost::~DesktopHost() {
 int DesktopHost::getVideoStartCount() { return g_videoStarts; }
 
 Size DesktopHost::chooseWindowSize() const {
-    if (_requested.width > 0 && _requested.height > 0) return _requested;
+    const bool asked = _requested.width > 0 && _requested.height > 0;
+    const Size wanted = asked ? _requested : Size(kDefaultWidth, kDefaultHeight);
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kDefaultWidth, kDefaultHeight};
-    float scale = std::min({1.0f, usable.w / kDefaultWidth, (usable.h - kDecorationAllowance) / kDefaultHeight});
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+    float scale = std::min({1.0f, usable.w / wanted.width, (usable.h - kDecorationAllowance) / wanted.height});
     scale = std::max(scale, 0.1f);
-    return {std::round(kDefaultWidth * scale), std::round(kDefaultHeight * scale)};
+    const Size chosen(std::round(wanted.width * scale), std::round(wanted.height * scale));
+    if (asked && scale < 1)
+        log("desktop: %.0f x %.0f is larger than the screen; the window opens at %.0f x %.0f", wanted.width, wanted.height,
+            chosen.width, chosen.height);
+    return chosen;
 }
 
 bool DesktopHost::openView(const std::string& title, const GLContextAttrs& attrs) {

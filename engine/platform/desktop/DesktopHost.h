@@ -66,6 +66,7 @@ private:
     void enterForeground(Application& app);
     // False when the point lies on a band beside the frame.
     bool toWorld(int windowX, int windowY, Vec2& world) const;
+    // The size asked for (or the default), shrunk to the screen keeping its proportions.
     Size chooseWindowSize() const;
     void updatePlacement();
 

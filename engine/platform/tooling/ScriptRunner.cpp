@@ -95,6 +95,14 @@ bool parseArguments(ScriptCommand& c, const std::vector<std::string>& args) {
     return false;
 }
 
+// A word quoted in an error line; a NUL byte would end the line where it is printed, so it is
+// written as the log writes other control codes.
+std::string inQuotes(const std::string& word) {
+    std::string out = "\"";
+    for (char c : word) out += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    return out + "\"";
+}
+
 int framesFor(float seconds, double interval) {
     double frames = std::round(seconds / interval);
     return frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
@@ -117,7 +125,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
         for (const auto& s : kSyntax)
             if (args[0] == s.word) syntax = &s;
         if (!syntax) {
-            error = {number, "unknown command \"" + args[0] + "\""};
+            error = {number, "unknown command " + inQuotes(args[0])};
             return false;
         }
         ScriptCommand c;
