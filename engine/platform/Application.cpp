@@ -59,6 +59,7 @@ int Application::launch(Host& host, ScriptRunner* script, bool exitAfterScript) 
 
 bool Application::runFrame() {
     auto* director = Director::getInstance();
+    if (_code == 0) _code = director->getQuitCode();
     if (!_host || _code != 0 || director->isQuitRequested() || quitSignal() != 0 || !_host->processEvents(*this)) return false;
     double interval = director->getAnimationInterval();
     director->mainLoop(_host->waitForNextFrame(interval));

@@ -107,6 +107,7 @@ void Director::reset() {
     _nextScene = nullptr;
     setOverlay(nullptr);
     _quitRequested = false;
+    _quitCode = 0;
     if (_runningScene) {
         RefPtr<Scene> old = std::move(_runningScene);
         old->onExit();

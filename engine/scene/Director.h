@@ -76,9 +76,14 @@ public:
     void setOverlay(const RefPtr<Node>& overlay);
     Node* getOverlay() const { return _overlay.get(); }
 
-    // Asks the frame loop to end after the current frame (the host's quit).
-    void requestQuit() { _quitRequested = true; }
+    // Asks the frame loop to end after the current frame (the host's quit). An exit code other
+    // than 0 says the game cannot go on (its data is damaged); the program exits with it.
+    void requestQuit(int exitCode = 0) {
+        _quitRequested = true;
+        if (exitCode != 0) _quitCode = exitCode;
+    }
     bool isQuitRequested() const { return _quitRequested; }
+    int getQuitCode() const { return _quitCode; }
 
     void setFrameDrawer(FrameDrawer* drawer) { _drawer = drawer; }
     FrameDrawer* getFrameDrawer() const { return _drawer; }
@@ -96,6 +101,7 @@ private:
     RefPtr<Scene> _nextScene;
     RefPtr<Node> _overlay;
     bool _quitRequested = false;
+    int _quitCode = 0;
     double _interval = 1.0 / 60.0;
     bool _animating = true;
     Size _winSize{768, 1024};

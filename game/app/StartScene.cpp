@@ -4,6 +4,7 @@
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/ResourceArrival.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -109,7 +110,12 @@ void StartScene::initAnimation() {
 
     _startButton1 = _centerNode->getChildByName("button1_1_start");
     _startButton2 = _centerNode->getChildByName("button1_2_start");
-    if (!_startButton1 || !_startButton2) return;
+    // Without its start buttons the game cannot be played: the program ends and says why.
+    if (!_startButton1 || !_startButton2) {
+        log("bg_start.csb has no start button (the file is damaged): the game cannot go on; reinstall it");
+        Director::getInstance()->requestQuit(1);
+        return;
+    }
     _startButton1->setPosition(206.5f, 530.5f);
     _startButton2->setPosition(206.5f, 532.5f);
     _startButton1->setScale(0.6f);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -306,46 +307,56 @@ TEST_F(HeadlessRun, ProgramRejectsBadScriptsAndArgumentsWithTheLine) {
 }
 
 // An install of its own: the program linked into a folder beside a copy of the baked resources,
-// damaged in one way a case.
-TEST_F(HeadlessRun, ADamagedInstallEndsTheLaunchWithALineNamingTheFileAndTheFolder) {
+// damaged in one way a case. What the launch's check sees (a file gone or of another size) ends
+// the launch; damage that keeps the size is the loaders' to find: one line a file, and the game
+// goes on unless it cannot be played at all.
+TEST_F(HeadlessRun, ADamagedInstallSaysWhichFileOnceAndEndsWhenTheGameCannotGoOn) {
     const fs::path install = fs::path(GLIMMORA_BINARY_DIR) / ("damaged_install_" + std::to_string(::getpid()));
     const fs::path res = install / "res";
     fs::remove_all(install);
     fs::create_directories(install);
     fs::create_hard_link(fs::path(GLIMMORA_BINARY_DIR) / "glimmora", install / "glimmora");
     fs::create_directories(shots);
-    std::ofstream((shots / "short.txt").string()) << "wait 0.1\n";
+    std::ofstream((shots / "short.txt").string()) << "wait 2\n";  // past the logo, onto the start screen
     const std::string args = "--headless --script " + (shots / "short.txt").string() + " --shots " + shots.string();
-    auto damage = [&](const std::function<void()>& how) {
-        fs::remove_all(res);
-        fs::copy(GLIMMORA_RES_DIR, res, fs::copy_options::recursive);
-        how();
+    // Overwrites the letters of the file's second half, keeping its size.
+    auto garble = [&](const char* name) {
+        std::fstream f((res / name).string(), std::ios::in | std::ios::out | std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        for (size_t i = text.size() / 2; i < text.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(text[i]))) text[i] = 'q';
+        f.clear();
+        f.seekp(0);
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
     };
     struct Case {
         const char* kind;
         std::function<void()> how;
-        std::string line;
+        int code;
+        std::string line;  // said once: the file's fault, or what it means for the game
     } cases[] = {
-        {"whole", [] {}, ""},
-        {"no resources", [&] { fs::remove_all(res); }, "no folder " + res.string()},
-        {"no manifest", [&] { fs::remove(res / "resources.manifest"); }, "have no resources.manifest"},
-        {"a missing picture", [&] { fs::remove(res / "Default.png"); }, "Default.png is missing from " + res.string()},
-        {"a cut layout", [&] { fs::resize_file(res / "bg_start.csb", 100); }, "bg_start.csb in " + res.string() + " is damaged: 100 bytes"},
-        {"a file where a folder was", [&] {
+        {"whole", [] {}, 0, ""},
+        {"no resources", [&] { fs::remove_all(res); }, 1, "no folder " + res.string()},
+        {"no manifest", [&] { fs::remove(res / "resources.manifest"); }, 1, "have no resources.manifest"},
+        {"a missing picture", [&] { fs::remove(res / "Default.png"); }, 1, "Default.png is missing from " + res.string()},
+        {"a cut layout", [&] { fs::resize_file(res / "bg_start.csb", 100); }, 1, "bg_start.csb in " + res.string() + " is damaged: 100 bytes"},
+        {"a folder where a file was", [&] {
              fs::remove(res / "mask.csb");
              fs::create_directory(res / "mask.csb");
-         }, "mask.csb is missing from " + res.string()},
+         }, 1, "mask.csb is missing from " + res.string()},
+        {"a garbled start layout", [&] { garble("bg_start.csb"); }, 1, "bg_start.csb has no start button"},
+        {"a garbled atlas", [&] { garble("kaichang_renwu1.atlas"); }, 0, "atlas kaichang_renwu1.atlas:"},
+        {"a garbled picture", [&] { garble("Default.png"); }, 0, "picture \"Default.png\""},
     };
     for (const Case& c : cases) {
-        damage(c.how);
+        fs::remove_all(res);
+        fs::copy(GLIMMORA_RES_DIR, res, fs::copy_options::recursive);
+        c.how();
         Outcome o = runProgram(args, "", (install / "glimmora").string());
-        if (c.line.empty()) {
-            EXPECT_EQ(o.code, 0) << c.kind << ": " << o.output;
-            continue;
-        }
-        EXPECT_EQ(o.code, 1) << c.kind << ": " << o.output;
-        EXPECT_NE(o.output.find(c.line), std::string::npos) << c.kind << ": " << o.output;
-        EXPECT_NE(o.output.find("the game cannot start"), std::string::npos) << c.kind << ": " << o.output;
+        EXPECT_EQ(o.code, c.code) << c.kind << ": " << o.output;
+        size_t lines = 0;
+        for (size_t at = 0; !c.line.empty() && (at = o.output.find(c.line, at)) != std::string::npos; at += c.line.size()) ++lines;
+        EXPECT_EQ(lines, c.line.empty() ? 0u : 1u) << c.kind << ": " << o.output;
     }
     fs::remove_all(install);
 }
