@@ -182,7 +182,9 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
         // The window speaks the system's language; the headless host, whose pictures tests
         // compare, stays in English.
         setPlayerLanguage(languageFor(systemLanguagePreferences()));
-        host = std::make_unique<DesktopHost>(options.size);
+        auto desktop = std::make_unique<DesktopHost>(options.size);
+        desktop->setShrinkToScreen(true);
+        host = std::move(desktop);
         if (!host->openView(kWindowTitle, app.getGLContextAttrs())) {
             log("glimmora: no window could be opened; run with --headless and a --script to play without one");
             return 3;

@@ -15,6 +15,7 @@
 #include "game/core/GameSoundManager.h"
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/GameOther.h"
+#include "game/toolkit/HostActivity.h"
 #include "game/toolkit/SpineNode.h"
 
 using namespace engine;
@@ -113,7 +114,7 @@ void StartScene::initAnimation() {
     // Without its start buttons the game cannot be played: the program ends and says why.
     if (!_startButton1 || !_startButton2) {
         log("bg_start.csb has no start button (the file is damaged): the game cannot go on; reinstall it");
-        Director::getInstance()->requestQuit(1);
+        HostActivity::get()->showCannotGoOn("bg_start.csb is damaged");
         return;
     }
     _startButton1->setPosition(206.5f, 530.5f);

@@ -36,6 +36,8 @@ HostActivity* HostActivity::get() {
 
 void HostActivity::set(HostActivity* host) { g_host = host; }
 
+void HostActivity::showCannotGoOn(const std::string& /*reason*/) { engine::Director::getInstance()->requestQuit(1); }
+
 namespace HostCallbacks {
 
 namespace {

@@ -26,6 +26,10 @@ public:
     // The photo could not be written; `reason` says why in words ("the disk is full"). A host
     // with a screen of its own tells the player; the game has logged it already.
     virtual void showSaveFailed(const std::string& reason) { (void)reason; }
+    // The game's data is damaged so that it cannot be played; `reason` names the file (the game
+    // has logged it). The run ends with exit code 1: at once here, after the player has read it
+    // on a host with a screen of its own.
+    virtual void showCannotGoOn(const std::string& reason);
 
     // Her look between runs (LookFile's text): the host keeps the one text and hands it back at
     // the next start. False when this host keeps none (the default) or cannot.

@@ -263,6 +263,29 @@ TEST_F(DesktopNoAdsTest, AFailedSaveShowsASignWithTheReasonInWordsInPlaceOfTheSa
     EXPECT_TRUE(desktop.isShowing("unsaved"));
 }
 
+TEST_F(DesktopNoAdsTest, DamagedDataShowsACardAndAClickOrTheBackKeyEndsTheRunWithOne) {
+    for (bool byKey : {false, true}) {
+        desktop.showCannotGoOn("bg_start.csb is damaged");
+        ASSERT_TRUE(desktop.isShowing("damaged"));
+        EXPECT_FALSE(director()->isQuitRequested()) << "the player has not read it yet";
+        if (byKey) {
+            director()->getEventDispatcher().dispatchKeyPressed(KeyCode::BACK);
+            director()->getEventDispatcher().dispatchKeyReleased(KeyCode::BACK);
+        } else
+            tap({100, 100});
+        EXPECT_TRUE(director()->isQuitRequested());
+        EXPECT_EQ(director()->getQuitCode(), 1);
+        director()->reset();
+        director()->runWithScene(Scene::create());
+        desktop.attach();
+    }
+    // Without a screen of its own the run ends at once.
+    desktop.setHeadless("/tmp");
+    desktop.showCannotGoOn("bg_start.csb is damaged");
+    EXPECT_EQ(director()->getQuitCode(), 1);
+    EXPECT_FALSE(desktop.isShowing("damaged"));
+}
+
 TEST_F(DesktopHostTest, ThePicturesFolderIsWhatTheDesktopSaysThenTheEnvironmentThenHome) {
     ScratchHome home;
     const std::string localised = home.dir + "/Bilder";

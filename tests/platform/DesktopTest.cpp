@@ -193,6 +193,7 @@ TEST(DesktopSize, ASizeLargerThanTheScreenIsShrunkToItWithALine) {
     testsupport::LogRecorder log;
     {
         engine::DesktopHost host(engine::Size(4000, 6000));
+        host.setShrinkToScreen(true);
         IGNORE_DRIVER_ALLOCATIONS_BEGIN();
         const bool opened = host.openView("large", engine::GLContextAttrs());
         IGNORE_DRIVER_ALLOCATIONS_END();

@@ -138,6 +138,7 @@ int DesktopHost::getVideoStartCount() { return g_videoStarts; }
 
 Size DesktopHost::chooseWindowSize() const {
     const bool asked = _requested.width > 0 && _requested.height > 0;
+    if (asked && !_shrinkToScreen) return _requested;
     const Size wanted = asked ? _requested : Size(kDefaultWidth, kDefaultHeight);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;

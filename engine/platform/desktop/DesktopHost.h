@@ -32,6 +32,9 @@ public:
     // with the same proportions.
     // With `renderThread` false every frame is drawn and shown on the calling thread.
     explicit DesktopHost(const Size& windowSize, bool renderThread = true);
+    // Whether a size given is shrunk to the screen as the default one is (the program's --size;
+    // tests place windows of their own sizes on SDL's small offscreen screen).
+    void setShrinkToScreen(bool on) { _shrinkToScreen = on; }
     ~DesktopHost() override;
 
     // How many times SDL's video has been started in this process.
@@ -66,7 +69,7 @@ private:
     void enterForeground(Application& app);
     // False when the point lies on a band beside the frame.
     bool toWorld(int windowX, int windowY, Vec2& world) const;
-    // The size asked for (or the default), shrunk to the screen keeping its proportions.
+    // The size asked for, or the default shrunk to the screen keeping its proportions.
     Size chooseWindowSize() const;
     void updatePlacement();
 
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<SceneDrawer> _drawer;
     bool _useRenderThread;
+    bool _shrinkToScreen = false;
     std::unique_ptr<RenderThread> _renderThread;
     bool _fingerDown = false;
     bool _inBackground = false;

@@ -459,6 +459,42 @@ void DesktopHostActivity::showSaveFailed(const std::string& reason) {
     showPhotoSign(sign, "unsaved");
 }
 
+void DesktopHostActivity::showCannotGoOn(const std::string& reason) {
+    if (_headless || !_overlay) {
+        HostActivity::showCannotGoOn(reason);
+        return;
+    }
+    Node* card = showCard("damaged", 0, [] { Director::getInstance()->requestQuit(1); });
+    if (!card) return;
+    Node* panel = card->getChildByName("panel");
+    const Size& p = panel->getContentSize();
+    // The panel is 0.7 of the window wide: 26 characters of text at 30 pixels fill it. The lines
+    // (44 pixels apart, a gap between the three parts) stand in its middle.
+    std::vector<std::vector<std::string>> parts;
+    float height = -16;
+    for (const std::string& line : {std::string("The game cannot go on:"), reason, std::string("please reinstall it.")}) {
+        parts.push_back(wrapped(line, 26, 2));
+        height += 44.0f * static_cast<float>(parts.back().size()) + 16;
+    }
+    float y = (p.height + height) / 2 - 44;
+    for (const auto& part : parts) {
+        for (const std::string& words : part) {
+            auto text = textLine(words, 30, {91, 58, 78});
+            text->setPosition((p.width - text->getContentSize().width) / 2, y);
+            panel->addChild(text);
+            y -= 44;
+        }
+        y -= 16;
+    }
+    // The back key closes it as a click does.
+    auto keys = EventListenerKeyboard::create();
+    keys->setSwallowKeys(true);
+    keys->onKeyReleased = [](KeyCode k) {
+        if (k == KeyCode::BACK) Director::getInstance()->requestQuit(1);
+    };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, card);
+}
+
 void DesktopHostActivity::showSavedSign(const std::string& file) {
     if (!_overlay || file.empty()) return;
     auto sign = Sprite::create(localizedName("desktop_saved_sign.png"));

@@ -50,6 +50,9 @@ public:
     void sendEmailPrintScreen() override;
     // A sign like the saved one that says the photo is not kept, and why.
     void showSaveFailed(const std::string& reason) override;
+    // A card over everything that says the game cannot go on and why; a click or the back key
+    // ends the run (exit code 1). A headless run ends at once.
+    void showCannotGoOn(const std::string& reason) override;
 
     // Her look is kept in "look.save" in `folder` ("" keeps none).
     void setLookFolder(const std::string& folder) { _lookFolder = folder; }
@@ -57,7 +60,7 @@ public:
     bool keptLook(std::string& text) override { return LookFolder(_lookFolder).read(text); }
 
     // What is showing, for tests: "banner", "interstitial", "reward", "message", "saved",
-    // "unsaved", "nomail".
+    // "unsaved", "nomail", "damaged".
     bool isShowing(const std::string& what) const;
 
     // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $XDG_PICTURES_DIR,
