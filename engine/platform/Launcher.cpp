@@ -19,6 +19,8 @@
 #include "engine/platform/headless/HeadlessHost.h"
 #include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/platform/desktop/DesktopHost.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -55,6 +57,20 @@ std::string binaryFolder(const char* argv0) {
     if (ec) self = std::filesystem::absolute(argv0, ec);
     return self.parent_path().string();
 }
+
+// The run of a program that cannot start: an empty scene with the program's notice over it.
+class NoticeApp : public Application {
+public:
+    explicit NoticeApp(std::function<void()> show) : _show(std::move(show)) {}
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance()->runWithScene(Scene::create());
+        _show();
+        return true;
+    }
+
+private:
+    std::function<void()> _show;
+};
 
 std::string absolute(const std::string& path) {
     std::error_code ec;
@@ -170,6 +186,14 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
     if (faults.size() > kMostFaultLines) log("glimmora: and %zu more files", faults.size() - kMostFaultLines);
     if (!faults.empty()) {
         log("glimmora: the game cannot start; build it again (cmake --build) or reinstall it");
+        if (!options.headless && setup.showDamagedInstall) {
+            auto desktop = std::make_unique<DesktopHost>(options.size);
+            desktop->setShrinkToScreen(true);
+            host = std::move(desktop);
+            NoticeApp notice([&] { setup.showDamagedInstall(faults.front()); });
+            if (host->openView(kWindowTitle, notice.getGLContextAttrs())) notice.run(*host, script.get(), false);
+            host.reset();
+        }
         return 1;
     }
 

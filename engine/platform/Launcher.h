@@ -41,6 +41,11 @@ struct ProgramFlag {
 struct ProgramSetup {
     std::vector<ProgramFlag> flags;
     std::function<void(const LaunchOptions&)> beforeLaunch;
+    // Shows, in the program's own style, that its resources are damaged (`reason`: the first
+    // file found wrong), over an empty scene in a window opened for it; the run ends when the
+    // notice asks to quit or the window is closed, and the program exits with 1. Not called
+    // headless, nor where no window opens: the log lines alone say it there.
+    std::function<void(const std::string& reason)> showDamagedInstall;
 };
 
 // False with a message for the user when an argument is unknown or malformed.

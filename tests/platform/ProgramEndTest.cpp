@@ -10,16 +10,20 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/render/Image.h"
+
 extern char** environ;
 
 namespace {
 
+using engine::RefPtr;
 using Clock = std::chrono::steady_clock;
 
 std::string scratchFile(const std::string& name) {
@@ -138,6 +142,40 @@ TEST(ProgramEnd, LosingTheDisplayEndsTheProgramWithinSecondsWithALineAndNotZero)
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - lost).count(), 5.0);
     EXPECT_EQ(game.code(), 3) << game.output();
     EXPECT_NE(game.output().find("the display went away"), std::string::npos) << game.output();
+}
+
+// A damaged install on the desktop shows the program's notice in its window before it ends
+// with 1: here a missing picture, the notice shot by a script, the window closed by a signal.
+TEST(ProgramEnd, ADamagedInstallOnTheDesktopShowsItsNoticeAndEndsWithOne) {
+    XServer x;
+    if (!x.running()) GTEST_SKIP() << "no Xvfb to run the desktop program on";
+    namespace fs = std::filesystem;
+    const fs::path install = scratchFile("install");
+    fs::remove_all(install);
+    fs::create_directories(install);
+    fs::create_hard_link(kProgram, install / "glimmora");
+    fs::copy(GLIMMORA_RES_DIR, install / "res", fs::copy_options::recursive);
+    fs::remove(install / "res" / "Default.png");
+    std::ofstream(scratchFile("notice.txt")) << "wait 0.5\nshot notice.png\n";
+    Child game({(install / "glimmora").string(), "--script", scratchFile("notice.txt"), "--shots", (install / "shots").string()},
+               {"DISPLAY=" + x.display}, scratchFile("notice-out.txt"));
+    ASSERT_TRUE(game.started());
+    const fs::path shot = install / "shots" / "notice.png";
+    for (auto until = Clock::now() + std::chrono::seconds(60); !fs::exists(shot) && Clock::now() < until && !game.ended(0);)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(shot)) << game.output();
+    ::kill(game.pid(), SIGTERM);
+    ASSERT_TRUE(game.ended(5)) << game.output();
+    EXPECT_EQ(game.code(), 1) << game.output();
+    EXPECT_NE(game.output().find("Default.png is missing from " + (install / "res").string()), std::string::npos) << game.output();
+    // The card's cream panel in the middle of the window.
+    RefPtr<engine::Image> notice = engine::Image::createFromFile(shot.string());
+    ASSERT_TRUE(notice);
+    const uint8_t* p = notice->pixel(notice->getWidth() / 2, notice->getHeight() * 3 / 10);
+    const int cream[] = {255, 246, 236};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], cream[i], 2) << "channel " << i;
+    fs::remove_all(install);
+    ::unlink(scratchFile("notice.txt").c_str());
 }
 
 // On the desktop a signal closes the window (0); a headless script cut short did not finish.

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         if (options.headless) host.setHeadless(options.shotsFolder + "/photos");
         host.setLookFolder(options.headless ? options.shotsFolder + "/data" : LookFolder::userDataFolder());
     };
+    setup.showDamagedInstall = [&host](const std::string& reason) {
+        host.attach();
+        host.showCannotGoOn(reason);
+    };
     return engine::runProgram(app, argc, argv, setup);
 }
