@@ -187,31 +187,6 @@ TEST(DesktopFit, TheFrameKeepsItsProportionsCentredBetweenBands) {
     }
 }
 
-// A size larger than the screen opens a window that fits it, with the proportions asked for.
-TEST(DesktopSize, ASizeLargerThanTheScreenIsShrunkToItWithALine) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    testsupport::LogRecorder log;
-    {
-        engine::DesktopHost host(engine::Size(4000, 6000));
-        host.setShrinkToScreen(true);
-        IGNORE_DRIVER_ALLOCATIONS_BEGIN();
-        const bool opened = host.openView("large", engine::GLContextAttrs());
-        IGNORE_DRIVER_ALLOCATIONS_END();
-        if (opened) {
-            SDL_Rect screen;
-            ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &screen), 0);
-            const engine::Size frame = host.getFrameSize();
-            EXPECT_LE(frame.width, screen.w);
-            EXPECT_LE(frame.height, screen.h);
-            EXPECT_NEAR(frame.width / frame.height, 4000.0f / 6000.0f, 0.01f);
-            EXPECT_TRUE(log.contains("4000 x 6000 is larger than the screen")) << (log.lines.empty() ? "" : log.lines[0]);
-        }
-        engine::Director::getInstance()->reset();
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (!opened) GTEST_SKIP() << "SDL's offscreen video driver cannot make an OpenGL ES 2 context here";
-    }
-}
-
 TEST_F(DesktopHostTest, AResizedWindowShowsTheSameFrameFittedAndMapsTheMouseThroughTheFit) {
     std::vector<engine::Vec2> began;
     auto touches = engine::EventListenerTouchOneByOne::create();

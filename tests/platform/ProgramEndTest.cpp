@@ -178,6 +178,29 @@ TEST(ProgramEnd, ADamagedInstallOnTheDesktopShowsItsNoticeAndEndsWithOne) {
     ::unlink(scratchFile("notice.txt").c_str());
 }
 
+// A --size larger than the screen opens a window that fits it, with the proportions asked for.
+TEST(ProgramEnd, ASizeLargerThanTheScreenIsShrunkToItWithALine) {
+    XServer x;  // a screen of 900 x 1200
+    if (!x.running()) GTEST_SKIP() << "no Xvfb to run the desktop program on";
+    namespace fs = std::filesystem;
+    const fs::path shots = scratchFile("size-shots");
+    std::ofstream(scratchFile("size.txt")) << "wait 0.5\nshot frame.png\n";
+    Child game({kProgram, "--size", "4000x3000", "--script", scratchFile("size.txt"), "--shots", shots.string()},
+               {"DISPLAY=" + x.display}, scratchFile("size-out.txt"));
+    ASSERT_TRUE(game.started());
+    for (auto until = Clock::now() + std::chrono::seconds(60); !fs::exists(shots / "frame.png") && Clock::now() < until && !game.ended(0);)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(game.pid(), SIGTERM);
+    ASSERT_TRUE(game.ended(5)) << game.output();
+    RefPtr<engine::Image> frame = engine::Image::createFromFile((shots / "frame.png").string());
+    ASSERT_TRUE(frame) << game.output();
+    EXPECT_LE(frame->getWidth(), 900);
+    EXPECT_NEAR(static_cast<float>(frame->getWidth()) / frame->getHeight(), 4.0f / 3.0f, 0.01f);
+    EXPECT_NE(game.output().find("4000 x 3000 is larger than the screen"), std::string::npos) << game.output();
+    fs::remove_all(shots);
+    ::unlink(scratchFile("size.txt").c_str());
+}
+
 // On the desktop a signal closes the window (0); a headless script cut short did not finish.
 TEST(ProgramEnd, SigtermAndSigintEndEveryHostCleanly) {
     XServer x;

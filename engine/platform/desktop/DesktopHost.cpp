@@ -99,8 +99,13 @@ void stopVideo() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-// Starts SDL's video. SDL falls back to a driver that shows nothing ("offscreen", "dummy") when
-// it finds no display; that only counts when SDL_VIDEODRIVER asked for it by name.
+// SDL's video drivers that show nothing ("offscreen", "dummy"); their screen's size is made up.
+bool isInvisible(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Starts SDL's video. SDL falls back to a driver that shows nothing when it finds no display;
+// that only counts when SDL_VIDEODRIVER asked for it by name.
 bool startVideo(std::string& reason) {
     ++g_videoStarts;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -109,8 +114,7 @@ bool startVideo(std::string& reason) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    bool invisible = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
-    if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    if (isInvisible(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
         reason = std::string("SDL found no display and fell back to its invisible \"") + driver + "\" video driver";
         stopVideo();
         return false;
@@ -138,7 +142,7 @@ int DesktopHost::getVideoStartCount() { return g_videoStarts; }
 
 Size DesktopHost::chooseWindowSize() const {
     const bool asked = _requested.width > 0 && _requested.height > 0;
-    if (asked && !_shrinkToScreen) return _requested;
+    if (asked && (!_shrinkToScreen || isInvisible(SDL_GetCurrentVideoDriver()))) return _requested;
     const Size wanted = asked ? _requested : Size(kDefaultWidth, kDefaultHeight);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;

@@ -33,7 +33,8 @@ public:
     // With `renderThread` false every frame is drawn and shown on the calling thread.
     explicit DesktopHost(const Size& windowSize, bool renderThread = true);
     // Whether a size given is shrunk to the screen as the default one is (the program's --size;
-    // tests place windows of their own sizes on SDL's small offscreen screen).
+    // tests place windows of their own sizes on SDL's small offscreen screen). A driver that
+    // shows nothing has no screen to fit: a size given stays.
     void setShrinkToScreen(bool on) { _shrinkToScreen = on; }
     ~DesktopHost() override;
 
