@@ -89,6 +89,10 @@ def eye_box(centre):
 
 # ---------------------------------------------------------------- skin
 
+def nose_line():
+    return '<path d="M 205 317 Q 212 330 199 335" fill="none" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>' % OUTLINE
+
+
 def skin():
     return """<defs><clipPath id="face"><path d="%(f)s"/></clipPath></defs>
 <path d="%(f)s" fill="%(sh)s"/>
@@ -96,10 +100,10 @@ def skin():
 <ellipse cx="%(clx)d" cy="%(cly)d" rx="36" ry="20" fill="%(bl)s" opacity="0.45"/>
 <ellipse cx="%(crx)d" cy="%(cry)d" rx="36" ry="20" fill="%(bl)s" opacity="0.45"/>
 <ellipse cx="201" cy="333" rx="10" ry="5" fill="%(sh)s"/>
-<path d="M 205 317 Q 212 330 199 335" fill="none" stroke="%(o)s" stroke-width="2.5" stroke-linecap="round"/>
+%(nose)s
 <circle cx="196" cy="324" r="2.4" fill="#ffffff" opacity="0.85"/>
 <path d="%(f)s" fill="none" stroke="%(o)s" stroke-width="3" stroke-linejoin="round"/>""" % dict(
-        f=FACE, sh=SKIN_D, sk=SKIN, bl=BLUSH, o=OUTLINE,
+        f=FACE, sh=SKIN_D, sk=SKIN, bl=BLUSH, o=OUTLINE, nose=nose_line(),
         clx=CHEEK_L[0], cly=CHEEK_L[1] - 4, crx=CHEEK_R[0], cry=CHEEK_R[1] - 4)
 
 
@@ -470,6 +474,8 @@ def foundation():
               '<ellipse cx="204" cy="446" rx="18" ry="6" fill="#ffffff" opacity="0.6"/>']
     for x, y, r in ((140, 130, 6), (268, 140, 5), (60, 330, 5), (340, 326, 5), (200, 250, 4)):
         parts.append(star(x, y, r, GOLD, 0.95))
+    # The finish lies over the skin's picture, nose and all: its line is drawn again on top.
+    parts.append(nose_line())
     return "\n".join(parts)
 
 

@@ -3,6 +3,7 @@
 // three lotions, the cotton swab and its arrow, the ear spots and a jewel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -340,11 +341,14 @@ TEST_F(SpaToolsEyeLipEarTest, TheEyeEssenceAndTheFoundationShowPlainlyOnHerSkin)
         // The least mean colour difference a pixel: the essence is a colour of its own on a
         // small patch, the foundation a skin tone over the whole face.
         float plain;
+        bool overTheNose;  // it paints where her nose is drawn
     };
+    // Her nose's line on the skin's picture (pixels, y down): the dark pixels in this box.
+    constexpr int kNoseLeft = 194, kNoseRight = 216, kNoseTop = 312, kNoseBottom = 340;
     RefPtr<Image> skin = Image::createFromFile("face_skin.png");
     ASSERT_TRUE(skin);
-    for (const Case& c : {Case{"yanbujinghuashuazi_JQ", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png", false, 18},
-                          Case{"brush6", "fendi_touming", "fendi_touming.png", true, 12}}) {
+    for (const Case& c : {Case{"yanbujinghuashuazi_JQ", "yanbujinghua_touming_lxy", "yanbujinghua_touming_lxy.png", false, 18, false},
+                          Case{"brush6", "fendi_touming", "fendi_touming.png", true, 12, true}}) {
         SCOPED_TRACE(c.tool);
         startSpa();
         auto* layer = dynamic_cast<Sprite*>(part(c.layer));
@@ -360,8 +364,8 @@ TEST_F(SpaToolsEyeLipEarTest, TheEyeEssenceAndTheFoundationShowPlainlyOnHerSkin)
             for (float x = 4; x < size.width; x += 16) moveTo(fingerFor(layer->convertToWorldSpace({x, y}), offset));
         Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(c.blank);
         ASSERT_NE(kept, nullptr);
-        double difference = 0;
-        int paintedPixels = 0;
+        double difference = 0, noseDifference = 0;
+        int paintedPixels = 0, nosePixels = 0;
         for (int y = 0; y < kept->getHeight(); ++y)
             for (int x = 0; x < kept->getWidth(); ++x) {
                 const uint8_t* p = kept->pixel(x, y);
@@ -373,11 +377,22 @@ TEST_F(SpaToolsEyeLipEarTest, TheEyeEssenceAndTheFoundationShowPlainlyOnHerSkin)
                 const float a = p[3] / 255.0f;
                 float shown[3];
                 for (int k = 0; k < 3; ++k) shown[k] = p[k] * a + under[k] * (1 - a);
-                difference += colourDistance(shown, under);
+                const float change = colourDistance(shown, under);
+                difference += change;
                 ++paintedPixels;
+                const bool dark = std::max({under[0], under[1], under[2]}) < 150;
+                if (dark && sx >= kNoseLeft && sx <= kNoseRight && sy >= kNoseTop && sy <= kNoseBottom) {
+                    noseDifference += change;
+                    ++nosePixels;
+                }
             }
         ASSERT_GT(paintedPixels, 1000) << "the sweep paints the layer";
         EXPECT_GT(difference / paintedPixels, c.plain) << "the mean colour difference (CIE76) a pixel";
+        if (c.overTheNose) {
+            // What evens her skin leaves her nose drawn.
+            ASSERT_GT(nosePixels, 10) << "the sweep paints over her nose's line";
+            EXPECT_LT(noseDifference / nosePixels, 15) << "the mean colour difference (CIE76) on her nose's line";
+        }
         up(fingerFor(layer->convertToWorldSpace({4, 8}), offset));
         wait(0.4f);
         DrawImageManager::getInstance()->initDrawImage(c.blank);
