@@ -107,7 +107,7 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
     paint->onBeganTouch({x0, y});
     bool right = true;
     const uint64_t before = paint->getUploadedBytes();
-    const unsigned long long glBefore = Texture::getUploadedBytes();
+    const unsigned long long glBefore = TextureStorage::getUploadedBytes();
     for (auto _ : state) {
         // Back and forth over the same 40 pixels, so every move is the same size.
         paint->onMovedTouch({right ? x0 + kMoveX : x0, y + (right ? kMoveY : 0.0f)});
@@ -118,7 +118,7 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
         static_cast<double>(paint->getUploadedBytes() - before) / static_cast<double>(state.iterations());
     // What GL took: the copy a move writes also takes what the two moves before it changed.
     state.counters["gl_bytes"] =
-        static_cast<double>(Texture::getUploadedBytes() - glBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(TextureStorage::getUploadedBytes() - glBefore) / static_cast<double>(state.iterations());
     state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
 }
 BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -178,7 +178,7 @@ void BM_PaintWholePictureUploadPremultiplied(benchmark::State& state) {
     Texture* texture = painting.sprite->getTexture();
     const Image& picture = *painting.picture;
     std::vector<uint8_t> shown(picture.getDataLen());
-    Texture::premultiply(picture.getData(), shown.data(), shown.size() / 4);
+    TextureStorage::premultiply(picture.getData(), shown.data(), shown.size() / 4);
     for (auto _ : state) {
         texture->updatePremultiplied(shown.data(), 0, 0, picture.getWidth(), picture.getHeight());
         glFinish();

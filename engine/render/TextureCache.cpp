@@ -157,7 +157,7 @@ RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::strin
 
 bool TextureCache::roomFor(int w, int h, const std::string& key) {
     const long long bytes = 4LL * w * h;
-    auto fits = [&] { return Texture::getLiveBytes() + bytes <= _budgetBytes; };
+    auto fits = [&] { return TextureStorage::getLiveBytes() + bytes <= _budgetBytes; };
     if (!fits()) {
         // Textures of their own storage that only the cache holds, and that were not made in
         // this frame: their users may not have taken them yet.
@@ -178,7 +178,7 @@ bool TextureCache::roomFor(int w, int h, const std::string& key) {
     _refused.insert(key);
     if (_refusalsReported.insert(key).second)
         log("picture \"%s\" (%d x %d) is not shown: the pictures in use take %lld of the %lld MiB the textures may take",
-            key.c_str(), w, h, Texture::getLiveBytes() >> 20, _budgetBytes >> 20);
+            key.c_str(), w, h, TextureStorage::getLiveBytes() >> 20, _budgetBytes >> 20);
     return false;
 }
 
@@ -187,7 +187,7 @@ RefPtr<Texture> TextureCache::packed(const Image& image, const Texture::Box& box
     Page* page = nullptr;
     int x = 0, y = 0;
     if (!Renderer::current() || !place(slotW, slotH, page, x, y)) return nullptr;
-    RefPtr<Texture> view = Texture::createInPage(*page->texture, image, box, x, y);
+    RefPtr<Texture> view = Texture::createInPage(*page->storage, image, box, x, y);
     taken(*view, *page, x, y, slotW, slotH);
     return view;
 }
@@ -244,7 +244,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
     // them.
     if (Renderer::current() && box.width + 2 * m <= kPageSize / 2 && box.height + 2 * m <= kPageSize / 2 &&
         place(box.width + 2 * m, box.height + 2 * m, shared, x, y)) {
-        texture = Texture::createInPage(*shared->texture, *page, box, x, y);
+        texture = Texture::createInPage(*shared->storage, *page, box, x, y);
         taken(*texture, *shared, x, y, box.width + 2 * m, box.height + 2 * m);
     } else if (roomFor(box.width + 2 * m, box.height + 2 * m, key))
         texture = Texture::createPart(*page, {box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m});
@@ -341,7 +341,13 @@ int bestFit(const std::vector<Texture::Box>& free, int w, int h) {
 
 }  // namespace
 
-bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const Texture* avoid) {
+RefPtr<TextureStorage> TextureCache::newPage() {
+    RefPtr<TextureStorage> storage = TextureStorage::create(nullptr, 0, false, {0, 0, kPageSize, kPageSize});
+    if (storage) storage->setLabel("shared page");
+    return storage;
+}
+
+bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const TextureStorage* avoid) {
     // Pictures wider or taller than a page, or bigger than a quarter of one, keep a texture of
     // their own: a long strip still packs, a screen-sized picture would only leave the rest of
     // its page empty.
@@ -353,31 +359,30 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const Textur
         x = p.free[static_cast<size_t>(i)].x;
         y = p.free[static_cast<size_t>(i)].y;
         takeOut(p.free, {x, y, w, h});
-        _lastPage = p.texture.get();
+        _lastPage = p.storage.get();
         return true;
     };
     // The page the last picture went to first, then any other with room, then a new one.
     for (Page& p : _pages)
-        if (p.texture.get() == _lastPage && p.texture.get() != avoid && fitIn(p)) return true;
+        if (p.storage.get() == _lastPage && p.storage.get() != avoid && fitIn(p)) return true;
     for (Page& p : _pages)
-        if (p.texture.get() != _lastPage && p.texture.get() != avoid && fitIn(p)) return true;
+        if (p.storage.get() != _lastPage && p.storage.get() != avoid && fitIn(p)) return true;
     if (avoid) return false;
-    RefPtr<Texture> texture = Texture::createEmpty(kPageSize, kPageSize);
-    if (!texture || !texture->getName()) return false;
-    texture->setLabel("shared page");
-    _pages.push_back({texture, {{0, 0, kPageSize, kPageSize}}});
+    RefPtr<TextureStorage> storage = newPage();
+    if (!storage) return false;
+    _pages.push_back({storage, {{0, 0, kPageSize, kPageSize}}});
     return fitIn(_pages.back());
 }
 
 void TextureCache::taken(const Texture& view, const Page& page, int x, int y, int w, int h) {
-    _slots[&view] = {page.texture.get(), {x, y, w, h}, ++_stamps};
+    _slots[&view] = {page.storage.get(), {x, y, w, h}, ++_stamps};
 }
 
 void TextureCache::release(const Texture& view) {
     auto slot = _slots.find(&view);
     if (slot == _slots.end()) return;
     for (Page& p : _pages)
-        if (p.texture.get() == slot->second.page) giveBack(p.free, slot->second.box);
+        if (p.storage.get() == slot->second.page) giveBack(p.free, slot->second.box);
     _slots.erase(slot);
 }
 
@@ -436,11 +441,11 @@ void TextureCache::removeUnusedTextures() {
                 _held.end());
     // A page goes once no picture packed into it is held.
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
-                                [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
+                                [](const Page& p) { return p.storage->getReferenceCount() == 1; }),
                  _pages.end());
     _refused.clear();
     compact();
-    if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == _lastPage; }))
+    if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == _lastPage; }))
         _lastPage = nullptr;
     // The pictures let go, and the page's nodes before them, leave most of the heap free.
     returnFreeHeap();
@@ -450,23 +455,23 @@ void TextureCache::compact() {
     Renderer* r = Renderer::current();
     if (!r || _pages.size() < 2) return;
     // The pixels each page's slots hold.
-    std::unordered_map<const Texture*, long long> used;
+    std::unordered_map<const TextureStorage*, long long> used;
     for (const auto& slot : _slots)
         used[slot.second.page] += static_cast<long long>(slot.second.box.width) * slot.second.box.height;
     const long long pageArea = static_cast<long long>(kPageSize) * kPageSize;
-    std::vector<RefPtr<Texture>> sparse;
+    std::vector<RefPtr<TextureStorage>> sparse;
     // Only into the page the newest pictures went to: the screen coming up draws from it.
-    const Texture* target = _lastPage;
+    const TextureStorage* target = _lastPage;
     if (!target) return;
     for (const Page& p : _pages)
-        if (p.texture.get() != target && used[p.texture.get()] * 4 < pageArea) sparse.push_back(p.texture);
+        if (p.storage.get() != target && used[p.storage.get()] * 4 < pageArea) sparse.push_back(p.storage);
     std::sort(sparse.begin(), sparse.end(),
-              [&](const RefPtr<Texture>& a, const RefPtr<Texture>& b) { return used[a.get()] < used[b.get()]; });
+              [&](const RefPtr<TextureStorage>& a, const RefPtr<TextureStorage>& b) { return used[a.get()] < used[b.get()]; });
     size_t to = 0;
-    while (to < _pages.size() && _pages[to].texture.get() != target) ++to;
+    while (to < _pages.size() && _pages[to].storage.get() != target) ++to;
     if (to == _pages.size()) return;
     std::vector<Move> moves;
-    for (const RefPtr<Texture>& from : sparse) {
+    for (const RefPtr<TextureStorage>& from : sparse) {
         // Moves the slots of the page into the target, which keeps it empty once all are gone.
         for (const auto& [view, slot] : _slots) {
             if (slot.page != from.get()) continue;
@@ -482,7 +487,7 @@ void TextureCache::compact() {
     // Pages that gave all their slots away go.
     sparse.clear();
     _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
-                                [](const Page& p) { return p.texture->getReferenceCount() == 1; }),
+                                [](const Page& p) { return p.storage->getReferenceCount() == 1; }),
                  _pages.end());
 }
 
@@ -551,12 +556,10 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     };
     // First a picture drawn beside pictures of another page goes there when that page has
     // room and it then breaks fewer of the frame's runs: one slot's copy.
-    std::unordered_map<const Texture*, const Texture*> movedTo;
-    auto pageOf = [&](const Texture* t) -> const Texture* {
+    std::unordered_map<const Texture*, const TextureStorage*> movedTo;
+    auto pageOf = [&](const Texture* t) -> const TextureStorage* {
         auto moved = movedTo.find(t);
-        if (moved != movedTo.end()) return moved->second;
-        auto slot = _slots.find(t);
-        return slot != _slots.end() ? slot->second.page : t;
+        return moved != movedTo.end() ? moved->second : t->getStorage();
     };
     std::vector<Move> local;
     // Twice: a picture looked at before its neighbour moved may follow it.
@@ -564,9 +567,9 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         for (size_t i = 0; i < drawn.size(); ++i) {
             const Texture* t = drawn[i];
             if (!movable(t) || movedTo.count(t)) continue;
-            const Texture* here = pageOf(t);
+            const TextureStorage* here = pageOf(t);
             // Neighbours beside each showing of the picture on page `p`.
-            auto besideOn = [&](const Texture* p) {
+            auto besideOn = [&](const TextureStorage* p) {
                 int n = 0;
                 for (size_t j = 0; j < drawn.size(); ++j) {
                     if (drawn[j] != t) continue;
@@ -578,8 +581,8 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
             };
             for (size_t k : {i - 1, i + 1}) {
                 if (k >= drawn.size() || !movable(drawn[k])) continue;
-                const Texture* there = pageOf(drawn[k]);
-                auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.texture.get() == there; });
+                const TextureStorage* there = pageOf(drawn[k]);
+                auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == there; });
                 if (there == here || page == _pages.end() || besideOn(there) <= besideOn(here)) continue;
                 int w = 0, h = 0;
                 slotSize(t, w, h);
@@ -649,15 +652,12 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         if (!_slots.count(move.texture)) bytesNow += move.texture->getStoredBytes();
     const long long bytesPlanned = static_cast<long long>(pages.size()) * kPageSize * kPageSize * 4;
     if (after + kCallsWorthArranging > breaks || bytesPlanned > bytesNow + 4LL * kPageSize * kPageSize) return;
-    for (Page& p : pages) {
-        p.texture = Texture::createEmpty(kPageSize, kPageSize);
-        if (!p.texture || !p.texture->getName()) return;
-        p.texture->setLabel("shared page");
-    }
+    for (Page& p : pages)
+        if (!(p.storage = newPage())) return;
     carryOut(moves, pages);
 
     _pages.swap(pages);
-    _lastPage = kept < _pages.size() ? _pages[kept].texture.get() : nullptr;
+    _lastPage = kept < _pages.size() ? _pages[kept].storage.get() : nullptr;
 }
 
 void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& pages) {
@@ -671,7 +671,7 @@ void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& p
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const int m = Texture::kPageMargin;
     for (const Move& move : moves) {
-        Texture& to = *pages[move.page].texture;
+        TextureStorage& to = *pages[move.page].storage;
         auto slot = _slots.find(move.texture);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, move.texture->getName(), 0);
         glBindTexture(GL_TEXTURE_2D, to.getName());
@@ -681,7 +681,7 @@ void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& p
                                 move.h);
             move.texture->moveToPage(to, move.x, move.y);
             for (Page& p : _pages)
-                if (p.texture.get() == slot->second.page) giveBack(p.free, slot->second.box);
+                if (p.storage.get() == slot->second.page) giveBack(p.free, slot->second.box);
         } else {
             // A picture stored alone, with its edge repeated around it as clamping gave it.
             const int w = move.w - 2 * m, h = move.h - 2 * m;
@@ -698,7 +698,7 @@ void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& p
                     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, move.x + m + w + k, move.y + m + h + j, w - 1, h - 1, 1, 1);
                 }
             }
-            move.texture->becomeView(to, move.x, move.y);
+            move.texture->moveToPage(to, move.x, move.y);
         }
         _slots[move.texture] = {&to, {move.x, move.y, move.w, move.h}, move.stamp};
     }

@@ -115,12 +115,12 @@ private:
     // rectangles (they may overlap); a slot let go returns to it, so a page that stays for the
     // pictures still shown fills again with the next screen's.
     struct Page {
-        RefPtr<Texture> texture;
+        RefPtr<TextureStorage> storage;
         std::vector<Texture::Box> free;
     };
     // Where a view's slot is, so it can be given back when the view goes.
     struct Slot {
-        const Texture* page;
+        const TextureStorage* page;
         Texture::Box box;
         // When the picture was last placed: pictures placed one after another were loaded or
         // drawn together, and an arrangement keeps them together.
@@ -136,7 +136,9 @@ private:
     RefPtr<Texture> packed(const Image& image, const Texture::Box& box);
     // A place for a slot of w x h pixels in a page, opening a new page when none has room;
     // false when the slot is too big to share one.
-    bool place(int w, int h, Page*& page, int& x, int& y, const Texture* avoid = nullptr);
+    bool place(int w, int h, Page*& page, int& x, int& y, const TextureStorage* avoid = nullptr);
+    // Transparent storage for a new page; null without GL.
+    static RefPtr<TextureStorage> newPage();
     // Moves the pictures of pages less than a quarter full into the others' free room (when
     // `avoid` is given, place looks only there and opens no page), so those pages can go.
     void compact();
@@ -164,7 +166,7 @@ private:
     std::vector<Page> _pages;
     std::unordered_map<const Texture*, Slot> _slots;
     // The page the last slot went to, tried first so pictures loaded together share a page.
-    const Texture* _lastPage = nullptr;
+    const TextureStorage* _lastPage = nullptr;
     // A hash of the last frame's order, and how many frames since have drawn the same.
     size_t _orderHash = 0;
     unsigned long long _stamps = 0;

@@ -16,6 +16,7 @@ using engine::Image;
 using engine::RefPtr;
 using engine::Sprite;
 using engine::Texture;
+using engine::TextureStorage;
 using engine::Vec2;
 
 namespace {
@@ -84,7 +85,7 @@ void blendSpan(const Span& s) {
         const float moved = static_cast<float>(s.colour[i]) * 0.4f;
         s.target[i] = static_cast<uint8_t>(kept + moved);
     }
-    Texture::premultiply(s.target, s.shown, s.bytes / 4);
+    TextureStorage::premultiply(s.target, s.shown, s.bytes / 4);
 }
 
 bool sameSize(const Image& a, const Image& b) {
@@ -155,9 +156,9 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
     // What the texture shows, kept premultiplied beside the pictures, so a stroke reaches the
     // texture with no pass over its pixels.
     _shown.resize(target->getDataLen());
-    Texture::premultiply(target->getData(), _shown.data(), _shown.size() / 4);
+    TextureStorage::premultiply(target->getData(), _shown.data(), _shown.size() / 4);
     _colourShown.resize(colour->getDataLen());
-    Texture::premultiply(colour->getData(), _colourShown.data(), _colourShown.size() / 4);
+    TextureStorage::premultiply(colour->getData(), _colourShown.data(), _colourShown.size() / 4);
     _discHalf.resize(static_cast<size_t>(_radius) + 1);
     const long long r2 = static_cast<long long>(_radius) * _radius;
     for (int dy = 0; dy <= _radius; ++dy) _discHalf[dy] = static_cast<int>(isqrt(r2 - static_cast<long long>(dy) * dy));
@@ -331,7 +332,7 @@ void DrawImageManager::initDrawImage(const std::string& baseFile) {
         icon.painted = false;
         if (icon.image != _targetImage.get()) continue;
         _shown.resize(icon.image->getDataLen());
-        Texture::premultiply(icon.image->getData(), _shown.data(), _shown.size() / 4);
+        TextureStorage::premultiply(icon.image->getData(), _shown.data(), _shown.size() / 4);
         _changed = {0, 0, fresh->getWidth() - 1, fresh->getHeight() - 1};
     }
 }

@@ -519,10 +519,10 @@ TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) 
         ASSERT_TRUE(tex && tex->getName()) << step;
         ASSERT_EQ(tex->getPixelsWide(), W) << step;
         const Texture::Box box = tex->getStoredBox();
-        // Where the stored box starts in the GL texture (a page, for a view).
-        const Texture* storage = tex->getPage() ? tex->getPage() : tex;
-        const int x0 = static_cast<int>(std::lround(tex->mapU(float(box.x) / W) * storage->getPixelsWide()));
-        const int y0 = static_cast<int>(std::lround(tex->mapV(float(box.y) / H) * storage->getPixelsHigh()));
+        // Where the stored box starts in the GL texture (a page, for a picture packed in one).
+        const TextureStorage* storage = tex->getStorage();
+        const int x0 = static_cast<int>(std::lround(tex->mapU(float(box.x) / W) * storage->getWidth()));
+        const int y0 = static_cast<int>(std::lround(tex->mapV(float(box.y) / H) * storage->getHeight()));
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -619,15 +619,15 @@ TEST_F(DrawImageManagerTest, TheTextureHoldsTheKeptPictureExactlyPremultiplied) 
     // again gives its slot back each time, so texture memory stays where it was (a hundred
     // slots of the picture would fill more than a page).
     EXPECT_NE(_sprite->getTexture()->getPage(), nullptr);
-    const int live = Texture::getLiveCount();
-    const long long bytes = Texture::getLiveBytes();
+    const int live = TextureStorage::getLiveCount();
+    const long long bytes = TextureStorage::getLiveBytes();
     for (int i = 0; i < 100; ++i) {
         start("halfB", DRAWTYPE_COPY, 6, false);
         paint()->onBeganTouch({10.0f + i, 30});
         paint()->onEndTouch();
     }
-    EXPECT_EQ(Texture::getLiveCount(), live);
-    EXPECT_EQ(Texture::getLiveBytes(), bytes);
+    EXPECT_EQ(TextureStorage::getLiveCount(), live);
+    EXPECT_EQ(TextureStorage::getLiveBytes(), bytes);
     expectTextureMatches(*_sprite, kept(), "a hundred more strokes");
 }
 

@@ -480,7 +480,7 @@ TEST_F(RendererTest, UploadsPremultiplyEveryColourAndAlphaExactly) {
     // Odd lengths, so the runs' last pixels go the one-at-a-time way too.
     for (int row : {0, 77, 255}) {
         std::vector<uint8_t> out(253 * 4);
-        Texture::premultiply(img->pixel(1, row), out.data(), 253);
+        TextureStorage::premultiply(img->pixel(1, row), out.data(), 253);
         int wrong = 0;
         for (int x = 0; x < 253; ++x) {
             const uint8_t* want = img->pixel(1 + x, row);
@@ -519,9 +519,9 @@ TEST_F(RendererTest, PremultipliedUploadsStoreTheirPixelsUnchanged) {
         RefPtr<Texture> tex = Texture::createPremultiplied(w, h, before.data());
         ASSERT_TRUE(tex && tex->getName());
         EXPECT_EQ(storedPixels(*tex), before);
-        Texture::setRowLengthUploads(c.rowLength);
+        TextureStorage::setRowLengthUploads(c.rowLength);
         tex->updatePremultiplied(after.data(), c.x, c.y, c.width, c.height);
-        Texture::setRowLengthUploads(true);
+        TextureStorage::setRowLengthUploads(true);
         const std::vector<uint8_t> got = storedPixels(*tex);
         int wrong = 0;
         for (int y = 0; y < h; ++y)
@@ -537,13 +537,13 @@ TEST_F(RendererTest, PremultipliedUploadsStoreTheirPixelsUnchanged) {
     // With spare copies every update shows the next copy, brought up to date with what the
     // updates since it was last shown changed; letting the spares go keeps the copy shown.
     {
-        const int liveCount = Texture::getLiveCount();
-        const long long liveBytes = Texture::getLiveBytes();
+        const int liveCount = TextureStorage::getLiveCount();
+        const long long liveBytes = TextureStorage::getLiveBytes();
         std::vector<uint8_t> picture = before;
         RefPtr<Texture> tex = Texture::createPremultiplied(w, h, picture.data());
         tex->setSpareCopies(2);
-        EXPECT_EQ(Texture::getLiveCount(), liveCount + 1);
-        EXPECT_EQ(Texture::getLiveBytes(), liveBytes + 3LL * w * h * 4);
+        EXPECT_EQ(TextureStorage::getLiveCount(), liveCount + 1);
+        EXPECT_EQ(TextureStorage::getLiveBytes(), liveBytes + 3LL * w * h * 4);
         EXPECT_EQ(tex->getStoredBytes(), 3LL * w * h * 4);
         std::set<unsigned> names{tex->getName()};
         const Texture::Box rects[] = {{0, 0, 4, 4}, {30, 15, 7, 8}, {10, 5, 3, 12}, {2, 20, 30, 3}, {33, 0, 4, 2}};
@@ -552,20 +552,20 @@ TEST_F(RendererTest, PremultipliedUploadsStoreTheirPixelsUnchanged) {
             const Texture::Box& b = rects[i];
             for (int y = b.y; y < b.y + b.height; ++y)
                 for (int x = b.x; x < b.x + b.width; ++x) picture[(static_cast<size_t>(y) * w + x) * 4 + i % 4] ^= 0x5A;
-            Texture::setRowLengthUploads(i % 2 == 0);
+            TextureStorage::setRowLengthUploads(i % 2 == 0);
             tex->updatePremultiplied(picture.data(), b.x, b.y, b.width, b.height);
-            Texture::setRowLengthUploads(true);
+            TextureStorage::setRowLengthUploads(true);
             names.insert(tex->getName());
             EXPECT_TRUE(storedPixels(*tex) == picture);
         }
         EXPECT_EQ(names.size(), 3u);
         tex->setSpareCopies(0);
         EXPECT_TRUE(storedPixels(*tex) == picture);
-        EXPECT_EQ(Texture::getLiveBytes(), liveBytes + 1LL * w * h * 4);
+        EXPECT_EQ(TextureStorage::getLiveBytes(), liveBytes + 1LL * w * h * 4);
         tex->setSpareCopies(1);
         tex = nullptr;
-        EXPECT_EQ(Texture::getLiveCount(), liveCount);
-        EXPECT_EQ(Texture::getLiveBytes(), liveBytes);
+        EXPECT_EQ(TextureStorage::getLiveCount(), liveCount);
+        EXPECT_EQ(TextureStorage::getLiveBytes(), liveBytes);
     }
 
     // A mostly empty picture is stored trimmed; a premultiplied update stores it whole.
@@ -588,7 +588,7 @@ TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     add("wide.png");
     add("missing.png");
     drawFrame();
-    const long long loaded = Texture::getLiveBytes();
+    const long long loaded = TextureStorage::getLiveBytes();
     auto change = [&](RefPtr<Scene> next) {
         Director::getInstance()->replaceScene(next);
         _scene = next;
@@ -603,11 +603,11 @@ TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     EXPECT_EQ(cache.getTextureForKey("b.png"), kept->getTexture());
     ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
     EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
-    EXPECT_EQ(Texture::getLiveBytes(), loaded - 1100 * 8 * 4);  // the page stays for b.png
+    EXPECT_EQ(TextureStorage::getLiveBytes(), loaded - 1100 * 8 * 4);  // the page stays for b.png
     kept = nullptr;
     next = nullptr;
     change(Scene::create());
-    EXPECT_EQ(Texture::getLiveBytes(), loaded - 1100 * 8 * 4 - 1024 * 1024 * 4);
+    EXPECT_EQ(TextureStorage::getLiveBytes(), loaded - 1100 * 8 * 4 - 1024 * 1024 * 4);
 }
 
 // A mostly empty picture from a file is stored as its visible box only, alone or packed into an
@@ -629,9 +629,9 @@ TEST_F(RendererTest, TrimmedPicturesDrawExactlyAsTheWholePicture) {
     ASSERT_TRUE(trimmed->isTrimmed());
     EXPECT_FALSE(whole->isTrimmed());
     EXPECT_EQ(trimmed->getContentSize(), whole->getContentSize());
-    const long long before = Texture::getLiveBytes();
+    const long long before = TextureStorage::getLiveBytes();
     RefPtr<Texture> again = Texture::createTrimmed(*img);
-    EXPECT_LE(Texture::getLiveBytes() - before, 64 * 48 * 4 / 4);  // the blob's box, not the picture
+    EXPECT_LE(TextureStorage::getLiveBytes() - before, 64 * 48 * 4 / 4);  // the blob's box, not the picture
 
     auto frameOf = [&](Texture* texture) {
         RefPtr<Scene> scene = Scene::create();
@@ -701,10 +701,10 @@ TEST_F(RendererTest, PagesReuseTheSlotsOfPicturesLetGo) {
         writeFixture(name, *makeSolid(300, 300, static_cast<uint8_t>(20 * i), 0, 0));
         sprites.push_back(Sprite::create(name));
     }
-    Texture* page = sprites[0]->getTexture()->getPage();
+    TextureStorage* page = sprites[0]->getTexture()->getPage();
     ASSERT_NE(page, nullptr);
     for (const auto& s : sprites) EXPECT_EQ(s->getTexture()->getPage(), page);
-    const int textures = Texture::getLiveCount();
+    const int textures = TextureStorage::getLiveCount();
     sprites.resize(1);  // the page stays for the first
     cache.removeUnusedTextures();
     for (int i = 0; i < 8; ++i) {
@@ -713,7 +713,7 @@ TEST_F(RendererTest, PagesReuseTheSlotsOfPicturesLetGo) {
         sprites.push_back(Sprite::create(name));
         EXPECT_EQ(sprites.back()->getTexture()->getPage(), page) << name;
     }
-    EXPECT_EQ(Texture::getLiveCount(), textures);
+    EXPECT_EQ(TextureStorage::getLiveCount(), textures);
     for (size_t i = 0; i < sprites.size(); ++i) {
         _scene->removeAllChildren();
         sprites[i]->setPosition(64, 48);
@@ -733,17 +733,17 @@ TEST_F(RendererTest, SceneChangeMovesWhatIsLeftOfSparsePagesIntoTheNewest) {
         writeFixture(name, *makeSolid(300, 300, static_cast<uint8_t>(25 * i), 0, 255));
         sprites.push_back(Sprite::create(name));
     }
-    Texture* first = sprites[0]->getTexture()->getPage();
-    Texture* newest = sprites[9]->getTexture()->getPage();
+    TextureStorage* first = sprites[0]->getTexture()->getPage();
+    TextureStorage* newest = sprites[9]->getTexture()->getPage();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(newest, nullptr);
     ASSERT_NE(first, newest);
-    const int textures = Texture::getLiveCount();
+    const int textures = TextureStorage::getLiveCount();
     RefPtr<Sprite> left = sprites[4], last = sprites[9];
     sprites.clear();
     cache.removeUnusedTextures();
     EXPECT_EQ(left->getTexture()->getPage(), newest);
-    EXPECT_EQ(Texture::getLiveCount(), textures - 1);
+    EXPECT_EQ(TextureStorage::getLiveCount(), textures - 1);
     for (const auto& [sprite, red] : {std::make_pair(left, 100), std::make_pair(last, 225)}) {
         _scene->removeAllChildren();
         sprite->setPosition(64, 48);
@@ -800,8 +800,8 @@ public:
 };
 
 TEST_F(ArrangeTest, PicturesDrawnTogetherComeIntoOnePageAndDrawTheSame) {
-    Texture* pageA = _a[0]->getTexture()->getPage();
-    Texture* pageB = _b[0]->getTexture()->getPage();
+    TextureStorage* pageA = _a[0]->getTexture()->getPage();
+    TextureStorage* pageB = _b[0]->getTexture()->getPage();
     ASSERT_NE(pageA, nullptr);
     ASSERT_NE(pageB, nullptr);
     ASSERT_NE(pageA, pageB);
@@ -814,19 +814,19 @@ TEST_F(ArrangeTest, PicturesDrawnTogetherComeIntoOnePageAndDrawTheSame) {
     show({_a[0].get(), corner.get(), _b[0].get(), _a[1].get(), _b[1].get(), farCorner.get(), _a[2].get(), _b[2].get()});
     RefPtr<Image> before = drawFrame();
     EXPECT_EQ(renderer().getLastFrameDrawCalls(), 8);
-    const long long bytes = Texture::getLiveBytes();
+    const long long bytes = TextureStorage::getLiveBytes();
     for (int i = 0; i < TextureCache::kSteadyFrames; ++i) drawFrame();
     RefPtr<Image> after = drawFrame();
     EXPECT_EQ(renderer().getLastFrameDrawCalls(), 1);
     // No page had room for the big one: all went into a new page.
-    Texture* now = corner->getTexture()->getPage();
+    TextureStorage* now = corner->getTexture()->getPage();
     EXPECT_NE(now, nullptr);
     EXPECT_NE(now, pageA);
     EXPECT_NE(now, pageB);
     for (const auto& s : {_a[0], _a[2], _b[1], farCorner}) EXPECT_EQ(s->getTexture()->getPage(), now);
     EXPECT_LE(maxDifference(*before, *after), 1);
     // At most a page more than before, and the pictures not drawn still show theirs.
-    EXPECT_LE(Texture::getLiveBytes(), bytes + 1024LL * 1024 * 4);
+    EXPECT_LE(TextureStorage::getLiveBytes(), bytes + 1024LL * 1024 * 4);
     for (int i : {0, 9, 17}) {
         show({_fillers[static_cast<size_t>(i)].get()});
         _fillers[static_cast<size_t>(i)]->setScale(1);
@@ -841,7 +841,7 @@ TEST_F(ArrangeTest, PicturesDrawnTogetherComeIntoOnePageAndDrawTheSame) {
 // One picture drawn between two of another page that has room goes there alone; nothing else
 // moves. An order that changes every frame is looked at only now and then.
 TEST_F(ArrangeTest, APictureBetweenNeighboursOfAnotherPageJoinsThem) {
-    Texture* pageA = _a[0]->getTexture()->getPage();
+    TextureStorage* pageA = _a[0]->getTexture()->getPage();
     show({_a[0].get(), _a[1].get(), _b[0].get(), _a[2].get(), _a[3].get()});
     RefPtr<Image> before = drawFrame();
     EXPECT_EQ(renderer().getLastFrameDrawCalls(), 3);
@@ -938,7 +938,7 @@ TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
     RefPtr<Image> before = drawFrame();
 
     // The old names go, as a lost context takes them, and a new renderer stands in.
-    for (const Texture* t : Texture::getLiveTextures()) {
+    for (const TextureStorage* t : TextureStorage::getLive()) {
         const unsigned name = t->getName();
         glDeleteTextures(1, &name);
     }
@@ -952,7 +952,8 @@ TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
     Texture::rebuildAll();
     RefPtr<Image> after = drawFrame();
     EXPECT_LE(maxDifference(*before, *after), 1);
-    for (const Texture* t : Texture::getLiveTextures()) EXPECT_EQ(t->getContextId(), fresh.getContextId()) << t->getLabel();
+    for (const TextureStorage* t : TextureStorage::getLive())
+        EXPECT_EQ(t->getContextId(), fresh.getContextId()) << t->getLabel();
 
     // The painting goes on from where it was, and the render target draws again.
     std::memset(kept->pixel(0, 0), 0, 16 * 4 * 4);
@@ -982,7 +983,7 @@ TEST_F(RendererTest, PicturesPastTheTextureBudgetLetUnusedOnesGoAndAreRefusedOnl
     struct Budget {
         ~Budget() { TextureCache::getInstance().setBudgetBytes(TextureCache::kDesktopBudgetBytes); }
     } restored;
-    cache.setBudgetBytes(Texture::getLiveBytes() + 3 * picture + picture / 2);
+    cache.setBudgetBytes(TextureStorage::getLiveBytes() + 3 * picture + picture / 2);
     LogCapture log;
     Sprite* shown[3] = {add(names[0]), add(names[1]), add(names[2])};
     drawFrame();
@@ -997,7 +998,7 @@ TEST_F(RendererTest, PicturesPastTheTextureBudgetLetUnusedOnesGoAndAreRefusedOnl
     add(names[4]);
     EXPECT_EQ(log.count("big4.png"), 1);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_LE(Texture::getLiveBytes(), cache.getBudgetBytes());
+    EXPECT_LE(TextureStorage::getLiveBytes(), cache.getBudgetBytes());
     // A page change lets the picture it showed go; the refused one gets its room.
     shown[1]->removeFromParent();
     refused->removeFromParent();

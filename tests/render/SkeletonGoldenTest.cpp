@@ -159,7 +159,7 @@ TEST_F(SkeletonGolden, RegionsTakeOnlyTheirPartOfThePageAndDrawAsTheWholePage) {
             "c":{"turned":{"x":110,"y":40,"rotation":-20,"width":23,"height":45}}}}]})",
                                                        "regions.json", atlas.get());
     ASSERT_TRUE(data);
-    const long long before = Texture::getLiveBytes();
+    const long long before = TextureStorage::getLiveBytes();
     RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data.get());
     _scene->addChild(node);
     RefPtr<Image> actual = drawFrame();
@@ -175,7 +175,7 @@ TEST_F(SkeletonGolden, RegionsTakeOnlyTheirPartOfThePageAndDrawAsTheWholePage) {
     ASSERT_NE(dot->getPage(), nullptr);
     EXPECT_EQ(dot->getPage(), turned->getPage());
     EXPECT_EQ(TextureCache::getInstance().getTextureForKey("regions.png"), nullptr);  // never loaded whole
-    EXPECT_LE(Texture::getLiveBytes() - before, 532LL * 42 * 4 + 1024 * 1024 * 4);
+    EXPECT_LE(TextureStorage::getLiveBytes() - before, 532LL * 42 * 4 + 1024 * 1024 * 4);
 
     RefPtr<Texture> whole = Texture::create(*page);
     RefPtr<Scene> reference = Scene::create();
@@ -195,7 +195,7 @@ TEST_F(SkeletonGolden, RegionsTakeOnlyTheirPartOfThePageAndDrawAsTheWholePage) {
     _scene = Scene::create();
     Director::getInstance()->replaceScene(_scene);
     drawFrame();
-    EXPECT_EQ(Texture::getLiveBytes(), before);
+    EXPECT_EQ(TextureStorage::getLiveBytes(), before);
 }
 
 // A region replaced by another (a hair style chosen instead) lets go of its texture once it has
@@ -219,10 +219,10 @@ TEST_F(SkeletonGolden, ARegionNotDrawnForAWhileLetsGoOfItsTexture) {
     ASSERT_TRUE(data);
     RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data.get());
     _scene->addChild(node);
-    const long long before = Texture::getLiveBytes();
+    const long long before = TextureStorage::getLiveBytes();
     RefPtr<Image> first = drawFrame();
     // A texture of its own (too wide for a page): the region and its margin, none above it.
-    EXPECT_EQ(Texture::getLiveBytes() - before, 532LL * 42 * 4);
+    EXPECT_EQ(TextureStorage::getLiveBytes() - before, 532LL * 42 * 4);
     TextureCache& cache = TextureCache::getInstance();
     ASSERT_NE(cache.getTextureForKey("styles.png#0,0,530,40"), nullptr);
     ASSERT_TRUE(node->setAttachment("hair", "two"));
@@ -231,7 +231,7 @@ TEST_F(SkeletonGolden, ARegionNotDrawnForAWhileLetsGoOfItsTexture) {
     for (int i = 0; i < 64; ++i) drawFrame();
     EXPECT_EQ(cache.getTextureForKey("styles.png#0,0,530,40"), nullptr);
     EXPECT_NE(cache.getTextureForKey("styles.png#0,50,530,40"), nullptr);
-    EXPECT_EQ(Texture::getLiveBytes() - before, 532LL * 44 * 4);  // only the style shown
+    EXPECT_EQ(TextureStorage::getLiveBytes() - before, 532LL * 44 * 4);  // only the style shown
     ASSERT_TRUE(node->setAttachment("hair", "one"));
     EXPECT_EQ(maxDifference(*first, *drawFrame()), 0);
 }

@@ -8,7 +8,7 @@
 
 #include "engine/base/Heap.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/TextureStorage.h"
 
 namespace engine {
 
@@ -35,10 +35,10 @@ FrameStats FrameStats::now() {
         for (const Renderer::BatchRecord& b : r->getLastFrameBatches())
             s.batches.push_back({b.textureId, b.texture, b.picture, blendName(b.blend), b.cause, b.clipped, b.triangles});
     }
-    s.textures = Texture::getLiveCount();
-    s.textureBytes = Texture::getLiveBytes();
-    for (const Texture* t : Texture::getLiveTextures())
-        s.liveTextures.push_back({t->getLabel(), t->getStoredBox().width, t->getStoredBox().height, t->getStoredBytes()});
+    s.textures = TextureStorage::getLiveCount();
+    s.textureBytes = TextureStorage::getLiveBytes();
+    for (const TextureStorage* t : TextureStorage::getLive())
+        s.liveTextures.push_back({t->getLabel(), t->getWidth(), t->getHeight(), t->getBytes()});
     std::sort(s.liveTextures.begin(), s.liveTextures.end(), [](const LiveTexture& a, const LiveTexture& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
     });

@@ -277,7 +277,7 @@ void WebHost::contextRestored() {
     emscripten_webgl_make_context_current(_context);
     makeRenderer();
     Texture::rebuildAll();
-    log("web: the WebGL context is back; %d textures rebuilt", Texture::getLiveCount());
+    log("web: the WebGL context is back; %d textures rebuilt", TextureStorage::getLiveCount());
     setAway(_hidden, false);
     // The frame as it was, before the next one is due (or while a test holds the game).
     Director::getInstance()->step(0);
