@@ -8,6 +8,9 @@
 //   overdraw     screens of pixels the frame's triangles cover
 //   floor_ms     the CPU per frame of that many full-screen blended layers
 //   vs_floor     cpu_ms / floor_ms
+//   main_floor_ms, vs_main_floor
+//                the same floor drawn the way the renderer drew everything before it chose
+//                a program, a filter and blending per batch (MainFloor), and the ratio to it
 //
 //   benchsupport::ScreenTimer timer;
 //   for (auto _ : state) { director->step(1.0f / 60); glFinish(); }
@@ -37,6 +40,29 @@ Floor measureFloor(engine::Renderer& renderer, int width, int height);
 
 // `layers` full-screen layers of one see-through picture of `width` x `height`.
 engine::RefPtr<engine::Scene> floorScene(int width, int height, int layers);
+
+// The floor drawn as the renderer drew every frame at 8e210d6, before its frame costs were
+// worked on: one program that always computes the two-colour tint, blending on, bilinear
+// filtering, and a frame with a packed depth-stencil buffer cleared with the colour. It draws
+// with GL straight (the renderer of today would draw the same layers its own cheaper way), so
+// the figure stays the same whatever the renderer learns, and anyone can measure it again. Its
+// framebuffer is bound while it lives (the renderer must not draw meanwhile); the binding and
+// viewport it found come back when it goes.
+class MainFloor {
+public:
+    MainFloor(int width, int height);
+    ~MainFloor();
+    MainFloor(const MainFloor&) = delete;
+    MainFloor& operator=(const MainFloor&) = delete;
+    // Clears and draws `layers` full-screen layers and waits for the pixels.
+    void frame(int layers);
+    Floor measure();
+
+private:
+    int _width, _height;
+    unsigned _fbo = 0, _color = 0, _depthStencil = 0, _texture = 0, _program = 0, _vbo = 0, _ibo = 0;
+    int _savedFbo = 0, _savedViewport[4] = {};
+};
 
 // Started just before a benchmark's timed loop.
 class ScreenTimer {

@@ -1,9 +1,10 @@
 // One frame of a page once it has settled, headless and drawn: the spa page, the makeup page with
 // its rack in and a list in the rack (the heavier of its states: the girl with three skeletons,
 // the panel of ten pages, the rack and its icons) and the dress-up page; beside them the floor,
-// full-screen blended layers. Each screen is put against the floor of its own overdraw
-// (ScreenCost.h); the show is in dressup_bench.cpp. One run gives them all:
-//   build/release/glimmora_bench --benchmark_filter='Floor|PageFrame|ShowTime'
+// full-screen blended layers, drawn by today's renderer and as it was drawn at 8e210d6 (main's
+// floor). Each screen is put against both floors of its own overdraw (ScreenCost.h); the show is
+// in dressup_bench.cpp. One run gives them all:
+//   LP_NUM_THREADS=0 build/release/glimmora_bench --benchmark_filter='Floor|PageFrame|ShowTime'
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -63,6 +64,22 @@ void BM_FloorLayers(benchmark::State& state) {
     measure(state, bench);
 }
 BENCHMARK(BM_FloorLayers)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The same layers as the renderer drew them at 8e210d6 (benchsupport::MainFloor).
+void BM_MainFloorLayers(benchmark::State& state) {
+    PageBench bench;
+    if (!bench.gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    benchsupport::MainFloor floor(768, 1024);
+    const int layers = static_cast<int>(state.range(0));
+    for (int i = 0; i < 3; ++i) floor.frame(layers);
+    const double start = benchsupport::processCpuSeconds();
+    for (auto _ : state) floor.frame(layers);
+    state.counters["cpu_ms"] = (benchsupport::processCpuSeconds() - start) * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MainFloorLayers)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_SpaPageFrame(benchmark::State& state) {
     PageBench bench;

@@ -102,6 +102,16 @@ void main() {
 }
 )";
 
+// The picture as it is, for draws whose vertex colour is white (full opacity, no tint).
+const char* copyFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // The same with a two-colour tint: the picture's dark parts take u_dark. Black would add
 // nothing, so draws without a dark colour take the plain program, which shades for less.
 const char* tintedFragmentShader = R"(
@@ -183,6 +193,11 @@ struct Batch {
     // Everything in it covers what is under it (opaque pictures at full opacity, blended
     // normally): it is drawn without blending.
     bool opaque;
+    // Every pixel centre lands on a texel centre (texelsOnPixels): sampling the nearest texel
+    // gives what filtering would, for less.
+    bool exact;
+    // Every vertex colour is white: the picture needs no multiplying.
+    bool white;
     Color3B dark;
     Scissor scissor;
     size_t firstVertex, firstIndex, indexCount;
@@ -249,6 +264,36 @@ bool uprightRect(const Vertex* v, const uint16_t* indices, Rect& out) {
     return true;
 }
 
+// Whether every pixel centre the vertices cover samples a texel centre of the picture: its
+// texels map onto the framebuffer's pixels one to one (upright, flipped or not, unscaled) with
+// their edges on pixel edges. World points land on pixels at origin + point * pixels.
+bool texelsOnPixels(const Texture& texture, const Vertex* vertices, size_t count, float pixelsX, float pixelsY,
+                    float originX, float originY) {
+    // Within a thousandth of a texel, filtering weighs the nearest texel alone.
+    constexpr float kSlack = 1e-3f;
+    const float w = static_cast<float>(texture.getPixelsWide()), h = static_cast<float>(texture.getPixelsHigh());
+    auto pixelX = [&](const Vertex& v) { return originX + v.x * pixelsX; };
+    auto pixelY = [&](const Vertex& v) { return originY + v.y * pixelsY; };
+    // The direction texels run in along each axis, from the first vertex and another that
+    // differs from it there.
+    float sx = 0, sy = 0;
+    for (size_t i = 1; i < count && (sx == 0 || sy == 0); ++i) {
+        const float du = (vertices[i].u - vertices[0].u) * w, dv = (vertices[i].v - vertices[0].v) * h;
+        if (sx == 0 && std::abs(du) > 0.5f) sx = (pixelX(vertices[i]) > pixelX(vertices[0])) == (du > 0) ? 1.0f : -1.0f;
+        if (sy == 0 && std::abs(dv) > 0.5f) sy = (pixelY(vertices[i]) > pixelY(vertices[0])) == (dv > 0) ? 1.0f : -1.0f;
+    }
+    if (sx == 0 || sy == 0) return false;
+    auto whole = [&](float f) { return std::abs(f - std::round(f)) < kSlack; };
+    // The pixel edge texel 0 lands on.
+    const float cx = pixelX(vertices[0]) - sx * vertices[0].u * w, cy = pixelY(vertices[0]) - sy * vertices[0].v * h;
+    if (!whole(cx) || !whole(cy)) return false;
+    for (size_t i = 1; i < count; ++i)
+        if (std::abs(pixelX(vertices[i]) - sx * vertices[i].u * w - cx) > kSlack ||
+            std::abs(pixelY(vertices[i]) - sy * vertices[i].v * h - cy) > kSlack)
+            return false;
+    return true;
+}
+
 // The area of a rectangle inside another.
 double overlap(const Rect& a, const Rect& b) {
     const double w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
@@ -293,8 +338,12 @@ void uploadInto(GLenum target, size_t& capacity, const void* data, size_t bytes)
 }
 
 struct Renderer::Impl {
-    // `tinted` draws the batches with a dark colour, `plain` all others.
-    Program plain, tinted;
+    // `tinted` draws the batches with a dark colour, `copy` those whose vertices are all white,
+    // `plain` all others.
+    Program plain, copy, tinted;
+    // The bound framebuffer's pixels of a world point, and where world 0,0 lands (the viewport
+    // as GL has it).
+    float pixelsX = 1, pixelsY = 1, originX = 0, originY = 0;
     GLuint white = 0;
     GeometryBuffers buffers[kGeometryBufferSets];
     size_t nextBuffers = 0;
@@ -340,6 +389,9 @@ struct Renderer::Impl {
     } handed;
 
     // Uploads a submission's geometry into the next buffer set and issues one draw call per batch.
+    const Program& programFor(const Batch& b) const {
+        return b.dark != Color3B::black() ? tinted : b.white ? copy : plain;
+    }
     void draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
               const std::vector<Batch>& batches);
 
@@ -359,6 +411,7 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     _maxTextureSize = static_cast<int>(maxTexture);
     m.tinted.build(tintedFragmentShader);
     m.plain.build(plainFragmentShader);
+    m.copy.build(copyFragmentShader);
 
     for (GeometryBuffers& b : m.buffers) {
         glGenBuffers(1, &b.vbo);
@@ -389,6 +442,7 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &b.ibo);
     }
     glDeleteProgram(m.plain.id);
+    glDeleteProgram(m.copy.id);
     glDeleteProgram(m.tinted.id);
     if (g_current == this) g_current = nullptr;
     delete _impl;
@@ -423,9 +477,15 @@ void Renderer::setDrawingArea(int width, int height, const Rect& pixels) {
     _viewportW = width;
     _viewportH = height;
     _area = pixels;
-    glViewport(static_cast<GLint>(std::lround(pixels.origin.x)), static_cast<GLint>(std::lround(pixels.origin.y)),
-               static_cast<GLsizei>(std::lround(pixels.size.width)), static_cast<GLsizei>(std::lround(pixels.size.height)));
-    for (const Program* p : {&_impl->tinted, &_impl->plain}) {
+    const long x = std::lround(pixels.origin.x), y = std::lround(pixels.origin.y);
+    const long w = std::lround(pixels.size.width), h = std::lround(pixels.size.height);
+    glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    Impl& m = *_impl;
+    m.originX = static_cast<float>(x);
+    m.originY = static_cast<float>(y);
+    m.pixelsX = static_cast<float>(w) / static_cast<float>(std::max(width, 1));
+    m.pixelsY = static_cast<float>(h) / static_cast<float>(std::max(height, 1));
+    for (const Program* p : {&m.tinted, &m.plain, &m.copy}) {
         glUseProgram(p->id);
         glUniform4f(p->projection, 2.0f / static_cast<float>(std::max(width, 1)),
                     2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
@@ -473,6 +533,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     // under it: blending it would only cost the reads.
     bool opaque = blend == BlendFunc::premultiplied() && (!texture || texture->isOpaque());
     for (size_t i = 0; opaque && i < vertexCount; ++i) opaque = vertices[i].color.a == 255;
+    const bool exact = texture && texelsOnPixels(*texture, vertices, vertexCount, m.pixelsX, m.pixelsY, m.originX, m.originY);
+    bool white = true;
+    for (size_t i = 0; white && i < vertexCount; ++i) white = vertices[i].color == Color4B(255, 255, 255, 255);
     if (texture && (m.drawn.empty() || m.drawn.back() != texture)) m.drawn.push_back(texture);
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
     const char* cause = !b                                                                   ? nullptr
@@ -483,7 +546,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
                         : m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices ? "full"
                                                                                              : "";
     if (!b || *cause) {
-        m.batches.push_back({name, blend, opaque, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
+        m.batches.push_back({name, blend, opaque, exact, white, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
         b = &m.batches.back();
         if (m.recordCount == m.records.size()) m.records.emplace_back();
         BatchRecord& r = m.records[m.recordCount++];
@@ -524,6 +587,8 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     // A batch with anything see-through in it blends all of it, which gives its opaque
     // pictures the same pixels: opacity never splits a batch.
     b->opaque = b->opaque && opaque;
+    b->exact = b->exact && exact;
+    b->white = b->white && white;
     m.records[m.recordCount - 1].triangles += static_cast<int>(indexCount / 3);
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
     const size_t first = m.vertices.size();
@@ -588,6 +653,13 @@ void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector
             }
         }
         if (!prev || b.texture != prev->texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        // Filtering is the texture's own state, so each batch sets what it needs (GL ignores a
+        // setting it already has).
+        if (!prev || b.texture != prev->texture || b.exact != prev->exact) {
+            const GLint filter = b.exact ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        }
         if (!prev || b.opaque != prev->opaque) {
             if (b.opaque)
                 glDisable(GL_BLEND);
@@ -596,7 +668,8 @@ void Renderer::Impl::draw(const std::vector<Vertex>& vertices, const std::vector
         }
         if (!prev || b.blend != prev->blend) glBlendFunc(b.blend.src, b.blend.dst);
         const bool tint = b.dark != Color3B::black();
-        if (!prev || tint != (prev->dark != Color3B::black())) glUseProgram(tint ? tinted.id : plain.id);
+        const Program& program = programFor(b);
+        if (!prev || &program != &programFor(*prev)) glUseProgram(program.id);
         if (tint && (!prev || b.dark != prev->dark))
             glUniform3f(tinted.dark, b.dark.r / 255.0f, b.dark.g / 255.0f, b.dark.b / 255.0f);
         if (!prev || b.firstVertex != prev->firstVertex) {

@@ -7,9 +7,12 @@
 // are.
 //
 // Frames cost mostly the pixels they shade, so each batch is drawn the cheapest way that gives
-// its pixels: with a plain shader unless it has a dark colour, without blending when all of it
-// is opaque pictures (Texture::isOpaque) at full opacity blended normally, and pictures that
-// show nothing (Texture::isInvisible) are not drawn at all.
+// its pixels: with a plain shader unless it has a dark colour, and one that only copies the
+// picture when every vertex colour is white; sampling the nearest texel when every picture in
+// it lies texel on pixel (upright, unscaled, on whole pixels, where filtering would weigh that
+// texel alone); without blending when all of it is opaque pictures (Texture::isOpaque) at full
+// opacity blended normally; and pictures that show nothing (Texture::isInvisible) are not drawn
+// at all. None of these splits a batch.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -171,6 +171,63 @@ TEST_F(RendererTest, OpaquePicturesDrawTheSameUnblended) {
     EXPECT_EQ(at(*frame, 110, 10), Color4B(255, 0, 0, 255));
 }
 
+// Pictures whose texels land on whole pixels draw with the nearest texel and, when white, without
+// their vertex colour, which must give exactly what filtering and the colour would: stripes one
+// texel wide stay pure there (mirrored when flipped), while a picture half a pixel off, one in a
+// window placed at twice the frame's pixels, and one tinted and faded still show the mix.
+TEST_F(RendererTest, PicturesOnWholePixelsDrawTheirTexelsAndOthersAreFilteredAndColoured) {
+    RefPtr<Image> stripes = Image::create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = stripes->pixel(x, y);
+            p[0] = x % 2 ? 0 : 255;
+            p[2] = x % 2 ? 255 : 0;
+            p[1] = 0;
+            p[3] = 255;
+        }
+    RefPtr<Texture> picture = Texture::create(*stripes);
+    auto place = [&](Vec2 at) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(picture.get());
+        s->setPosition(at);
+        _scene->addChild(s);
+        return s.get();
+    };
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    auto mixed = [](const Color4B& c) { return c.r > 40 && c.b > 40; };
+    // Columns 16..23 and 36..43 of the frame, the second mirrored.
+    place({20, 20});
+    place({40, 20})->setScaleX(-1);
+    auto expectStripes = [&](const Image& frame) {
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(at(frame, 16 + k, 20), k % 2 ? blue : red) << k;
+            EXPECT_EQ(at(frame, 36 + k, 20), k % 2 ? red : blue) << k;
+        }
+    };
+    expectStripes(*drawFrame());
+    // Drawn in one batch with the others: pixel centres 57.5 .. 63.5 fall between texels.
+    place({60.5f, 20});
+    RefPtr<Image> frame = drawFrame();
+    expectStripes(*frame);
+    for (int x = 57; x < 64; ++x) EXPECT_TRUE(mixed(at(*frame, x, 20))) << x;
+
+    _scene->removeAllChildren();
+    Sprite* tinted = place({20, 20});
+    tinted->setColor({255, 0, 0});
+    tinted->setOpacity(128);
+    _gl->getRenderer().setClearColor(Color4F(0, 0, 0, 1));
+    frame = drawFrame();
+    EXPECT_NEAR(at(*frame, 16, 20).r, 128, 1);
+    EXPECT_EQ(at(*frame, 17, 20), Color4B(0, 0, 0, 255));  // blue tinted red is black
+
+    tinted->setColor({255, 255, 255});
+    tinted->setOpacity(255);
+    _gl->getRenderer().setWindowPlacement(Rect(0, 0, 2.0f * _gl->getWidth(), 2.0f * _gl->getHeight()));
+    frame = drawFrame();
+    _gl->getRenderer().setWindowPlacement(Rect());
+    // Each texel covers two pixels, whose centres lie a quarter of a texel from its edges.
+    for (int x = 33; x < 47; ++x) EXPECT_TRUE(mixed(at(*frame, x, 40))) << x;
+}
+
 // The pixels a frame's triangles cover, counted when asked: inside the frame and the clip only,
 // each drawing counted again where it overlaps another.
 TEST_F(RendererTest, CoverageCountsThePixelsInsideTheFrameAndTheClip) {
