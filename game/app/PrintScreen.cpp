@@ -6,6 +6,7 @@
 #include "engine/action/Composites.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
@@ -119,11 +120,13 @@ RenderTarget* PrintScreenManager::printScreen() {
     const Size& win = Director::getInstance()->getWinSize();
     Renderer* renderer = Renderer::current();
     // The photo has the window's own pixels: a target made before the window grew or shrank
-    // is made again.
+    // is made again, and so is one whose GL context is gone (a new renderer that did not
+    // rebuild it).
     const float pixels = renderer ? renderer->getWindowPixelScale() : 1;
     const int w = static_cast<int>(win.width), h = static_cast<int>(win.height);
     if (!_printTarget || _printTarget->getUnits() != Size(static_cast<float>(w), static_cast<float>(h)) ||
-        _printTarget->getPixelsWide() != static_cast<int>(std::lround(w * pixels)))
+        _printTarget->getPixelsWide() != static_cast<int>(std::lround(w * pixels)) ||
+        (renderer && _printTarget->getTexture()->getContextId() != renderer->getContextId()))
         _printTarget = RenderTarget::create(w, h, pixels);
     GameScene* scene = GameScene::gameScene;
     if (!_printTarget || !scene || !renderer) return _printTarget.get();

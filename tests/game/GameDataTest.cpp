@@ -4,11 +4,20 @@
 
 namespace {
 
-// The store lives for the process; these run first in their own binary order, so only
-// properties that no other test changes are checked as defaults.
-TEST(GameData, FreshStoreHoldsTheDefaults) {
+// The store lives for the process and other tests change it; a new store is its defaults
+// (restoreDefaults), so every choice and flag checked here is changed first and must come back.
+TEST(GameData, RestoredDefaultsAreWhatANewStoreHolds) {
     GameData* d = GameData::getInstance();
     EXPECT_EQ(d, GameData::getInstance());
+    d->setHairIndex(5);
+    d->setNecklaceIndex(3);
+    d->setEarringIndex(2);
+    for (auto* list : {&d->_eyeLockList, &d->_hairLockList, &d->_earringLockList, &d->_dressLockList,
+                       &d->_necklaceLockList, &d->_shoesLockList})
+        list->assign(list->size(), true);
+    d->sethuazhuangADVector(std::vector<bool>(33, true));
+    d->setBgLockVector({true, true, true, true});
+    d->restoreDefaults();
     EXPECT_EQ(d->getHairIndex(), 1);
     EXPECT_EQ(d->getNecklaceIndex(), 0);
     EXPECT_EQ(d->getEarringIndex(), 0);

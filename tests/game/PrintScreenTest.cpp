@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/PrintScreen.h"
@@ -113,6 +114,26 @@ TEST_F(PhotoTest, SavingTwiceWritesOnceAndAsksTheHostTwiceEachAfterAFifthOfASeco
     EXPECT_EQ(host.count("sendEmailPrintScreen"), 1u);
     EXPECT_EQ(host.count("getSDPictures"), 1u);
     EXPECT_EQ(modified(host.picturePath), first);
+}
+
+// The snapshot's target outlives a page; one kept from a GL context that has gone (a new
+// renderer that did not rebuild it) would draw nothing and save nothing, so it is made again.
+TEST_F(PhotoTest, APhotoAfterTheGLContextWasReplacedIsTakenInTheNewOne) {
+    ASSERT_NE(openPhotoPage(1), nullptr);
+    ASSERT_NE(PrintScreenManager::getInstance()->_printTarget, nullptr);
+    director()->reset();
+    gl() = nullptr;
+    gl() = engine::HeadlessContext::create(768, 1024);
+    ASSERT_TRUE(gl());
+    director()->setFrameDrawer(&gl()->getFrameDrawer());
+    PrintScreen* photo = openPhotoPage(1);
+    ASSERT_NE(photo, nullptr);
+    RenderTarget* target = PrintScreenManager::getInstance()->_printTarget.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getTexture()->getContextId(), Renderer::current()->getContextId());
+    tap(centreOf(photo->_saveButton));
+    frames(1);
+    EXPECT_GT(modified(host.picturePath), 0) << "the photo was not written";
 }
 
 TEST_F(PhotoTest, ASaveOntoAFullDiskLeavesNoFileShowsWhyAndTheNextSaveAfterSpaceIsFreedWritesIt) {
