@@ -1,6 +1,6 @@
 // The makeup page's touches through the real game scene: the strip's opening scroll and snaps,
-// hold and pull pick-ups against swipes, shadows, the tap table of tools, colour boxes and list
-// boxes with the rack, and the tap on a locked tool.
+// pull pick-ups against swipes, shadows, the tap table of tools, colour boxes and list boxes with
+// the rack, and the tap on a locked tool (the hold is ToolHoldTest's, for every page with a strip).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,50 +105,6 @@ TEST_F(MakeUpTouchTest, TheStripFollowsTheFingerOnlyPast150PixelsAndSnapsOnRelea
     ASSERT_NE(box, nullptr);
     swipe(400, centre(box));
     EXPECT_EQ(page()->_pageIndex, 0);
-}
-
-TEST_F(MakeUpTouchTest, AToolHeldStillForATenthIsPickedAndASidewaysMoveCancelsTheHold) {
-    startMakeUp();
-    Node* pencil = tool("eyebrow_pencil3");
-    ASSERT_NE(pencil, nullptr);
-    Node* pencilShadow = shadow("eyebrow_pencil3");
-    ASSERT_NE(pencilShadow, nullptr);
-    const Vec2 at = centre(pencil);
-    down(at);
-    frames(5);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    frames(2);
-    EXPECT_EQ(page()->getDragTargetNode(), pencil);
-    EXPECT_FALSE(pencil->isVisible());
-    EXPECT_FALSE(pencilShadow->isVisible());
-    ASSERT_NE(page()->getDragIcon(), nullptr);
-    move(at + Vec2(-80, 300));
-    EXPECT_EQ(page()->getDragIcon()->getPosition(), page()->convertToNodeSpace(at + Vec2(-80, 300)));
-    up(at + Vec2(-80, 300));
-    wait(0.35f);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    EXPECT_EQ(page()->getDragIcon(), nullptr);
-    EXPECT_TRUE(pencil->isVisible());
-    wait(0.35f);
-    EXPECT_TRUE(pencilShadow->isVisible());
-
-    // A move that goes sideways before the tenth keeps the tool on the table, however long it is
-    // held; a finger's jitter or a move straight up does not.
-    struct Move {
-        Vec2 by;
-        bool picked;
-        const char* what;
-    };
-    for (const Move& m : {Move{{12, 12}, false, "moved in x and y"}, Move{{12, 0}, false, "moved exactly sideways, as a mouse drags"},
-                          Move{{1, 0}, true, "a pixel of sideways jitter"}, Move{{0, 4}, true, "moved straight up"}}) {
-        down(at);
-        frames(2);
-        move(at + m.by);
-        frames(20);
-        EXPECT_EQ(page()->getDragTargetNode(), m.picked ? pencil : nullptr) << m.what;
-        up(at + m.by);
-        wait(1.0f);
-    }
 }
 
 // A pencil is narrower than a fingertip: a press beside it still picks it up, and a press nearer

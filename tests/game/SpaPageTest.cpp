@@ -1,6 +1,6 @@
 // The spa page's frame and touch routing through the real game scene: the opening slide and the
-// page dots, the hold timer, pull pick-up against swipe, page snapping, the tap jump, the drop
-// flight and the back key.
+// page dots, pull pick-up against swipe, page snapping, the tap jump, the drop flight and the
+// back key (the hold is ToolHoldTest's, for every page with a strip).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,44 +51,6 @@ TEST_F(SpaPageTest, StripSlidesInFromTheFifthPageAndRefusesTouchesUntilItArrives
     EXPECT_EQ(page()->getClickTargetNode(), brush);
     up(centre(brush));
     EXPECT_EQ(host.count("showAdmobJNI"), 1u);
-}
-
-TEST_F(SpaPageTest, HoldingAToolStillForTheHoldPicksItUpAndAMoveCancelsIt) {
-    startSpa();
-    Node* brush = tool("brush1");
-    ASSERT_NE(brush, nullptr);
-    Node* brushShadow = shadow("brush1");
-    ASSERT_NE(brushShadow, nullptr);
-    const Vec2 at = centre(brush);
-    down(at);
-    frames(11);
-    EXPECT_EQ(page()->getDragTargetNode(), nullptr);
-    frames(2);
-    EXPECT_EQ(page()->getDragTargetNode(), brush);
-    EXPECT_FALSE(brush->isVisible());
-    EXPECT_FALSE(brushShadow->isVisible());
-    ASSERT_NE(page()->getDragIcon(), nullptr);
-    EXPECT_EQ(page()->getDragIcon()->getName(), "brush1");
-    EXPECT_TRUE(eyesClosed());
-    up(at);
-    wait(1.0f);
-
-    // A move off the start point in x and y before the hold ends: no pick-up. A finger's jitter
-    // of a few pixels sideways is no move, and straight up by 10 keeps x: the hold still picks
-    // the tool up.
-    struct Move {
-        Vec2 by;
-        bool picked;
-    };
-    for (const Move& m : {Move{{12, 12}, false}, Move{{1, 1}, true}, Move{{-2, 1}, true}, Move{{6, 1}, true}, Move{{0, 10}, true}}) {
-        down(at);
-        frames(3);
-        move(at + m.by);
-        frames(20);
-        EXPECT_EQ(page()->getDragTargetNode(), m.picked ? brush : nullptr) << m.by.x << ", " << m.by.y;
-        up(at + m.by);
-        wait(1.0f);
-    }
 }
 
 TEST_F(SpaPageTest, PullingUpPicksTheToolUpWhileASidewaysMoveSwipesTheStrip) {
