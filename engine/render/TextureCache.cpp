@@ -720,6 +720,8 @@ void TextureCache::removeAllTextures() {
     _sameOrderFrames = _framesSinceLook = 0;
     _madeThisFrame.clear();
     _refused.clear();
+    // A picture refused again on the next context is reported again, once.
+    _refusalsReported.clear();
 }
 
 }  // namespace engine

@@ -94,7 +94,7 @@ public:
     static constexpr int kCallsWorthArranging = 2;
     static constexpr int kSteadyFrames = 10;
     static constexpr int kLookEvery = 15;
-    // Drops every texture (the GL context is going away).
+    // Drops every texture (the GL context is going away) and forgets the pictures refused.
     void removeAllTextures();
 
     // The most bytes of texture storage alive at once, set by the host (generous on the desktop,

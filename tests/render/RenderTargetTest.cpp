@@ -119,7 +119,9 @@ TEST_F(RenderTargetTest, SavedPictureEqualsTheFrame) {
     rt->beginWithClear(Color4F(0.2f, 0.3f, 0.4f, 1.0f));
     _scene->visit(&renderer(), AffineTransform::identity());
     rt->end();
+    // An earlier run of this test in the process (a repeat) wrote it already.
     const std::string path = scratchDir() + "/saved_frame.png";
+    std::filesystem::remove(path);
     bool outcome = false;
     ASSERT_TRUE(rt->saveToFile(path, [&](bool ok, const std::string&) { outcome = ok; }));
     EXPECT_FALSE(std::filesystem::exists(path));  // written at the renderer's next flush
