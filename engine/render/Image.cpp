@@ -3,6 +3,8 @@
 #include <png.h>
 #include <webp/decode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
@@ -10,6 +12,39 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+namespace {
+
+// The old pixels that make new pixel i along one side, and how much each counts.
+struct Tap {
+    int first;
+    std::vector<float> weights;
+};
+
+std::vector<Tap> taps(int from, int to) {
+    std::vector<Tap> out(static_cast<size_t>(to));
+    const double ratio = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        Tap& t = out[static_cast<size_t>(i)];
+        if (to < from) {
+            // Shrinking: the old pixels the new one covers, each by the length it covers.
+            const double lo = i * ratio, hi = (i + 1) * ratio;
+            t.first = static_cast<int>(lo);
+            for (int j = t.first; j < from && j < hi; ++j)
+                t.weights.push_back(static_cast<float>((std::min<double>(hi, j + 1) - std::max<double>(lo, j)) / ratio));
+        } else {
+            // Growing (or the same size): between the two old centres around the new one's.
+            const double s = std::clamp((i + 0.5) * ratio - 0.5, 0.0, from - 1.0);
+            t.first = static_cast<int>(s);
+            const float f = static_cast<float>(s - t.first);
+            t.weights.push_back(1 - f);
+            if (f > 0) t.weights.push_back(f);
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 Image::Image(int width, int height)
     : _width(width), _height(height), _data(static_cast<size_t>(width) * height * 4, 0) {}
@@ -117,6 +152,45 @@ RefPtr<Image> Image::createFromPNGData(const uint8_t* data, size_t length, const
         return nullptr;
     }
     return image;
+}
+
+RefPtr<Image> Image::resampled(int width, int height) const {
+    RefPtr<Image> out = create(width, height);
+    if (!out || _width <= 0 || _height <= 0) return nullptr;
+    if (width == _width && height == _height) {
+        *out = *this;
+        return out;
+    }
+    const std::vector<Tap> across = taps(_width, width), down = taps(_height, height);
+    // Across each old row first, premultiplied, then down the columns of that.
+    std::vector<float> rows(static_cast<size_t>(_height) * width * 4, 0);
+    for (int y = 0; y < _height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Tap& t = across[static_cast<size_t>(x)];
+            float* o = &rows[(static_cast<size_t>(y) * width + x) * 4];
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const uint8_t* p = pixel(t.first + static_cast<int>(k), y);
+                const float w = t.weights[k], a = p[3] * w / 255;
+                for (int c = 0; c < 3; ++c) o[c] += p[c] * a;
+                o[3] += p[3] * w;
+            }
+        }
+    for (int y = 0; y < height; ++y) {
+        const Tap& t = down[static_cast<size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const float* p = &rows[(static_cast<size_t>(t.first + static_cast<int>(k)) * width + x) * 4];
+                for (int c = 0; c < 4; ++c) sum[c] += p[c] * t.weights[k];
+            }
+            uint8_t* o = out->pixel(x, y);
+            const float alpha = std::clamp(sum[3], 0.0f, 255.0f);
+            o[3] = static_cast<uint8_t>(std::lround(alpha));
+            for (int c = 0; c < 3; ++c)
+                o[c] = o[3] ? static_cast<uint8_t>(std::lround(std::clamp(sum[c] * 255 / alpha, 0.0f, 255.0f))) : 0;
+        }
+    }
+    return out;
 }
 
 bool Image::encodePNG(std::vector<uint8_t>& out) const {

@@ -36,6 +36,12 @@ public:
     size_t getDataLen() const { return _data.size(); }
     uint8_t* getData() { return _data.data(); }
     const uint8_t* getData() const { return _data.data(); }
+    // The picture redrawn at width x height pixels, over the same extent: each new pixel the
+    // mean of the old pixels under it where the picture shrinks, and interpolated between the
+    // nearest four (pixel centres kept) where it grows; the same size gives a copy. Colour
+    // is weighted by alpha, so transparent pixels lend an edge no colour. Null for a bad size.
+    RefPtr<Image> resampled(int width, int height) const;
+
     // The RGBA bytes of the pixel at (x, y), y counted from the top row.
     uint8_t* pixel(int x, int y) { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &_data[(static_cast<size_t>(y) * _width + x) * 4]; }

@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 
 // A file's picture read anew, for a texture rebuilt after a lost context.
-Texture::Source fileSource(const std::string& name) {
-    return [name] { return Image::createFromFile(name); };
+Texture::Source fileSource(const std::string& file) {
+    return [file] { return Image::createFromFile(file); };
 }
 
 }  // namespace
@@ -46,6 +46,11 @@ std::string TextureCache::largerPicture(const std::string& name) {
     return "";
 }
 
+Texture::Source TextureCache::sourceOf(const std::string& name, float scale) {
+    const std::string larger = scale == 2 ? largerPicture(name) : "";
+    return fileSource(larger.empty() ? name : larger);
+}
+
 RefPtr<Image> TextureCache::loadPicture(const std::string& name, float& scale) const {
     scale = 1;
     const std::string larger = usesLargerSet() ? largerPicture(name) : "";
@@ -67,7 +72,7 @@ Texture* TextureCache::addImage(const std::string& name) {
                                                                                            : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
-    if (image) texture->setSource(fileSource(name));
+    if (image) texture->setSource(sourceOf(name, scale));
     Texture* t = texture.get();
     _textures.emplace(name, std::move(texture));
     return t;
@@ -89,7 +94,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         texture = spriteTexture(*image, name);
         if (!texture->isPlaceholder()) texture->setContentScale(scale);
         texture->setLabel(name);
-        texture->setSource(fileSource(name));
+        texture->setSource(sourceOf(name, scale));
     }
     Texture* t = texture.get();
     _spriteTextures.emplace(name, std::move(texture));
@@ -107,7 +112,7 @@ Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image
     return t;
 }
 
-Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& image) {
+Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& image, float contentScale) {
     if (!Renderer::current()) return nullptr;
     auto it = _spriteTextures.find(key);
     if (it != _spriteTextures.end()) {
@@ -122,6 +127,7 @@ Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& i
         _spriteTextures.erase(it);
     }
     RefPtr<Texture> texture = spriteTexture(image, key);
+    if (!texture->isPlaceholder()) texture->setContentScale(contentScale);
     texture->setLabel(key);
     texture->setSource(Texture::keptPart(image, texture->getStoredBox()));
     return _spriteTextures.emplace(key, std::move(texture)).first->second.get();
@@ -145,7 +151,7 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
         texture = roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
-    texture->setSource(fileSource(name));
+    texture->setSource(sourceOf(name, scale));
     return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
 }
 
@@ -225,7 +231,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
             page->getHeight(), pageWidth, pageHeight);
         RefPtr<Texture> texture = Texture::create(*page);
         texture->setLabel(pageFile);
-        texture->setSource(fileSource(pageFile));
+        texture->setSource(sourceOf(pageFile, scale));
         return (_textures[pageFile] = std::move(texture)).get();
     }
     // The rectangle inside the picture, at least one pixel.
@@ -252,7 +258,7 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
         texture = Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(static_cast<float>(k));
     texture->setLabel(key);
-    texture->setSource(fileSource(pageFile));
+    texture->setSource(sourceOf(pageFile, static_cast<float>(k)));
     return _regionTextures.emplace(key, std::move(texture)).first->second.get();
 }
 

@@ -43,6 +43,8 @@ public:
     void setLayoutScale(float pointsPerPixel);
     float getDrawingScale() const;
     bool usesLargerSet() const;
+    // The file's picture from the set in use, and its content scale (1 when it is null).
+    RefPtr<Image> loadPicture(const std::string& name, float& scale) const;
 
     // The cached texture of the file, loading it on first use. Never null while a GL context
     // exists: a bad file gives the placeholder.
@@ -55,7 +57,8 @@ public:
     // A sprite texture of a picture that changes now and then (a finished painting), kept under
     // `key` until the next call with the key: that one's texture replaces it, and the slot of
     // the one before goes back to its page once nothing but the cache holds it. Null without GL.
-    Texture* replaceSpriteImage(const std::string& key, const Image& image);
+    // `contentScale` is the picture's pixels a point (2 for a painting at the 2x set's pixels).
+    Texture* replaceSpriteImage(const std::string& key, const Image& image, float contentScale = 1);
     // The texture of the rectangle `rect` (page pixels) of an atlas page picture: that part with
     // kPageMargin pixels of its neighbours around it, packed into a shared page or, when large,
     // stored alone. It keeps the whole page's texture coordinates, so triangles made for the
@@ -109,8 +112,9 @@ public:
 private:
     // The file of the 2x set that stands for `name`; empty when it has none.
     static std::string largerPicture(const std::string& name);
-    // The file's picture from the set in use, and its content scale.
-    RefPtr<Image> loadPicture(const std::string& name, float& scale) const;
+    // Where a texture of the file loaded at `scale` reads its picture again after a lost
+    // context: the 2x set's file for a picture of the 2x set.
+    static Texture::Source sourceOf(const std::string& name, float scale);
     // One shared texture that small pictures are packed into. `free` holds the largest empty
     // rectangles (they may overlap); a slot let go returns to it, so a page that stays for the
     // pictures still shown fills again with the next screen's.

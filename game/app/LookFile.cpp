@@ -1,5 +1,7 @@
 #include "game/app/LookFile.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -43,10 +45,12 @@ NodeLook nodeFromJson(const json& j) {
     return l;
 }
 
-// A painted layer read back: its blank's name, the sprite it shows on, its pixels.
+// A painted layer read back: its blank's name, the sprite it shows on, its pixels and their
+// number a layout unit.
 struct Painting {
     std::string base, layer;
     engine::RefPtr<engine::Image> image;
+    float scale;
 };
 
 }  // namespace
@@ -63,7 +67,10 @@ std::string LookFile::encode() {
     for (const DrawImageIcon* icon : DrawImageManager::getInstance()->paintedPictures()) {
         std::vector<uint8_t> png;
         if (!icon->image->encodePNG(png)) continue;
-        paintings.push_back({{"base", icon->name}, {"layer", icon->layer}, {"png", engine::encodeBase64(png.data(), png.size())}});
+        paintings.push_back({{"base", icon->name},
+                             {"layer", icon->layer},
+                             {"density", icon->scale},
+                             {"png", engine::encodeBase64(png.data(), png.size())}});
     }
     json jewels = json::array();
     for (const JewelLook& j : data->getJewels())
@@ -129,7 +136,10 @@ bool LookFile::decode(const std::string& text) {
             if (!engine::decodeBase64(p.at("png").get<std::string>(), png)) throw std::runtime_error("png");
             engine::RefPtr<engine::Image> image = engine::Image::createFromPNGData(png.data(), png.size(), base);
             if (!image) throw std::runtime_error("png");
-            paintings.push_back({base, p.at("layer").get<std::string>(), image});
+            // Files written before paintings had the 2x set's pixels have no density: theirs is 1.
+            const float scale = p.value("density", 1.0f);
+            if (!std::isfinite(scale) || scale <= 0) throw std::runtime_error("density");
+            paintings.push_back({base, p.at("layer").get<std::string>(), image, scale});
         }
         for (const json& j : look.at("jewels"))
             jewels.push_back({j.at("kind").get<std::string>(), j.at("picture").get<std::string>(),
@@ -148,7 +158,7 @@ bool LookFile::decode(const std::string& text) {
     data->clearJewels();
     for (JewelLook& j : jewels) data->layJewel(std::move(j));
     for (const Painting& p : paintings)
-        if (!DrawImageManager::getInstance()->keepPainted(p.base, p.layer, *p.image))
+        if (!DrawImageManager::getInstance()->keepPainted(p.base, p.layer, *p.image, p.scale))
             engine::log("saved look: the painting of \"%s\" does not fit its picture; left out", p.base.c_str());
     return true;
 }

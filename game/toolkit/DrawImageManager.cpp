@@ -21,7 +21,7 @@ using engine::Vec2;
 
 namespace {
 
-// Bars are 2 * 5 + 1 pixels thick.
+// Bars are 2 * 5 + 1 pixels thick at 1x (the half thickness counts the painting's pixels).
 constexpr int kBarHalfThickness = 5;
 // Touch points further out than this are pulled in: they paint nothing either way, and the bars
 // between two points must stay a bounded number.
@@ -92,6 +92,9 @@ bool sameSize(const Image& a, const Image& b) {
     return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();
 }
 
+// A side of `pixels` at `from` pixels a unit, counted at `to`.
+int sideAt(int pixels, float from, float to) { return static_cast<int>(std::lround(pixels * to / from)); }
+
 }  // namespace
 
 void DrawImageManager::PixelBox::add(const PixelBox& o) {
@@ -116,7 +119,9 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
     if (isPainting()) onEndTouch();
     abandon();
     _idleReported = false;
-    _radius = std::clamp(radius, 0, kMaxRadius);
+    _scale = paintingScale();
+    _radius = std::clamp(static_cast<int>(std::lround(std::clamp(radius, 0, kMaxRadius) * _scale)), 0, kMaxRadius);
+    _barHalf = static_cast<int>(std::lround(kBarHalfThickness * _scale));
     _lineMode = lineMode;
     _drawType = drawType;
     _baseFile = baseFile;
@@ -125,10 +130,11 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
         return;
     }
     // Load failures are logged by the image loader with the file's name.
-    RefPtr<Image> colour = Image::createFromFile(colourFile);
+    RefPtr<Image> colour = pictureAt(colourFile, _scale);
     if (!colour) return;
-    RefPtr<Image> target = drawType == DRAWTYPE_LAYER ? Image::createFromFile(baseFile)
-                                                      : RefPtr<Image>(getDrawImageIcon(baseFile));
+    DrawImageIcon* kept = keptIcon(baseFile, _scale);
+    RefPtr<Image> target = drawType == DRAWTYPE_LAYER ? pictureAt(baseFile, _scale)
+                                                      : RefPtr<Image>(kept ? kept->image.get() : nullptr);
     if (!target) return;
     // The colour picture is read at the painted pixel's own offset.
     if (!sameSize(*colour, *target)) {
@@ -140,7 +146,7 @@ void DrawImageManager::setDrawImage(Sprite* sprite, const std::string& baseFile,
     _colourImage = colour;
     _targetImage = target;
     _paintedSprite = sprite;
-    if (DrawImageIcon* kept = keptIcon(baseFile)) {
+    if (kept) {
         kept->painted = true;
         kept->layer = sprite->getName();
     }
@@ -177,7 +183,7 @@ bool DrawImageManager::acceptPoint(const Vec2& point, Vec2& accepted) {
         engine::log("DrawImageManager: touch point (%g, %g) ignored", point.x, point.y);
         return false;
     }
-    accepted = {std::clamp(point.x, -kFarAway, kFarAway), std::clamp(point.y, -kFarAway, kFarAway)};
+    accepted = {std::clamp(point.x * _scale, -kFarAway, kFarAway), std::clamp(point.y * _scale, -kFarAway, kFarAway)};
     return true;
 }
 
@@ -304,7 +310,7 @@ void DrawImageManager::settle() {
     if (!kept || kept->getWidth() != _texture->getPixelsWide() || kept->getHeight() != _texture->getPixelsHigh()) return;
     // Until the next stroke the painting is a picture like any other: its visible part goes
     // into a shared page and draws in one call with the face around it.
-    if (Texture* still = engine::TextureCache::getInstance().replaceSpriteImage("painted " + _baseFile, *kept))
+    if (Texture* still = engine::TextureCache::getInstance().replaceSpriteImage("painted " + _baseFile, *kept, _scale))
         _paintedSprite->setTexture(still);
 }
 
@@ -325,7 +331,7 @@ void DrawImageManager::abandon() {
 void DrawImageManager::initDrawImage(const std::string& baseFile) {
     for (DrawImageIcon& icon : _imageCache) {
         if (icon.name != baseFile) continue;
-        RefPtr<Image> fresh = Image::createFromFile(baseFile);
+        RefPtr<Image> fresh = pictureAt(baseFile, icon.scale);
         if (!fresh) continue;
         // In place, so a painting running on this picture goes on from the blank.
         *icon.image = *fresh;
@@ -342,22 +348,51 @@ Image* DrawImageManager::getDrawImageIcon(const std::string& baseFile) {
     return icon ? icon->image.get() : nullptr;
 }
 
+float DrawImageManager::paintingScale() { return engine::TextureCache::getInstance().usesLargerSet() ? 2 : 1; }
+
+RefPtr<Image> DrawImageManager::pictureAt(const std::string& file, float scale) {
+    float loaded = 1;
+    RefPtr<Image> image = engine::TextureCache::getInstance().loadPicture(file, loaded);
+    if (!image || loaded == scale) return image;
+    return image->resampled(sideAt(image->getWidth(), loaded, scale), sideAt(image->getHeight(), loaded, scale));
+}
+
 DrawImageIcon* DrawImageManager::keptIcon(const std::string& baseFile) {
     for (DrawImageIcon& icon : _imageCache)
         if (icon.name == baseFile) return &icon;
-    RefPtr<Image> image = Image::createFromFile(baseFile);
+    const float scale = paintingScale();
+    RefPtr<Image> image = pictureAt(baseFile, scale);
     if (!image) return nullptr;
-    _imageCache.push_back({baseFile, image, false, ""});
+    _imageCache.push_back({baseFile, image, scale, false, ""});
     return &_imageCache.back();
+}
+
+DrawImageIcon* DrawImageManager::keptIcon(const std::string& baseFile, float scale) {
+    DrawImageIcon* icon = keptIcon(baseFile);
+    if (icon) rescale(*icon, scale);
+    return icon;
+}
+
+void DrawImageManager::rescale(DrawImageIcon& icon, float scale) {
+    if (icon.scale == scale) return;
+    // A blank is drawn afresh from its file; painted pixels are all there is of a painting.
+    RefPtr<Image> now = icon.painted ? icon.image->resampled(sideAt(icon.image->getWidth(), icon.scale, scale),
+                                                             sideAt(icon.image->getHeight(), icon.scale, scale))
+                                     : pictureAt(icon.name, scale);
+    if (!now) return;
+    *icon.image = *now;
+    icon.scale = scale;
 }
 
 void DrawImageManager::showKept(engine::Node* root) {
     if (!root) return;
     for (const RefPtr<engine::Node>& child : root->getChildren()) {
         auto* sprite = dynamic_cast<Sprite*>(child.get());
-        for (const DrawImageIcon& icon : _imageCache) {
+        for (DrawImageIcon& icon : _imageCache) {
             if (!sprite || !icon.painted || icon.layer != sprite->getName()) continue;
-            if (Texture* kept = engine::TextureCache::getInstance().replaceSpriteImage("painted " + icon.name, *icon.image))
+            rescale(icon, paintingScale());
+            if (Texture* kept =
+                    engine::TextureCache::getInstance().replaceSpriteImage("painted " + icon.name, *icon.image, icon.scale))
                 sprite->setTexture(kept);
         }
         showKept(child.get());
@@ -371,13 +406,26 @@ std::vector<const DrawImageIcon*> DrawImageManager::paintedPictures() const {
     return painted;
 }
 
-bool DrawImageManager::keepPainted(const std::string& baseFile, const std::string& layer, const Image& image) {
+bool DrawImageManager::keepPainted(const std::string& baseFile, const std::string& layer, const Image& image,
+                                   float scale) {
     DrawImageIcon* icon = keptIcon(baseFile);
-    if (!icon || !sameSize(*icon->image, image)) return false;
+    if (!icon || !std::isfinite(scale) || scale <= 0 || image.getWidth() != sideAt(icon->image->getWidth(), icon->scale, scale) ||
+        image.getHeight() != sideAt(icon->image->getHeight(), icon->scale, scale))
+        return false;
     *icon->image = image;
+    icon->scale = scale;
     icon->painted = true;
     icon->layer = layer;
     return true;
+}
+
+uint64_t DrawImageManager::getHeldBytes() const {
+    uint64_t bytes = _shown.size() + _colourShown.size();
+    for (const DrawImageIcon& icon : _imageCache) bytes += icon.image->getDataLen();
+    if (_colourImage) bytes += _colourImage->getDataLen();
+    // In LAYER mode the painting runs on an overlay of its own beside the kept picture.
+    if (_targetImage && _drawType == DRAWTYPE_LAYER) bytes += _targetImage->getDataLen();
+    return bytes;
 }
 
 void DrawImageManager::forgetPaintings() {
@@ -395,13 +443,15 @@ void DrawImageManager::addSpriteTexture() {
     if (!_dirty || !_targetImage || !_drawSprite) return;
     if (!_texture) {
         _texture = Texture::createPremultiplied(_targetImage->getWidth(), _targetImage->getHeight(), _shown.data());
+        if (!_texture) return;
+        _texture->setContentScale(_scale);
         _texture->setLabel("painting " + _baseFile);
         // The picture painted is the game's own; a lost GL context comes back with it.
         _texture->setSource([image = _targetImage] { return image; });
         _uploadedBytes += _targetImage->getDataLen();
         // A move then writes a copy no frame still with the driver draws from: the two frames a
         // host may have in flight show the other two.
-        if (_texture) _texture->setSpareCopies(2);
+        _texture->setSpareCopies(2);
     } else if (!_changed.empty()) {
         const int w = _changed.right - _changed.left + 1, h = _changed.bottom - _changed.top + 1;
         _texture->updatePremultiplied(_shown.data(), _changed.left, _changed.top, w, h);
@@ -426,7 +476,7 @@ void DrawImageManager::decodePointVector(const Vec2& point) {
 }
 
 void DrawImageManager::decodeLineVector(const Vec2& point, bool horizontal) {
-    const float r = static_cast<float>(_radius), thin = static_cast<float>(kBarHalfThickness);
+    const float r = static_cast<float>(_radius), thin = static_cast<float>(_barHalf);
     if (horizontal)
         queue(point, r, thin, false);
     else
@@ -523,6 +573,7 @@ void DrawImageManager::decodeConsolidation() {
             upload(*_texture, *kept, {0, 0, kept->getWidth() - 1, kept->getHeight() - 1});
         } else {
             _texture = Texture::create(*kept);
+            _texture->setContentScale(_scale);
             _texture->setLabel("painted " + _baseFile);
             _uploadedBytes += kept->getDataLen();
         }

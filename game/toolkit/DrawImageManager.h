@@ -6,7 +6,12 @@
 // pictures are kept per base file name for the whole process, so later strokes add to earlier
 // ones until initDrawImage resets them.
 //
-// Points are in the painted sprite's space: origin at its lower-left corner, one unit a pixel.
+// Points are in the painted sprite's space: origin at its lower-left corner, in the layout's
+// units. A painting has the pixels of the picture set in use when it starts (TextureCache): with
+// the 2x set its pictures are the 2x blank and colour pictures, twice the pixels each way, and a
+// point, the brush radius and the bars' thickness count twice the pixels, so a stroke covers the
+// same part of the face either way. A kept picture painted at one scale is resampled when it is
+// next painted or shown at the other, so nothing painted is lost when the window's scale changes.
 // Each painting owns one texture, updated in place with only the rectangle a touch changed, so a
 // stroke costs in proportion to the brush, not to the picture. The painted pictures stay straight
 // alpha for whoever reads them; a premultiplied twin of the running painting is what reaches
@@ -45,6 +50,8 @@ struct DrawRect {
 struct DrawImageIcon {
     std::string name;
     engine::RefPtr<engine::Image> image;
+    // Its pixels a layout unit: 1 for the 1x set's size, 2 for the 2x set's.
+    float scale = 1;
     // A painting has started on it since it was loaded or reset: it may differ from its file.
     bool painted = false;
     // The name of the sprite it was last painted on (the lips' picture shows on a layer of
@@ -74,23 +81,30 @@ public:
     // Reloads the kept picture of that name from its file; a name never painted changes nothing.
     // The painted sprite keeps its texture: the caller gives it the base file's picture.
     void initDrawImage(const std::string& baseFile);
-    // The kept picture of that name, loaded and kept on first use; null when it cannot be loaded.
+    // The kept picture of that name, loaded and kept on first use (from the set in use); null
+    // when it cannot be loaded. Its scale is that of its icon (paintedPictures).
     engine::Image* getDrawImageIcon(const std::string& baseFile);
+    // Pixels a layout unit of the pictures painted from now on: 2 while the texture cache loads
+    // the 2x set, else 1.
+    static float paintingScale();
 
     // Every sprite below `root` named as the layer of a painted kept picture shows that picture:
     // a page built again shows the layers painted before.
     void showKept(engine::Node* root);
     // The kept pictures painted since they were loaded or reset, in order of first use.
     std::vector<const DrawImageIcon*> paintedPictures() const;
-    // Keeps `image` as the picture of `baseFile` painted on the sprite named `layer` (a look read
-    // back from a file); false, keeping nothing, when its size is not the file's.
-    bool keepPainted(const std::string& baseFile, const std::string& layer, const engine::Image& image);
+    // Keeps `image`, of `scale` pixels a layout unit, as the picture of `baseFile` painted on the
+    // sprite named `layer` (a look read back from a file); false, keeping nothing, when its size
+    // is not the file's at that scale.
+    bool keepPainted(const std::string& baseFile, const std::string& layer, const engine::Image& image,
+                     float scale = 1);
     // Every kept picture back to its file (a new game).
     void forgetPaintings();
 
     // When some pixel changed, brings the texture up to date and shows it on the draw sprite.
     void addSpriteTexture();
-    // Queue a disc stamp, or a bar 11 pixels thick (horizontal: 2r + 1 wide), at the point.
+    // Queue a disc stamp, or a bar 11 pixels thick at 1x, 21 at 2x (horizontal: 2r + 1 wide), at
+    // the point (in the painting's pixels).
     void decodePointVector(const engine::Vec2& point);
     void decodeLineVector(const engine::Vec2& point, bool horizontal);
     // Apply and empty the pending stamps: copy, or blend towards the colour picture.
@@ -101,6 +115,9 @@ public:
 
     // Bytes of picture handed to textures since the process began (what a stroke costs the GPU).
     uint64_t getUploadedBytes() const { return _uploadedBytes; }
+    // Bytes of pixels the painter holds in memory: the kept pictures, and while a painting runs
+    // its colour picture, an overlay and the premultiplied twins.
+    uint64_t getHeldBytes() const;
 
 private:
     DrawImageManager() = default;
@@ -128,6 +145,13 @@ private:
     void settle();
     void abandon();
     DrawImageIcon* keptIcon(const std::string& baseFile);
+    // The kept icon brought to `scale`: a blank one read again from that set, a painted one
+    // resampled.
+    DrawImageIcon* keptIcon(const std::string& baseFile, float scale);
+    void rescale(DrawImageIcon& icon, float scale);
+    // The file's picture at `scale` pixels a layout unit: from the set in use, resampled when
+    // that set's picture has another scale.
+    static engine::RefPtr<engine::Image> pictureAt(const std::string& file, float scale);
 
     engine::RefPtr<engine::Image> _targetImage;
     engine::RefPtr<engine::Image> _colourImage;
@@ -137,7 +161,10 @@ private:
     DRAWTYPE _drawType = DRAWTYPE_COPY;
     engine::RefPtr<engine::Sprite> _drawSprite;
     std::vector<DrawImageIcon> _imageCache;
+    // Pixels a layout unit of the running painting; the radius and the bars are in its pixels.
+    float _scale = 1;
     int _radius = 0;
+    int _barHalf = 0;
     bool _lineMode = false;
     bool _dirty = false;
     engine::RefPtr<engine::Texture> _texture;

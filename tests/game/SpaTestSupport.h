@@ -113,6 +113,17 @@ protected:
         }
         up(from + engine::Vec2(dx, 1));
     }
+    // A zig-zag of the finger across the face, `rows` sweeps between the heights given.
+    void sweep(const engine::Vec2& from, float width, float lowY, float highY, int rows) {
+        for (int r = 0; r <= rows; ++r) {
+            const float y = highY - (highY - lowY) * r / rows;
+            const float x0 = from.x + (r % 2 ? width : 0), x1 = from.x + (r % 2 ? 0 : width);
+            for (int i = 0; i <= 8; ++i) {
+                move({x0 + (x1 - x0) * i / 8, y});
+                frames(1);
+            }
+        }
+    }
     // Picks the tool up by holding it still past the 0.2 s hold.
     void holdUp(const std::string& name) {
         engine::Node* t = tool(name);

@@ -263,3 +263,38 @@ TEST(Image, WebPReadsLikePngWhateverItsName) {
 }
 
 }  // namespace
+// Resampling a picture to twice or half its size keeps each part where it was, averages what a
+// pixel covers when shrinking, and weights colour by alpha, so a transparent neighbour (whatever
+// colour its bytes hold) lends an edge no colour.
+TEST(Image, ResampledToHalfOrTwiceItsSizeKeepsItsPartsAndItsColours) {
+    // 4 x 2: two opaque red pixels, then a half-transparent green one beside a transparent one
+    // whose colour bytes are blue, on both rows.
+    RefPtr<Image> card = Image::create(4, 2);
+    const uint8_t row[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0};
+    for (int y = 0; y < 2; ++y) std::memcpy(card->pixel(0, y), row, sizeof row);
+
+    RefPtr<Image> half = card->resampled(2, 1);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(Color4B(half->pixel(0, 0)[0], half->pixel(0, 0)[1], half->pixel(0, 0)[2], half->pixel(0, 0)[3]),
+              Color4B(255, 0, 0, 255));
+    // Green at half its alpha, not a green-blue mix.
+    EXPECT_EQ(Color4B(half->pixel(1, 0)[0], half->pixel(1, 0)[1], half->pixel(1, 0)[2], half->pixel(1, 0)[3]),
+              Color4B(0, 255, 0, 64));
+
+    RefPtr<Image> twice = card->resampled(8, 4);
+    ASSERT_TRUE(twice);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(twice->pixel(1, y)[0], 255) << "the red stays red";
+        EXPECT_EQ(twice->pixel(1, y)[3], 255);
+        const uint8_t* edge = twice->pixel(6, y);  // between the green and the transparent pixel
+        EXPECT_EQ(edge[2], 0) << "no blue from the transparent pixel";
+        EXPECT_GT(edge[1], 250);
+        EXPECT_GT(edge[3], 0);
+        EXPECT_LT(edge[3], 128);
+    }
+    // Its own size is the picture as it is, every byte.
+    RefPtr<Image> same = card->resampled(4, 2);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(std::memcmp(same->getData(), card->getData(), card->getDataLen()), 0);
+    EXPECT_EQ(card->resampled(0, 2), nullptr);
+}

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -145,6 +148,61 @@ void RenderTest::TearDown() {
 RefPtr<Image> RenderTest::drawFrame() {
     Director::getInstance()->step(1.0f / 60);
     return _gl->readFrame();
+}
+
+// The frame halved: each pixel the mean of a 2 x 2 block.
+RefPtr<Image> halved(const Image& big) {
+    RefPtr<Image> small = Image::create(big.getWidth() / 2, big.getHeight() / 2);
+    for (int y = 0; y < small->getHeight(); ++y)
+        for (int x = 0; x < small->getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+                small->pixel(x, y)[c] = static_cast<uint8_t>(
+                    (big.pixel(2 * x, 2 * y)[c] + big.pixel(2 * x + 1, 2 * y)[c] + big.pixel(2 * x, 2 * y + 1)[c] +
+                     big.pixel(2 * x + 1, 2 * y + 1)[c] + 2) /
+                    4);
+    return small;
+}
+
+// The frame magnified twice, bilinearly (pixel centres kept), as a window twice the frame's size
+// shows a frame drawn at its points.
+RefPtr<Image> doubled(const Image& small) {
+    RefPtr<Image> big = Image::create(small.getWidth() * 2, small.getHeight() * 2);
+    auto clampX = [&](int x) { return std::max(0, std::min(small.getWidth() - 1, x)); };
+    auto clampY = [&](int y) { return std::max(0, std::min(small.getHeight() - 1, y)); };
+    for (int y = 0; y < big->getHeight(); ++y)
+        for (int x = 0; x < big->getWidth(); ++x) {
+            const float sx = (x + 0.5f) / 2 - 0.5f, sy = (y + 0.5f) / 2 - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const float fx = sx - x0, fy = sy - y0;
+            for (int c = 0; c < 4; ++c) {
+                const float top = small.pixel(clampX(x0), clampY(y0))[c] * (1 - fx) + small.pixel(clampX(x0 + 1), clampY(y0))[c] * fx;
+                const float bottom =
+                    small.pixel(clampX(x0), clampY(y0 + 1))[c] * (1 - fx) + small.pixel(clampX(x0 + 1), clampY(y0 + 1))[c] * fx;
+                big->pixel(x, y)[c] = static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    return big;
+}
+
+// Edge sharpness: the mean of the steepest tenth of the brightness steps between neighbouring
+// pixels (a soft edge spreads one step over several pixels, a sharp one keeps it in one).
+double edgeSharpness(const Image& frame) {
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = frame.pixel(x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    std::vector<double> steps;
+    for (int y = 0; y + 1 < frame.getHeight(); ++y)
+        for (int x = 0; x + 1 < frame.getWidth(); ++x) {
+            const double d = std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
+            if (d > 4) steps.push_back(d);
+        }
+    if (steps.empty()) return 0;
+    const size_t tenth = std::max<size_t>(1, steps.size() / 10);
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(tenth), steps.end(), std::greater<double>());
+    double sum = 0;
+    for (size_t i = 0; i < tenth; ++i) sum += steps[i];
+    return sum / static_cast<double>(tenth);
 }
 
 }  // namespace rendertest

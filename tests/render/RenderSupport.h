@@ -64,6 +64,14 @@ GoldenDifference compareWithGolden(const engine::Image& actual, const std::strin
 // instead. On a mismatch the actual picture is written next to the build for inspection.
 void expectMatchesGolden(const engine::Image& actual, const std::string& name, GoldenTolerance tolerance = {});
 
+// A picture halved (each pixel the mean of a 2 x 2 block) and doubled (bilinearly, pixel
+// centres kept, as a window twice a frame's size shows a frame drawn at its points).
+engine::RefPtr<engine::Image> halved(const engine::Image& big);
+engine::RefPtr<engine::Image> doubled(const engine::Image& small);
+// Edge sharpness: the mean of the steepest tenth of the brightness steps between neighbouring
+// pixels (a soft edge spreads one step over several pixels, a sharp one keeps it in one).
+double edgeSharpness(const engine::Image& picture);
+
 // Largest per-channel difference between two pictures of the same size (-1 when sizes differ).
 int maxDifference(const engine::Image& a, const engine::Image& b);
 

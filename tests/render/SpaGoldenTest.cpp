@@ -25,17 +25,6 @@ protected:
             std::copy(frame->pixel(left, top + y), frame->pixel(left, top + y) + w * 4, out->pixel(0, y));
         return out;
     }
-    // A zig-zag of the finger across the face, `rows` sweeps between the heights given.
-    void sweep(const Vec2& from, float width, float lowY, float highY, int rows) {
-        for (int r = 0; r <= rows; ++r) {
-            const float y = highY - (highY - lowY) * r / rows;
-            const float x0 = from.x + (r % 2 ? width : 0), x1 = from.x + (r % 2 ? 0 : width);
-            for (int i = 0; i <= 8; ++i) {
-                move({x0 + (x1 - x0) * i / 8, y});
-                frames(1);
-            }
-        }
-    }
 };
 
 TEST_F(SpaGoldenTest, FaceAfterAMaskBrushStrokeAndAfterTheShower) {
