@@ -142,6 +142,8 @@ protected:
         holdUp("brush1");
         const Vec2 from = onMask(0.3f, 0.6f), to = onMask(0.7f, 0.85f);
         sweep({from.x, 0}, to.x - from.x, from.y, to.y, 4);
+        heldMidStroke = DrawImageManager::getInstance()->getHeldBytes();
+        textureMidStroke = mask()->getTexture() ? mask()->getTexture()->getStoredBytes() : 0;
         up(to);
         wait(1.0f);
     }
@@ -165,6 +167,10 @@ protected:
                   Size(static_cast<float>(blankMask().getWidth()), static_cast<float>(blankMask().getHeight())));
     }
 
+    // What the painter held in memory and the painting's texture took on the GPU (with its
+    // spare copies) at the end of the last upper-face sweep, before the finger lifted.
+    unsigned long long heldMidStroke = 0;
+    long long textureMidStroke = 0;
     std::unique_ptr<Renderer> _fresh;
     std::unique_ptr<SceneDrawer> _freshDrawer;
 };
@@ -175,7 +181,8 @@ TEST_F(PaintedLayerSetTest, TheMaskBrushedAtTwiceThePixelsIsTheSameStrokeAndShar
     brushUpperFace();
     expectMaskShownAt(1);
     RefPtr<Image> one = copyOf(*keptMask());
-    const unsigned long long oneBytes = DrawImageManager::getInstance()->getHeldBytes();
+    const unsigned long long oneKept = DrawImageManager::getInstance()->getHeldBytes(), oneHeld = heldMidStroke;
+    const long long oneTexture = textureMidStroke;
 
     DrawImageManager::getInstance()->forgetPaintings();
     useFrame(2);
@@ -183,7 +190,8 @@ TEST_F(PaintedLayerSetTest, TheMaskBrushedAtTwiceThePixelsIsTheSameStrokeAndShar
     brushUpperFace();
     expectMaskShownAt(2);
     RefPtr<Image> two = copyOf(*keptMask());
-    const unsigned long long twoBytes = DrawImageManager::getInstance()->getHeldBytes();
+    const unsigned long long twoKept = DrawImageManager::getInstance()->getHeldBytes(), twoHeld = heldMidStroke;
+    const long long twoTexture = textureMidStroke;
     ASSERT_EQ(two->getWidth(), 2 * one->getWidth());
     ASSERT_EQ(two->getHeight(), 2 * one->getHeight());
 
@@ -196,9 +204,10 @@ TEST_F(PaintedLayerSetTest, TheMaskBrushedAtTwiceThePixelsIsTheSameStrokeAndShar
 
     const double sharp = rendertest::edgeSharpness(*overWhite(*two));
     const double soft = rendertest::edgeSharpness(*rendertest::doubled(*overWhite(*one)));
-    std::printf("painted mask: edge sharpness %.1f at 2x against %.1f for the 1x layer magnified (%.2f times); "
-                "the painter holds %llu bytes at 1x, %llu at 2x (%.2f times)\n",
-                sharp, soft, sharp / soft, oneBytes, twoBytes, static_cast<double>(twoBytes) / oneBytes);
+    std::printf("painted mask: edge sharpness %.1f at 2x against %.1f for the 1x layer magnified (%.2f times)\n"
+                "painted mask, bytes at 1x / 2x: kept %llu / %llu, held while brushing %llu / %llu, "
+                "the painting's texture while brushing %lld / %lld\n",
+                sharp, soft, sharp / soft, oneKept, twoKept, oneHeld, twoHeld, oneTexture, twoTexture);
     EXPECT_GT(sharp, soft * 1.1);
 }
 
