@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureStorage.h"
 #include "game/SpaTestSupport.h"
 #include "game/app/LookFile.h"
 #include "render/RenderSupport.h"
@@ -98,7 +99,7 @@ protected:
     // The GL context is lost and a new one takes its place: every texture comes back from its
     // source on a new renderer.
     void loseContext() {
-        for (const Texture* t : Texture::getLiveTextures()) {
+        for (const TextureStorage* t : TextureStorage::getLive()) {
             const unsigned name = t->getName();
             glDeleteTextures(1, &name);
         }
