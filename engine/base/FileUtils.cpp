@@ -42,7 +42,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(name)) return fileExistsAtPath(name) ? name : "";
     for (const auto& folder : _searchPaths) {
         std::string p = folder + name;
-        if (fileExistsAtPath(p)) return p;
+        if (!fileExistsAtPath(p)) continue;
+        if (_found) _found(name);
+        return p;
     }
     if (_searchPaths.empty() && fileExistsAtPath(name)) return name;
     return "";

@@ -3,6 +3,7 @@
 // resource folders, so the game asks for "mask.csb" and never builds paths itself. All file
 // reading in the engine and the game goes through here (it is what a web build will replace).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // The full path of the first match, or "" when no folder holds the name.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Hears each name (as asked, not its full path) that is found in the resource folders, so a
+    // run can list what it read; none by default.
+    void setFoundListener(std::function<void(const std::string& name)> listener) { _found = std::move(listener); }
 
     // Whole-file reads; false (and an empty result) when the file is missing or unreadable.
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
@@ -38,6 +42,7 @@ public:
 
 private:
     std::vector<std::string> _searchPaths;
+    std::function<void(const std::string&)> _found;
 };
 
 }  // namespace engine

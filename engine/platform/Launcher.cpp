@@ -7,12 +7,14 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/ResourceCheck.h"
@@ -26,7 +28,7 @@ namespace engine {
 
 namespace {
 
-const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]";
+const char* const kUsage = "usage: glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--reads FILE] [--verbose]";
 constexpr float kHeadlessWidth = 768, kHeadlessHeight = 1024;
 // A frame of 4096 x 4096 takes 64 MiB a buffer; larger ones are more than the GL drivers and the
 // memory of the machines this runs on are sure to give.
@@ -72,6 +74,31 @@ private:
     std::function<void()> _show;
 };
 
+// Lists the resources a run reads, each once, after the part of the game it was first read in
+// (--reads): the browser build splits its data into those parts.
+class ReadList {
+public:
+    explicit ReadList(const std::string& path) : _out(std::fopen(path.c_str(), "w")) {
+        if (!_out) return;
+        std::fputs("# The resources a run of the game read, each once, after the part of the game it was first\n"
+                   "# read in (glimmora --reads FILE). The browser build loads each part's in a data file of its own.\n",
+                   _out);
+        FileUtils::getInstance().setFoundListener([this](const std::string& name) {
+            if (_seen.insert(name).second) std::fprintf(_out, "%s %s\n", currentResourcePart().c_str(), name.c_str());
+        });
+    }
+    ~ReadList() {
+        if (!_out) return;
+        FileUtils::getInstance().setFoundListener(nullptr);
+        std::fclose(_out);
+    }
+    bool isOpen() const { return _out != nullptr; }
+
+private:
+    FILE* _out;
+    std::set<std::string> _seen;
+};
+
 std::string absolute(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::absolute(path, ec);
@@ -114,6 +141,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
             if (!value(out.scriptPath)) return false;
         } else if (arg == "--shots") {
             if (!value(out.shotsFolder)) return false;
+        } else if (arg == "--reads") {
+            if (!value(out.readsPath)) return false;
         } else if (arg == "--verbose") {
             out.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -143,6 +172,7 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
              "\n  --seed N: fixes the random numbers"
              "\n  --script FILE: plays an input script"
              "\n  --shots DIR: where the script's shots go (default shots/)"
+             "\n  --reads FILE: lists each resource the run read, after the part of the game it was first read in"
              "\n  --verbose: prints the debug log too";
     for (const auto& f : setup.flags) usage += "\n  " + f.name + ": " + f.help;
     if (!parseLaunchOptions(argc, argv, options, error, setup.flags)) {
@@ -195,6 +225,15 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
             host.reset();
         }
         return 1;
+    }
+
+    std::unique_ptr<ReadList> reads;
+    if (!options.readsPath.empty()) {
+        reads = std::make_unique<ReadList>(absolute(options.readsPath));
+        if (!reads->isOpen()) {
+            log("glimmora: cannot write the list of reads to %s", absolute(options.readsPath).c_str());
+            return 1;
+        }
     }
 
     if (options.headless) {

@@ -5,7 +5,7 @@
 //
 //   int main(int argc, char** argv) { MyApp app; return engine::runProgram(app, argc, argv); }
 //
-//   glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--verbose]
+//   glimmora [--size WxH] [--headless] [--seed N] [--script FILE] [--shots DIR] [--reads FILE] [--verbose]
 //
 // A program may add switches of its own (ProgramSetup::flags) and a step that runs once the
 // options are known, before the launch (ProgramSetup::beforeLaunch).
@@ -27,6 +27,7 @@ struct LaunchOptions {
     long seed = 0;
     std::string scriptPath;
     std::string shotsFolder = "shots";
+    std::string readsPath;  // where to list the resources the run read ("": nowhere)
     bool verbose = false;  // print the debug log too
     bool help = false;     // print the usage and stop
     std::set<std::string> flags;  // the program's own switches that were given

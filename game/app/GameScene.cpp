@@ -5,6 +5,7 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
+#include "engine/base/ResourceArrival.h"
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -154,25 +155,34 @@ void GameScene::setLoading(Node* parent, int index, bool fresh) {
     loading->setPosition(win.width / 2, win.height / 2);
     parent->addChild(loading, 100);
     loading->setScale(GameOther::getWindowBigScale());
-    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFuncN::create([index, fresh](Node* node) {
-                                             _houseIndex = index;
-                                             // The cover and its picture go before the page
-                                             // change lets go of what no page uses, so the
-                                             // full-screen picture goes with it. The running
-                                             // action still holds the node itself.
-                                             node->removeFromParent();
-                                             if (auto* cover = dynamic_cast<Sprite*>(node)) cover->setTexture(nullptr);
-                                             if (index != 3 && gameScene) {
-                                                 isrefresh = fresh;
-                                                 gameScene->replaceLayer();
-                                                 isrefresh = false;
-                                             } else {
-                                                 // The show keeps the dress-up page under it
-                                                 // but not its background or menu.
-                                                 engine::TextureCache::getInstance().removeUnusedTextures();
-                                             }
-                                             ADManager::showBanner();
+    auto change = [index, fresh](Node* node) {
+        // A scene left while its house was still coming (the home button) changes nothing.
+        if (!node->isRunning()) return;
+        _houseIndex = index;
+        // The cover and its picture go before the page change lets go of what no page uses, so
+        // the full-screen picture goes with it.
+        node->removeFromParent();
+        if (auto* cover = dynamic_cast<Sprite*>(node)) cover->setTexture(nullptr);
+        if (index != 3 && gameScene) {
+            isrefresh = fresh;
+            gameScene->replaceLayer();
+            isrefresh = false;
+        } else {
+            // The show keeps the dress-up page under it but not its background or menu.
+            engine::TextureCache::getInstance().removeUnusedTextures();
+        }
+        ADManager::showBanner();
+    };
+    // The cover is held until the change, which may wait for the house's resources.
+    RefPtr<Node> cover(loading.get());
+    loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([index, change, cover] {
+                                             engine::whenResourcesArrive(resourcePart(index), [change, cover] { change(cover.get()); });
                                          })}));
+}
+
+const char* GameScene::resourcePart(int index) {
+    static const char* const parts[] = {"spa", "makeup", "dressup", "dressup"};
+    return parts[index >= 0 && index < 4 ? index : 0];
 }
 
 void GameScene::showTime() {

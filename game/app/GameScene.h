@@ -19,9 +19,13 @@ public:
     void initRoomContent();
     void replaceLayer();
     void createMenuLayer(bool prev, bool next);
-    // Covers `parent` with the loading picture and switches to page `index` after 0.2 s. A
-    // `fresh` page (the refresh button) starts over; otherwise it shows what was done there.
+    // Covers `parent` with the loading picture and switches to page `index` after 0.2 s, or once
+    // its resources have come when they are still coming (a browser). A `fresh` page (the
+    // refresh button) starts over; otherwise it shows what was done there.
     static void setLoading(engine::Node* parent, int index, bool fresh = false);
+    // The part of the resources that house `index` reads first (engine/base/ResourceArrival.h);
+    // the show reads what it needs on the dress-up page.
+    static const char* resourcePart(int index);
     void showTime();
     // Fills `node` with 90 twinkling stars.
     static void starEffect(engine::Node* node, float scale);

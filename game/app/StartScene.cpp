@@ -160,10 +160,10 @@ void StartScene::setFirstLoading(Node* node, int index) {
     loading->setPosition(win.width / 2, win.height / 2);
     node->addChild(loading, 3);
     loading->setScale(GameOther::getWindowBigScale());
-    // The loading picture stays up while the game's resources are still coming (a browser loads
+    // The loading picture stays up while the house's resources are still coming (a browser loads
     // them behind this screen).
     loading->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([index] {
-                                             engine::whenResourcesArrive([index] {
+                                             engine::whenResourcesArrive(GameScene::resourcePart(index), [index] {
                                                  RefPtr<Scene> game = GameScene::createScene(index, false);
                                                  // The first game of a run wears the look saved last time.
                                                  LookFile::restore();

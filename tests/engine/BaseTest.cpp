@@ -278,23 +278,34 @@ TEST(RefPtr, CountsOwnersAndReleasesOnce) {
     EXPECT_EQ(alive, 0);
 }
 
-// What waits for the rest of the resources runs when they arrive, in the order asked; with
-// nothing pending it runs at once.
-TEST(ResourceArrival, WaitersRunOnArrivalInOrderAndAtOnceWhenNothingIsPending) {
-    std::vector<int> ran;
-    EXPECT_TRUE(resourcesArrived());
-    whenResourcesArrive([&] { ran.push_back(0); });
-    EXPECT_EQ(ran, std::vector<int>{0});
-    setResourcesPending();
-    EXPECT_FALSE(resourcesArrived());
-    whenResourcesArrive([&] { ran.push_back(1); });
-    whenResourcesArrive([&] { ran.push_back(2); });
-    EXPECT_EQ(ran.size(), 1u);
-    resourcesHaveArrived();
-    EXPECT_TRUE(resourcesArrived());
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-    resourcesHaveArrived();  // once only
-    EXPECT_EQ(ran.size(), 3u);
+// What waits for a part of the resources runs when that part arrives, in the order asked, and
+// at once for a part that is there; the part waited for last is the current one; the wait
+// listener hears a wait begin and hears "" once nothing waits.
+TEST(ResourceArrival, WaitersRunWhenTheirPartArrivesInOrderAndAtOnceWhenItIsThere) {
+    std::vector<std::string> ran, heard;
+    setResourceWaitListener([&](const std::string& part) { heard.push_back(part); });
+    EXPECT_TRUE(resourcesArrived("spa"));
+    whenResourcesArrive("spa", [&] { ran.push_back("spa now"); });
+    EXPECT_EQ(currentResourcePart(), "spa");
+    setResourcesPending({"spa", "makeup"});
+    EXPECT_FALSE(resourcesArrived("spa"));
+    EXPECT_FALSE(resourcesArrived("makeup"));
+    EXPECT_TRUE(resourcesArrived("dressup"));
+    whenResourcesArrive("makeup", [&] { ran.push_back("makeup 1"); });
+    whenResourcesArrive("spa", [&] { ran.push_back("spa 1"); });
+    whenResourcesArrive("makeup", [&] { ran.push_back("makeup 2"); });
+    EXPECT_EQ(currentResourcePart(), "makeup");
+    EXPECT_EQ(ran, std::vector<std::string>{"spa now"});
+    resourcesHaveArrived("spa");
+    EXPECT_TRUE(resourcesArrived("spa"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"spa now", "spa 1"}));
+    resourcesHaveArrived("makeup");
+    EXPECT_EQ(ran, (std::vector<std::string>{"spa now", "spa 1", "makeup 1", "makeup 2"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"makeup", "spa", "makeup", ""}));
+    resourcesHaveArrived("makeup");  // once only
+    resourcesHaveArrived("never announced");
+    EXPECT_EQ(ran.size(), 4u);
+    setResourceWaitListener(nullptr);
 }
 
 }  // namespace

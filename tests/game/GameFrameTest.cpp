@@ -109,19 +109,24 @@ TEST_F(FrameTest, StartButtonShowsAtFourAndAHalfSecondsAndStartsOnce) {
     EXPECT_EQ(GameScene::_houseIndex, 0);
 }
 
-// A browser still loading the game's resources behind the start screen: the start button's
-// loading picture stays up until they have come, then the spa opens.
-TEST_F(FrameTest, TheStartButtonWaitsUnderTheLoadingPictureForResourcesStillComing) {
+// Whatever happens in a test, the tests after it find every house's resources arrived.
+struct HousesComing {
+    HousesComing() { engine::setResourcesPending({"spa", "makeup", "dressup"}); }
+    ~HousesComing() {
+        for (const char* part : {"spa", "makeup", "dressup"}) engine::resourcesHaveArrived(part);
+    }
+};
+
+// A browser still loading the houses' resources behind the start screen: the start button's
+// loading picture stays up until the spa's have come (the other houses' may come later), then
+// the spa opens.
+TEST_F(FrameTest, TheStartButtonWaitsUnderTheLoadingPictureForTheSpasResourcesStillComing) {
     director()->runWithScene(StartScene::createScene(false));
     frames(1);
     auto* start = layerOf<StartScene>(running());
     ASSERT_NE(start, nullptr);
     wait(4.6f);
-    engine::setResourcesPending();
-    // Whatever happens here, the tests after this one find everything arrived.
-    struct Arrival {
-        ~Arrival() { engine::resourcesHaveArrived(); }
-    } arrival;
+    HousesComing coming;
     tap(centreOf(start->_startButton1));
     wait(0.5f + 0.2f);
     wait(3);
@@ -130,9 +135,39 @@ TEST_F(FrameTest, TheStartButtonWaitsUnderTheLoadingPictureForResourcesStillComi
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->isVisible());
     EXPECT_EQ(loading->getTexture(), engine::TextureCache::getInstance().getTextureForKey("loading.png"));
-    engine::resourcesHaveArrived();
+    engine::resourcesHaveArrived("makeup");
+    frames(2);
+    EXPECT_NE(layerOf<StartScene>(running()), nullptr);
+    engine::resourcesHaveArrived("spa");
     frames(2);
     EXPECT_NE(layerOf<GameScene>(running()), nullptr);
+    EXPECT_EQ(GameScene::_houseIndex, 0);
+}
+
+// The next arrow to a house whose resources are still coming: the loading picture stays until
+// they have come, the arrows take no press meanwhile, and then the house opens; a house that is
+// there opens after the loading picture's 0.2 s.
+TEST_F(FrameTest, AnArrowToAHouseStillComingWaitsUnderTheLoadingPicture) {
+    startGame(0);
+    HousesComing coming;
+    engine::resourcesHaveArrived("spa");
+    press(MenuLayer::backMenuSprite);
+    wait(2.0f);
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(loadingPictures(), 1);
+    EXPECT_NE(cache.getTextureForKey("bg_mask.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("bg_makeup.png"), nullptr);
+    tap(centreOf(MenuLayer::backMenuSprite));
+    EXPECT_EQ(loadingPictures(), 1);
+    engine::resourcesHaveArrived("makeup");
+    frames(2);
+    EXPECT_EQ(loadingPictures(), 0);
+    EXPECT_EQ(GameScene::_houseIndex, 1);
+    EXPECT_NE(cache.getTextureForKey("bg_makeup.png"), nullptr);
+    wait(3.1f);
+    press(MenuLayer::_backMenuSprite);
+    wait(0.2f);
+    EXPECT_EQ(loadingPictures(), 0);
     EXPECT_EQ(GameScene::_houseIndex, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ public:
     std::vector<Seen> touchesSeen;
     engine::RefPtr<engine::Texture> texture;
 };
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -365,10 +371,18 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     // The tour plays with the phone's adverts as stand-ins (its touches are placed for the menu
     // under the banner) and saves a photo: into its own shots folder, not the user's pictures.
     const fs::path pictures = shots / "pictures";
+    fs::create_directories(shots);
+    const fs::path reads = shots / "reads.txt";
     Outcome o = runProgram("--headless --ads --seed 3 --script " + std::string(GLIMMORA_SOURCE_DIR) +
-                               "/tools/tour/tour.txt --shots " + shots.string(),
+                               "/tools/tour/tour.txt --shots " + shots.string() + " --reads " + reads.string(),
                            "XDG_PICTURES_DIR=" + pictures.string() + " HOME=" + pictures.string());
     ASSERT_EQ(o.code, 0) << o.output;
+    // The browser build splits its data by what the tour reads in each part of the game: the
+    // list it splits by must be what the tour reads now.
+    const std::string split = std::string(GLIMMORA_SOURCE_DIR) + "/engine/platform/web/reads.txt";
+    EXPECT_EQ(readFile(reads), readFile(split))
+        << "the tour reads other files than " << split << " lists; write it anew with\n  build/debug/glimmora --headless "
+        << "--ads --seed 3 --script tools/tour/tour.txt --shots /tmp/tour --reads engine/platform/web/reads.txt";
     for (const char* name : {"01-logo.png", "02-start.png", "03-spa.png", "08-show.png", "10-photo.png", "13-start-again.png",
                              "02-start.json", "08-show.json"})
         EXPECT_TRUE(fs::exists(shots / name)) << name;

@@ -10,10 +10,13 @@
 // frame must fill the screen and keep its shape turned sideways, no swipe, long press or double
 // tap may move the page,
 // and the history's back must open the quit message on the same page, whose Leave goes back.
+// With the makeup's data held back, the start button must lead into the spa and the next arrow
+// wait for the makeup under the loading picture with a bar of its bytes.
 // After the mask is painted the WebGL context is lost and restored: the frame must come back
 // with the mask. Last, the page must be an installable app (its manifest read without errors,
-// its icons at their sizes) that starts and plays the spa with the server stopped after a first
-// visit, and a new build served must take over and drop the cache of the one before.
+// its icons at their sizes) whose first visit downloads each file once and that starts and plays
+// the spa with the server stopped after it, and a new build served must take over and drop the
+// cache of the one before.
 //   node tests/web/browser-test.mjs      (tests/web/run installs what it needs and calls it)
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -280,6 +283,54 @@ async function phoneTurnsAndResizes(browser, port) {
   await context.close();
 }
 
+// Each house's data comes in a file of its own, in turn: with the makeup's held back by the
+// server, the start button leads into the spa as soon as the spa's file is in; the next arrow
+// then shows the loading picture with a bar of the makeup file's bytes and share until it is in,
+// and the makeup page opens once it is.
+async function housesComeInTurn(browser, server, port) {
+  const context = await browser.newContext({ viewport: { width: W, height: H } });
+  const judge = await context.newPage();
+  const page = await context.newPage();
+  const errors = [];
+  watchConsole(page, errors);
+  const release = server.hold("/makeup.data", 400000);
+  try {
+    await page.goto(`http://127.0.0.1:${port}/?seed=${SEED}`);
+    await page.waitForFunction(() => Module.partArrivedAt.spa !== undefined, null, { timeout: 60000 });
+    await page.waitForTimeout(6000);
+    const startMusic = await page.evaluate(() => Module.webAudio.music.name);
+    await page.mouse.click(206, H - 530);
+    await page.waitForFunction((m) => Module.webAudio.music.name !== m, startMusic, { timeout: 10000 })
+      .catch(() => fail("the start button waited for more than the spa's data"));
+    if (!(await page.evaluate(() => Module.restPending))) fail("the makeup's data came in spite of the hold");
+    if (await page.locator("#waiting").isVisible()) fail("the bar shows over the spa, whose data is in");
+    console.log("houses: the start button leads into the spa while the makeup's data is still coming");
+    await page.waitForTimeout(1500);
+    await page.mouse.click(706, H - 964);
+    await page.locator("#waiting").waitFor({ state: "visible", timeout: 10000 })
+      .catch(() => fail("the next arrow to the makeup still coming shows no bar"));
+    await page.waitForTimeout(500);
+    const amount = await page.locator("#waiting .amount").textContent();
+    if (!/^0\.4 \/ \d+\.\d MB · \d+ %$/.test(amount)) fail(`the bar says "${amount}"`);
+    const waitShot = (await page.screenshot()).toString("base64");
+    fs.writeFileSync(path.join(out, "browser", "waiting-for-makeup.png"), Buffer.from(waitShot, "base64"));
+    console.log(`houses: the next arrow waits under the loading picture for the makeup's data (${amount})`);
+    release();
+    await page.waitForFunction(() => Module.partArrivedAt.makeup !== undefined, null, { timeout: 60000 });
+    await page.locator("#waiting").waitFor({ state: "hidden", timeout: 10000 })
+      .catch(() => fail("the bar stays after the makeup's data came"));
+    await page.waitForTimeout(1000);
+    const makeup = (await page.screenshot()).toString("base64");
+    fs.writeFileSync(path.join(out, "browser", "makeup-after-the-wait.png"), Buffer.from(makeup, "base64"));
+    if ((await compare(judge, makeup, waitShot)).share < 0.5) fail("the loading picture stays after the makeup's data came");
+    console.log("houses: the makeup page opens once its data is in");
+  } finally {
+    release();
+  }
+  if (errors.length) fail(`the console reported errors or warnings while the houses came:\n${errors.join("\n")}`);
+  await context.close();
+}
+
 // Installable and offline: the manifest as Chromium reads it, its icons and the apple-touch-icon;
 // with the server stopped after a first visit a reload starts the game and plays the spa; a new
 // build served takes over and the cache of the one before goes.
@@ -289,6 +340,7 @@ async function offline(browser, server, port) {
   const page = await context.newPage();
   const errors = [];
   watchConsole(page, errors);
+  const sentBefore = server.sent.length;
   await page.goto(base);
   const cdp = await context.newCDPSession(page);
   const manifest = await cdp.send("Page.getAppManifest");
@@ -323,6 +375,11 @@ async function offline(browser, server, port) {
   await until("the first visit kept nothing", (c) => c.controlled && c.files > 0);
   const first = await cached();
   console.log(`offline: the first visit keeps ${first.files} files in ${first.names.join(", ")}`);
+  // It downloads each file once: the worker keeps the copies the page fetched.
+  const sent = server.sent.slice(sentBefore).map((s) => s.name);
+  const twice = [...new Set(sent.filter((name, i) => sent.indexOf(name) !== i))];
+  if (twice.length) fail(`the first visit downloaded ${twice.join(", ")} more than once`);
+  console.log(`offline: the first visit downloads each of its ${sent.length} files once`);
 
   await new Promise((done) => { server.closeAllConnections(); server.close(done); });
   await page.reload();
@@ -525,6 +582,7 @@ async function main() {
     await onPhone(browser, server.address().port);
     await phoneTurnsAndResizes(browser, server.address().port);
     await inLanguages(browser, server.address().port);
+    await housesComeInTurn(browser, server, server.address().port);
     await offline(browser, server, server.address().port);
     console.log("browser test passed");
   } finally {

@@ -2,8 +2,11 @@
 //   node tools/web/measure.mjs [OUT] [--page DIR] [--slow-4g]
 //      (after tools/web/build and tests/web/run's installs)
 // - the bytes that came before the first frame and in all, and the times from navigation to the
-//   first frame (the logo), to the start screen (the moment its music is asked for) and to the
-//   moment the start button leads straight on (all the data in), on a fresh 768 x 1024 window;
+//   first frame (the logo), to the start screen (the moment its music is asked for), to the
+//   moment the start button leads straight on (the spa's data in; an older page's all) and to
+//   all the data in, on a fresh 768 x 1024 window;
+// - the first visit: the bytes the server sent until the service worker kept the game (the
+//   page's and the worker's own downloads), and any file sent twice;
 // - frames a second on the spa page, idle and while the first mask brush paints the face;
 // - the download: each file of the page folder, raw and gzip -9;
 // - pictures a player would see, at a phone's window (390 x 844, 3 pixels a point, touch) and a
@@ -73,13 +76,20 @@ try {
   const t = await page.evaluate(() => {
     const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
     const bytes = (list) => list.reduce((n, e) => n + e.encodedBodySize, 0);
-    return { first: Module.firstFrameAt, start: window.startScreenAt, all: Module.restArrivedAt ?? Module.firstFrameAt,
+    const all = Module.restArrivedAt ?? Module.firstFrameAt;
+    return { first: Module.firstFrameAt, start: window.startScreenAt, all, spa: (Module.partArrivedAt || {}).spa ?? all,
       early: bytes(entries.filter((e) => e.responseEnd <= Module.firstFrameAt)), total: bytes(entries) };
   });
   console.log(`${slow ? "slow 4G" : "this machine"}: ${(t.early / 1e6).toFixed(2)} MB before the first frame, ` +
     `${(t.total / 1e6).toFixed(2)} MB in all`);
   console.log(`navigation to the first frame: ${t.first.toFixed(0)} ms; to the start screen: ${t.start.toFixed(0)} ms; ` +
-    `to all the data in (the start button leads on): ${t.all.toFixed(0)} ms`);
+    `to the start button leading into the spa: ${t.spa.toFixed(0)} ms; to all the data in: ${t.all.toFixed(0)} ms`);
+  // The worker is asked for once all the data is in; the visit is over when it has kept the game.
+  await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: ms });
+  const names = server.sent.map((e) => e.name);
+  const twice = [...new Set(names.filter((n, i) => names.indexOf(n) !== i))];
+  console.log(`first visit: ${(server.sent.reduce((n, e) => n + e.bytes, 0) / 1e6).toFixed(2)} MB sent in ` +
+    `${names.length} answers; sent more than once: ${twice.join(", ") || "none"}`);
   if (slow) {
     await browser.close();
     server.close();

@@ -3,6 +3,9 @@
 // Only files inside the page folder are served, by their own names. The program, its scripts and
 // the page go gzip-compressed to a browser that takes it, as any web server would send them; the
 // data files hold pictures and sounds compressed already and go as they are, with their length.
+// Each answer carries an ETag, so a browser checking a copy it has gets a bodiless 304.
+// The server notes what it sent (server.sent), so a test can see what a visit downloaded, and
+// can hold a file back (server.hold).
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -43,17 +46,50 @@ export function servePage(folder, port = 8080) {
         res.writeHead(404).end();
         return;
       }
-      const gzip = compressed.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      const gzip = !held.has(name) && compressed.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      // A browser that has this copy asks whether it is still the one (no-cache) and is told so.
+      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${gzip ? "-gz" : ""}"`;
+      if (req.headers["if-none-match"] === etag) {
+        res.writeHead(304, { ETag: etag, "Cache-Control": "no-cache" }).end();
+        return;
+      }
       res.writeHead(200, {
         "Content-Type": types[path.extname(file)] || "application/octet-stream",
         ...(gzip ? { "Content-Encoding": "gzip", Vary: "Accept-Encoding" } : { "Content-Length": st.size }),
         "Cache-Control": "no-cache",
+        ETag: etag,
       });
-      if (req.method === "HEAD") res.end();
-      else if (gzip) fs.createReadStream(file).pipe(zlib.createGzip({ level: 9 })).pipe(res);
-      else fs.createReadStream(file).pipe(res);
+      if (req.method === "HEAD") {
+        res.end();
+        return;
+      }
+      const hold = held.get(name);
+      if (hold) {
+        // The first bytes now, the rest once the test lets the file go.
+        res.write(fs.readFileSync(file).subarray(0, hold.bytes));
+        hold.gone.then(() => {
+          fs.createReadStream(file, { start: hold.bytes }).pipe(res);
+          server.sent.push({ name, bytes: st.size });
+        });
+        return;
+      }
+      const body = gzip ? fs.createReadStream(file).pipe(zlib.createGzip({ level: 9 })) : fs.createReadStream(file);
+      let bytes = 0;
+      body.on("data", (chunk) => { bytes += chunk.length; });
+      body.on("end", () => server.sent.push({ name, bytes }));
+      body.pipe(res);
     });
   });
+  // What went out: a page's name and its bytes on the line, for each answer sent whole.
+  server.sent = [];
+  // A test holds a file back as a slow line would: its first `bytes` go out at once, the rest
+  // when the function returned is called.
+  const held = new Map();
+  server.hold = (name, bytes) => {
+    let go;
+    held.set(name, { bytes, gone: new Promise((resolve) => { go = resolve; }) });
+    return () => { held.delete(name); go(); };
+  };
   return new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => resolve(server));

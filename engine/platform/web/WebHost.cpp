@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -42,9 +44,20 @@ EM_JS(void, canvasCorner, (const char* selector, double* x, double* y), {
     HEAPF64[y >> 3] = r.top;
 });
 
-// Whether the page loads part of the data behind the first screens (Module.restPending); it
-// calls glimmora_resources_arrived when that part is in the file system.
-EM_JS(int, restPending, (), { return Module.restPending ? 1 : 0; });
+// The parts of the data the page loads behind the first screens (Module.pendingParts), one name
+// a line; it calls glimmora_resources_arrived with each part's name when it is in the file system.
+EM_JS(char*, pendingParts, (), {
+    var v = (Module.pendingParts || []).join("\n");
+    var size = lengthBytesUTF8(v) + 1, p = _malloc(size);
+    stringToUTF8(v, p, size);
+    return p;
+});
+
+// The game waits for a part still coming (its name), or no longer waits (""): the page shows
+// how much of it has come.
+EM_JS(void, announceWait, (const char* part), {
+    if (Module.onResourceWait) Module.onResourceWait(UTF8ToString(part));
+});
 
 // The language the page chose for its own words from the browser's (Module.language).
 EM_JS(char*, pageLanguage, (), {
@@ -188,8 +201,8 @@ void frame(void* data) {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_resources_arrived() {
-    Director::getInstance()->runOnMainThread([] { resourcesHaveArrived(); });
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_resources_arrived(const char* part) {
+    Director::getInstance()->runOnMainThread([name = std::string(part)] { resourcesHaveArrived(name); });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_history_back() {
@@ -434,7 +447,17 @@ int runInBrowser(Application& app) {
     else
         seedRandomFromClock();
     FileUtils::getInstance().addSearchPath(kResourceFolder);
-    if (restPending()) setResourcesPending();
+    char* parts = pendingParts();
+    std::vector<std::string> pending;
+    for (const char* line = parts; *line;) {
+        const char* end = std::strchr(line, '\n');
+        if (!end) end = line + std::strlen(line);
+        if (end > line) pending.emplace_back(line, end);
+        line = *end ? end + 1 : end;
+    }
+    std::free(parts);
+    setResourcesPending(pending);
+    setResourceWaitListener([](const std::string& part) { announceWait(part.c_str()); });
     char* language = pageLanguage();
     setPlayerLanguage(languageFor({language}));
     std::free(language);

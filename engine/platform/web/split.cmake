@@ -1,38 +1,64 @@
 cmake_minimum_required(VERSION 3.20)
-# Splits the baked resources into the data files of the page (cmake -P): the names listed in LIST
-# (one a line, # comments), with their 2x pictures (2x/NAME.webp of a listed NAME.png), into
-# OUT/start; the pictures in one of LANGUAGES (NAME_LANGUAGE.png and its 2x picture) into
-# OUT/words-LANGUAGE; every other file of RES into OUT/rest; each in its folder.
-#   cmake -DRES=dir -DLIST=start-files.txt -DOUT=dir "-DLANGUAGES=es;fr" -P split.cmake
-file(STRINGS ${LIST} _lines)
-set(_start "")
+# Splits the baked resources into the data files of the page (cmake -P), by READS, the list of
+# what a run of the game read, each name after the part of the game it was first read in
+# ("start", then the places the game leads to, PARTS). Into OUT/PART go:
+#   - each name listed, with its 2x picture (2x/NAME.webp of a listed NAME.png);
+#   - the names of a family listed, those that differ only in their numbers ("hair9_back.png" of
+#     a listed "hair3_back.png": the other items of a list the run opened), with the family's
+#     earliest part;
+# the pictures in one of LANGUAGES (NAME_LANGUAGE.png and its 2x picture) into OUT/words-LANGUAGE;
+# every other file of RES (what no run read) into OUT/rest; each in its folder.
+#   cmake -DRES=dir -DREADS=reads.txt "-DPARTS=spa;makeup" -DOUT=dir "-DLANGUAGES=es;fr" -P split.cmake
+file(STRINGS ${READS} _lines)
+set(_parts start ${PARTS})
 foreach(line ${_lines})
-  string(STRIP "${line}" name)
-  if(name STREQUAL "" OR name MATCHES "^#")
+  if(line MATCHES "^#" OR line STREQUAL "")
     continue()
   endif()
-  if(NOT EXISTS ${RES}/${name})
-    message(FATAL_ERROR "${LIST}: ${name} is no baked resource")
+  if(NOT line MATCHES "^([^ ]+) (.+)$")
+    message(FATAL_ERROR "${READS}: \"${line}\" is not a part and a name")
   endif()
-  list(APPEND _start ${name})
-  if(name MATCHES "^(.*)\\.png$")
-    list(APPEND _start "2x/${CMAKE_MATCH_1}.webp")
+  set(part ${CMAKE_MATCH_1})
+  set(name ${CMAKE_MATCH_2})
+  list(FIND _parts "${part}" rank)
+  if(rank LESS 0)
+    message(FATAL_ERROR "${READS}: ${name} is read in ${part}, which is none of ${_parts}")
+  endif()
+  if(NOT EXISTS ${RES}/${name})
+    message(FATAL_ERROR "${READS}: ${name} is no baked resource")
+  endif()
+  if(NOT DEFINED "_part_of_${name}")
+    set("_part_of_${name}" ${rank})
+  endif()
+  string(REGEX REPLACE "[0-9]+" "#" family "${name}")
+  if(NOT DEFINED "_family_${family}" OR rank LESS "${_family_${family}}")
+    set("_family_${family}" ${rank})
   endif()
 endforeach()
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/start ${OUT}/rest)
+foreach(pack ${_parts} rest)
+  file(MAKE_DIRECTORY ${OUT}/${pack})
+endforeach()
 foreach(lang ${LANGUAGES})
   file(MAKE_DIRECTORY ${OUT}/words-${lang})
 endforeach()
 file(GLOB_RECURSE _all RELATIVE ${RES} ${RES}/*)
 foreach(name ${_all})
   get_filename_component(folder ${name} DIRECTORY)
-  list(FIND _start ${name} at)
+  set(base ${name})
+  if(name MATCHES "^2x/(.*)\\.webp$")
+    set(base ${CMAKE_MATCH_1}.png)
+  endif()
+  string(REGEX REPLACE "[0-9]+" "#" family "${base}")
   set(pack rest)
-  if(at GREATER -1)
-    set(pack start)
-  elseif(name MATCHES "_([A-Za-z-]+)\\.(png|webp)$" AND CMAKE_MATCH_1 IN_LIST LANGUAGES)
+  if(name MATCHES "_([A-Za-z-]+)\\.(png|webp)$" AND CMAKE_MATCH_1 IN_LIST LANGUAGES)
     set(pack words-${CMAKE_MATCH_1})
+  elseif(DEFINED "_part_of_${name}")
+    list(GET _parts "${_part_of_${name}}" pack)
+  elseif(DEFINED "_part_of_${base}")
+    list(GET _parts "${_part_of_${base}}" pack)
+  elseif(DEFINED "_family_${family}")
+    list(GET _parts "${_family_${family}}" pack)
   endif()
   file(COPY ${RES}/${name} DESTINATION ${OUT}/${pack}/${folder})
 endforeach()

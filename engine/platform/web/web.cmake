@@ -3,8 +3,8 @@
 # libwebp's decoder are compiled here from the Debian source packages the script unpacked into
 # GLIMMORA_WEB_DEPS;
 # nlohmann-json is header-only and comes from the machine's package. The page (index.html,
-# glimmora.js, glimmora.wasm, the baked resources in start.data and rest.data with their loaders,
-# and what makes it an installable app) lands in build/web/page.
+# glimmora.js, glimmora.wasm, the baked resources in data files with their loaders, and what
+# makes it an installable app) lands in build/web/page.
 set(GLIMMORA_WEB_DEPS "" CACHE PATH "folder holding the unpacked zlib, libpng1.6, pugixml and libwebp sources")
 
 function(_web_source_dir var pattern)
@@ -85,16 +85,19 @@ set_target_properties(glimmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 # program keeps the file system and what the loaders call.
 target_link_options(glimmora PRIVATE
   -lGL -sMAX_WEBGL_VERSION=1 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency'])
+  -sEXPORTED_RUNTIME_METHODS=['ccall','FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency'])
 
-# start.data holds what the first screens read (start-files.txt) and is there before the launch;
-# rest.data, everything else but the pictures with words in the languages other than English,
-# comes behind the start screen, and words-LANGUAGE.data with those of the player's language just
-# before it. All are mounted at /res.
+# The data files, split by reads.txt (what the tour read, each file after the part of the game
+# it was first read in; a test checks it is what the tour reads now): start.data, what the logo
+# and the start screen read, is there before the launch; words-LANGUAGE.data, the pictures with
+# words in the player's language, comes behind the start screen, then a data file for each house
+# in the order the player meets them (the names the game waits for, GameScene::resourcePart),
+# then rest.data with whatever no run read. All are mounted at /res.
 find_program(GLIMMORA_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools REQUIRED)
 set(_packs ${CMAKE_BINARY_DIR}/packs)
 set(_languages es fr de pt it ru zh-Hans ja ko)
-set(_pack_names start rest)
+set(_houses spa makeup dressup)
+set(_pack_names start ${_houses} rest)
 foreach(lang ${_languages})
   list(APPEND _pack_names words-${lang})
 endforeach()
@@ -108,10 +111,10 @@ foreach(pack ${_pack_names})
        --preload ${_packs}/${pack}@/res --js-output=${_page}/${pack}.js)
 endforeach()
 add_custom_command(OUTPUT ${_data}
-  COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DLIST=${_web}/start-files.txt -DOUT=${_packs}
+  COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DREADS=${_web}/reads.txt "-DPARTS=${_houses}" -DOUT=${_packs}
           "-DLANGUAGES=${_languages}" -P ${_web}/split.cmake
   ${_pack_commands}
-  DEPENDS ${_assets_outputs} ${_web}/start-files.txt ${_web}/split.cmake
+  DEPENDS ${_assets_outputs} ${_web}/reads.txt ${_web}/split.cmake
   COMMENT "web data files" VERBATIM)
 
 add_custom_command(OUTPUT ${_page}/index.html ${_page}/logo.png
