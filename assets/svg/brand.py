@@ -52,8 +52,11 @@ def logo_screen():
     for _ in range(26):
         x = random.randint(20, 620)
         y = random.choice([random.randint(20, 300), random.randint(640, 940)])
-        confetti.append(f'<circle cx="{x}" cy="{y}" r="{random.randint(8, 30)}" fill="{random.choice(colours)}" '
-                        'opacity="0.7"/>')
+        r = random.randint(8, 30)
+        # Whole above and below: on a frame taller than the screen's the logo's top and bottom
+        # edges show, and a dot cut there would show a straight side.
+        y = min(max(y, r + 4), 960 - r - 4)
+        confetti.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{random.choice(colours)}" opacity="0.7"/>')
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="640" height="960" viewBox="0 0 640 960">
   <!-- The logo screen: the game's name with a sparkle on its i, soft confetti, the studio line. -->
   <rect width="640" height="960" fill="#fff6ec"/>

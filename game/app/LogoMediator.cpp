@@ -31,7 +31,11 @@ void LogoMediator::onRun() {
     auto logo = Sprite::create("Default.png");
     logo->setPosition(win.width / 2, win.height / 2);
     addChild(logo);
-    logo->setScale(std::max(win.width / 640.0f, win.height / 960.0f));
+    // The logo covers the window, but never so far that the sides of the game's name are cut (a
+    // frame taller than the logo's 2 : 3): the name with its outline takes the middle 600 of the
+    // picture's 640 pixels. The page's colour, the logo's own, fills what it leaves above and below.
+    constexpr float kNameWidth = 600;
+    logo->setScale(std::min(std::max(win.width / 640.0f, win.height / 960.0f), win.width / kNameWidth));
     runAction(Sequence::create({DelayTime::create(1.5f), CallFunc::create([this] { endCallBack(); })}));
     logDebug("Default.png");
 }

@@ -60,10 +60,32 @@ bool StartScene::init() {
     return true;
 }
 
+namespace {
+
+// The start layout covers the window, as its background must, so on a frame taller than the
+// design's 3 : 4 its sides are cut. What matters is drawn at the scale that fits the design into
+// the frame instead (a share `fit` of the layout's own), each group about a point of the layout
+// that stays where it is: the girls and the start button about the girls' feet, so they stand on
+// the same floor, the title about its middle, so it hangs in the same sky.
+const Vec2 kFeet(384, 100), kTitleMiddle(384, 842);
+
+float fitShare() { return GameReaderManager::windowSmallScale() / GameReaderManager::windowBigScale(); }
+
+Vec2 fitted(const Vec2& designed, const Vec2& about) { return about + (designed - about) * fitShare(); }
+
+void fitInside(Node* group, const Vec2& about) {
+    group->setPosition(fitted(group->getPosition(), about));
+    group->setScale(group->getScaleX() * fitShare(), group->getScaleY() * fitShare());
+}
+
+}  // namespace
+
 void StartScene::initAnimation() {
     Node* girls = _centerNode->getChildByName("girls_node");
     Node* title = _centerNode->getChildByName("title_node");
     // A layout without the holders still shows the figures, on the layout itself.
+    if (girls) fitInside(girls, kFeet);
+    if (title) fitInside(title, kTitleMiddle);
     if (!girls) girls = _centerNode;
     if (!title) title = _centerNode;
 
@@ -117,15 +139,16 @@ void StartScene::initAnimation() {
         HostActivity::get()->showCannotGoOn("bg_start.csb is damaged");
         return;
     }
-    _startButton1->setPosition(206.5f, 530.5f);
-    _startButton2->setPosition(206.5f, 532.5f);
-    _startButton1->setScale(0.6f);
-    _startButton2->setScale(0.6f);
+    const float fit = fitShare();
+    _startButton1->setPosition(fitted({206.5f, 530.5f}, kFeet));
+    _startButton2->setPosition(fitted({206.5f, 532.5f}, kFeet));
+    _startButton1->setScale(0.6f * fit);
+    _startButton2->setScale(0.6f * fit);
     _startButton1->setVisible(false);
     _startButton2->setVisible(false);
     _startButton1->runAction(Sequence::create({DelayTime::create(4.5f), Show::create()}));
     _startButton2->runAction(Sequence::create(
-        {DelayTime::create(5.0f), Show::create(), Spawn::create({ScaleTo::create(1.0f, 1.1f), FadeIn::create(1.0f)}),
+        {DelayTime::create(5.0f), Show::create(), Spawn::create({ScaleTo::create(1.0f, 1.1f * fit), FadeIn::create(1.0f)}),
          }));
     // The pulse waits for the frame after the second button appears.
     _startButton2->runAction(Sequence::create({DelayTime::create(5.0f), CallFunc::create([this] {

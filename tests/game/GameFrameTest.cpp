@@ -9,6 +9,7 @@
 #include "game/app/LogoMediator.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/StartScene.h"
+#include "game/toolkit/SpineNode.h"
 #include "game/core/GameData.h"
 #include "game/toolkit/ADManager.h"
 #include "support/GameFixture.h"
@@ -73,8 +74,11 @@ struct LogoCase {
     float w, h, scale;
 };
 
-TEST_F(FrameTest, LogoCoversTheWindow) {
-    for (const LogoCase& c : {LogoCase{640, 960, 1}, LogoCase{1280, 960, 2}, LogoCase{640, 1920, 2}}) {
+// The logo covers the window, except on a frame so tall that covering it would cut the game's
+// name: there the name (600 of the logo's 640 pixels) takes the window's width.
+TEST_F(FrameTest, LogoCoversTheWindowWithTheWholeNameInside) {
+    for (const LogoCase& c : {LogoCase{640, 960, 1}, LogoCase{1280, 960, 2}, LogoCase{768, 1024, 1.2f},
+                              LogoCase{600, 960, 1}, LogoCase{768, 1706.67f, 1.28f}, LogoCase{640, 1920, 640 / 600.0f}}) {
         setWindow(c.w, c.h);
         auto scene = LogoMediator::createScene();
         auto* logo = layerOf<LogoMediator>(scene.get());
@@ -84,6 +88,35 @@ TEST_F(FrameTest, LogoCoversTheWindow) {
         scene->onExit();
         scene->cleanup();
     }
+}
+
+// On every frame shape the game allows, from a tall phone's 9 : 20 to the design's 3 : 4, what
+// matters on the start screen lies inside the window once it has all come in: the start button
+// with its halo at its largest, both girls and the title; the background still covers it.
+TEST_F(FrameTest, TheStartScreensGirlsTitleAndButtonLieInsideTheWindowOnEveryShape) {
+    for (float height : {1024.0f, 1365.33f, 1706.67f}) {
+        setWindow(768, height);
+        director()->runWithScene(StartScene::createScene(false));
+        frames(1);
+        auto* start = layerOf<StartScene>(running());
+        ASSERT_NE(start, nullptr);
+        wait(7.0f);
+        const Rect window(0, 0, 768, height);
+        const std::pair<const char*, Node*> parts[] = {{"halo", start->_startButton1}, {"button", start->_startButton2},
+                                                       {"girl 1", start->_girlSkeleton1}, {"girl 2", start->_girlSkeleton2},
+                                                       {"title", start->_titleSkeleton}};
+        for (const auto& [what, node] : parts) {
+            // What it draws (a skeleton's slots, a sprite's picture), in the window.
+            const Rect box = node->getParent()->getNodeToWorldTransform().applyRect(node->getBoundingBox());
+            EXPECT_TRUE(box.size.width > 50 && window.containsPoint(box.origin) &&
+                        window.containsPoint({box.getMaxX(), box.getMaxY()}))
+                << what << " at 768 x " << height << ": " << box.origin.x << ", " << box.origin.y << " to "
+                << box.getMaxX() << ", " << box.getMaxY();
+        }
+        const Rect background = start->_centerNode->getChildByName("bg")->getWorldBoundingBox();
+        EXPECT_TRUE(background.containsPoint({0, 0}) && background.containsPoint({768, height})) << height;
+    }
+    setWindow(768, 1024);
 }
 
 TEST_F(FrameTest, StartButtonShowsAtFourAndAHalfSecondsAndStartsOnce) {

@@ -24,6 +24,7 @@ import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import { servePage } from "../../tools/web/serve.mjs";
+import { startButtonTaps } from "../../tools/web/places.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const { chromium } = createRequire(path.join(root, "build/web/node/"))("playwright-core");
@@ -388,7 +389,8 @@ async function offline(browser, server, port) {
   const box = await page.locator("#canvas").boundingBox();
   // The start button comes in with the start screen's animation: tapped until the spa's music plays.
   for (let i = 0; i < 20 && (await page.evaluate(() => Module.webAudio.music.name)) === startMusic; ++i) {
-    await page.touchscreen.tap(box.x + 206 / 768 * box.width, box.y + (1 - 530 / 1024) * box.height);
+    const [button] = startButtonTaps(box);
+    await page.touchscreen.tap(button.x, button.y);
     await page.waitForTimeout(1000);
   }
   if ((await page.evaluate(() => Module.webAudio.music.name)) === startMusic) fail(`offline, the start button did not open the spa (${startMusic} plays on)`);

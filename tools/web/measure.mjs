@@ -20,6 +20,7 @@ import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import { servePage } from "./serve.mjs";
+import { startButtonTaps } from "./places.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const { chromium } = createRequire(path.join(root, "build/web/node/"))("playwright-core");
@@ -127,10 +128,10 @@ try {
     await p.waitForFunction(() => Module.firstFrameAt !== undefined, null, { timeout: 60000 });
     await p.waitForTimeout(7000);
     await p.screenshot({ path: path.join(out, `${name}-start.png`) });
-    const box = await p.locator("#canvas").boundingBox();
-    const x = box.x + 206 / 768 * box.width, y = box.y + (1 - 530 / 1024) * box.height;
-    if (options.hasTouch) await p.touchscreen.tap(x, y);
-    else await p.mouse.click(x, y);
+    for (const { x, y } of startButtonTaps(await p.locator("#canvas").boundingBox())) {
+      if (options.hasTouch) await p.touchscreen.tap(x, y);
+      else await p.mouse.click(x, y);
+    }
     await p.waitForTimeout(3000);
     await p.screenshot({ path: path.join(out, `${name}-spa.png`) });
     await p.keyboard.press("Escape");

@@ -8,6 +8,7 @@ import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import { servePage } from "./serve.mjs";
+import { startButtonTaps } from "./places.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const { chromium } = createRequire(path.join(root, "build/web/node/"))("playwright-core");
@@ -30,8 +31,7 @@ const spaFramesASecond = async (url) => {
     await p.goto(url);
     await p.waitForFunction(() => window.Module && Module.firstFrameAt !== undefined, null, { timeout: 60000 });
     await p.waitForTimeout(7000);
-    const box = await p.locator("#canvas").boundingBox();
-    await p.touchscreen.tap(box.x + 206 / 768 * box.width, box.y + (1 - 530 / 1024) * box.height);
+    for (const { x, y } of startButtonTaps(await p.locator("#canvas").boundingBox())) await p.touchscreen.tap(x, y);
     await p.waitForTimeout(3000);
     return await p.evaluate(() => new Promise((done) => {
       let n = 0;
