@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureStorage.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -113,7 +114,7 @@ MainFloor::MainFloor(int width, int height) : _width(width), _height(height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
 
     RefPtr<Image> image = floorPicture(width, height);
-    Texture::premultiply(image->getData(), image->getData(), static_cast<size_t>(width) * height);
+    TextureStorage::premultiply(image->getData(), image->getData(), static_cast<size_t>(width) * height);
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

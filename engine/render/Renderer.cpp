@@ -112,6 +112,18 @@ void main() {
 }
 )";
 
+// The picture at an opacity, for draws whose vertex colours are untinted (grey at their own
+// alpha, as premultiplied white is): one channel of the colour to multiply by.
+const char* fadedFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color.a;
+}
+)";
+
 // The same with a two-colour tint: the picture's dark parts take u_dark. Black would add
 // nothing, so draws without a dark colour take the plain program, which shades for less.
 const char* tintedFragmentShader = R"(
@@ -198,6 +210,9 @@ struct Batch {
     bool exact;
     // Every vertex colour is white: the picture needs no multiplying.
     bool white;
+    // Every vertex colour is untinted (its colour channels equal to its alpha): the picture
+    // needs multiplying by the alpha alone.
+    bool untinted;
     Color3B dark;
     Scissor scissor;
     size_t firstVertex, firstIndex, indexCount;
@@ -339,8 +354,8 @@ void uploadInto(GLenum target, size_t& capacity, const void* data, size_t bytes)
 
 struct Renderer::Impl {
     // `tinted` draws the batches with a dark colour, `copy` those whose vertices are all white,
-    // `plain` all others.
-    Program plain, copy, tinted;
+    // `faded` those whose vertices are all untinted, `plain` all others.
+    Program plain, copy, faded, tinted;
     // The bound framebuffer's pixels of a world point, and where world 0,0 lands (the viewport
     // as GL has it).
     float pixelsX = 1, pixelsY = 1, originX = 0, originY = 0;
@@ -390,7 +405,7 @@ struct Renderer::Impl {
 
     // Uploads a submission's geometry into the next buffer set and issues one draw call per batch.
     const Program& programFor(const Batch& b) const {
-        return b.dark != Color3B::black() ? tinted : b.white ? copy : plain;
+        return b.dark != Color3B::black() ? tinted : b.white ? copy : b.untinted ? faded : plain;
     }
     void draw(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices,
               const std::vector<Batch>& batches);
@@ -412,6 +427,7 @@ Renderer::Renderer() : _impl(new Impl()), _contextId(g_nextContextId++) {
     m.tinted.build(tintedFragmentShader);
     m.plain.build(plainFragmentShader);
     m.copy.build(copyFragmentShader);
+    m.faded.build(fadedFragmentShader);
 
     for (GeometryBuffers& b : m.buffers) {
         glGenBuffers(1, &b.vbo);
@@ -443,6 +459,7 @@ Renderer::~Renderer() {
     }
     glDeleteProgram(m.plain.id);
     glDeleteProgram(m.copy.id);
+    glDeleteProgram(m.faded.id);
     glDeleteProgram(m.tinted.id);
     if (g_current == this) g_current = nullptr;
     delete _impl;
@@ -485,7 +502,7 @@ void Renderer::setDrawingArea(int width, int height, const Rect& pixels) {
     m.originY = static_cast<float>(y);
     m.pixelsX = static_cast<float>(w) / static_cast<float>(std::max(width, 1));
     m.pixelsY = static_cast<float>(h) / static_cast<float>(std::max(height, 1));
-    for (const Program* p : {&m.tinted, &m.plain, &m.copy}) {
+    for (const Program* p : {&m.tinted, &m.plain, &m.copy, &m.faded}) {
         glUseProgram(p->id);
         glUniform4f(p->projection, 2.0f / static_cast<float>(std::max(width, 1)),
                     2.0f / static_cast<float>(std::max(height, 1)), -1.0f, -1.0f);
@@ -534,8 +551,13 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     bool opaque = blend == BlendFunc::premultiplied() && (!texture || texture->isOpaque());
     for (size_t i = 0; opaque && i < vertexCount; ++i) opaque = vertices[i].color.a == 255;
     const bool exact = texture && texelsOnPixels(*texture, vertices, vertexCount, m.pixelsX, m.pixelsY, m.originX, m.originY);
-    bool white = true;
-    for (size_t i = 0; white && i < vertexCount; ++i) white = vertices[i].color == Color4B(255, 255, 255, 255);
+    bool white = true, untinted = true;
+    for (size_t i = 0; untinted && i < vertexCount; ++i) {
+        const Color4B& c = vertices[i].color;
+        untinted = c.r == c.a && c.g == c.a && c.b == c.a;
+        white = white && c.a == 255;
+    }
+    white = white && untinted;
     if (texture && (m.drawn.empty() || m.drawn.back() != texture)) m.drawn.push_back(texture);
     Batch* b = m.batches.empty() ? nullptr : &m.batches.back();
     const char* cause = !b                                                                   ? nullptr
@@ -546,7 +568,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
                         : m.vertices.size() - b->firstVertex + vertexCount > maxBatchVertices ? "full"
                                                                                              : "";
     if (!b || *cause) {
-        m.batches.push_back({name, blend, opaque, exact, white, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
+        m.batches.push_back({name, blend, opaque, exact, white, untinted, dark, m.scissor, m.vertices.size(), m.indices.size(), 0});
         b = &m.batches.back();
         if (m.recordCount == m.records.size()) m.records.emplace_back();
         BatchRecord& r = m.records[m.recordCount++];
@@ -589,6 +611,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, size_t ve
     b->opaque = b->opaque && opaque;
     b->exact = b->exact && exact;
     b->white = b->white && white;
+    b->untinted = b->untinted && untinted;
     m.records[m.recordCount - 1].triangles += static_cast<int>(indexCount / 3);
     const uint16_t base = static_cast<uint16_t>(m.vertices.size() - b->firstVertex);
     const size_t first = m.vertices.size();

@@ -7,8 +7,9 @@
 // are.
 //
 // Frames cost mostly the pixels they shade, so each batch is drawn the cheapest way that gives
-// its pixels: with a plain shader unless it has a dark colour, and one that only copies the
-// picture when every vertex colour is white; sampling the nearest texel when every picture in
+// its pixels: with a plain shader unless it has a dark colour, one that only copies the picture
+// when every vertex colour is white, and one that multiplies by the alpha alone when every
+// vertex colour is untinted (premultiplied white at some opacity); sampling the nearest texel when every picture in
 // it lies texel on pixel (upright, unscaled, on whole pixels, where filtering would weigh that
 // texel alone); without blending when all of it is opaque pictures (Texture::isOpaque) at full
 // opacity blended normally; and pictures that show nothing (Texture::isInvisible) are not drawn

@@ -174,7 +174,8 @@ TEST_F(RendererTest, OpaquePicturesDrawTheSameUnblended) {
 // Pictures whose texels land on whole pixels draw with the nearest texel and, when white, without
 // their vertex colour, which must give exactly what filtering and the colour would: stripes one
 // texel wide stay pure there (mirrored when flipped), while a picture half a pixel off, one in a
-// window placed at twice the frame's pixels, and one tinted and faded still show the mix.
+// window placed at twice the frame's pixels, and one tinted or faded still show the mix and the
+// colour.
 TEST_F(RendererTest, PicturesOnWholePixelsDrawTheirTexelsAndOthersAreFilteredAndColoured) {
     RefPtr<Image> stripes = Image::create(8, 8);
     for (int y = 0; y < 8; ++y)
@@ -211,16 +212,19 @@ TEST_F(RendererTest, PicturesOnWholePixelsDrawTheirTexelsAndOthersAreFilteredAnd
     for (int x = 57; x < 64; ++x) EXPECT_TRUE(mixed(at(*frame, x, 20))) << x;
 
     _scene->removeAllChildren();
-    Sprite* tinted = place({20, 20});
-    tinted->setColor({255, 0, 0});
-    tinted->setOpacity(128);
+    Sprite* alone = place({20, 20});
+    alone->setColor({255, 0, 0});
+    alone->setOpacity(128);
     _gl->getRenderer().setClearColor(Color4F(0, 0, 0, 1));
     frame = drawFrame();
     EXPECT_NEAR(at(*frame, 16, 20).r, 128, 1);
-    EXPECT_EQ(at(*frame, 17, 20), Color4B(0, 0, 0, 255));  // blue tinted red is black
+    EXPECT_EQ(at(*frame, 17, 20), Color4B(0, 0, 0, 255));  // blue alone red is black
+    alone->setColor({255, 255, 255});
+    frame = drawFrame();
+    EXPECT_NEAR(at(*frame, 16, 20).r, 128, 1);
+    EXPECT_NEAR(at(*frame, 17, 20).b, 128, 1);
 
-    tinted->setColor({255, 255, 255});
-    tinted->setOpacity(255);
+    alone->setOpacity(255);
     _gl->getRenderer().setWindowPlacement(Rect(0, 0, 2.0f * _gl->getWidth(), 2.0f * _gl->getHeight()));
     frame = drawFrame();
     _gl->getRenderer().setWindowPlacement(Rect());
