@@ -9,6 +9,12 @@
 
 namespace engine {
 
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+#endif
+}
+
 void returnFreeHeap() {
 #if defined(__GLIBC__)
     malloc_trim(0);

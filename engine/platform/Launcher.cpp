@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -185,6 +186,7 @@ int runProgram(Application& app, int argc, char** argv, const ProgramSetup& setu
     }
     setDebugLogPrinted(options.verbose);
     catchQuitSignals();
+    keepLargeBlocksApart();
     options.shotsFolder = absolute(options.shotsFolder);
     if (options.seedGiven)
         fixRandomSeed(options.seed);

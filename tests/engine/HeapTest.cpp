@@ -1,6 +1,7 @@
-// Free heap handed back to the system leaves the resident set.
+// Free heap handed back to the system leaves the resident set, and large blocks do as they go.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +48,28 @@ TEST(Heap, FreedBlocksGoBackToTheSystemWhenHandedBack) {
     engine::returnFreeHeap();
     EXPECT_LT(resident(), before - (32ll << 20));
     delete[] fence;
+}
+
+// Under the C library's own rule, the 8 MiB block freed first would move every block up to that
+// size into the heap, where the megabytes freed stay resident unless they happen to be its top.
+TEST(Heap, LargeBlocksAreMappedOnTheirOwnAndLeaveTheResidentSetAsTheyAreFreed) {
+    if (kSanitizedHeap) GTEST_SKIP() << "the address sanitizer's allocator keeps freed blocks in quarantine";
+    if (engine::heapBytesInUse() < 0) GTEST_SKIP() << "the C library tells no heap figures";
+    engine::keepLargeBlocksApart();
+    constexpr size_t kLarge = 8 << 20, kBlock = 1 << 20, kBlocks = 32;
+    char* large = new char[kLarge];
+    std::memset(large, 1, kLarge);
+    delete[] large;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(new char[kBlock]);
+        std::memset(blocks.back(), 1, kBlock);
+    }
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + kBlock * kBlocks);
+    const long long before = resident();
+    for (char* b : blocks) delete[] b;
+    EXPECT_LT(resident(), before - static_cast<long long>(kBlock * kBlocks) * 3 / 4);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/input/EventListener.h"
 #include "engine/platform/headless/HeadlessHost.h"
+#include "engine/platform/tooling/MemoryBreakdown.h"
 #include "engine/platform/tooling/ScriptRunner.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -181,6 +182,7 @@ TEST_F(HeadlessRun, StatsWriteWhatTheFramesSinceTheLastStatsCost) {
         EXPECT_GE(s["textureBytes"].get<long long>(), 40 * 20 * 4);
         EXPECT_GT(s["residentBytes"].get<long long>(), 1 << 20);
         EXPECT_GT(s["mainThreadMsPerFrame"].get<double>(), 0.0);
+        EXPECT_TRUE(s["memory"].is_object() && s["memory"]["known"].is_boolean()) << s.dump();
         // The list of live textures adds up to the totals, biggest first, and names the block.
         const auto& live = s["liveTextures"];
         ASSERT_EQ(live.size(), s["textures"].get<size_t>());
@@ -398,6 +400,30 @@ TEST_F(HeadlessRun, ProgramPlaysTheTourHeadlessAndWritesItsShots) {
     EXPECT_FALSE(fs::exists(pictures));
     // The game's running commentary is debug lines, not printed without --verbose.
     EXPECT_EQ(o.output.find("ADManager:"), std::string::npos) << o.output;
+}
+
+// Leaving the spa for the makeup table and the makeup table for the dress-up page frees most of
+// a page's pictures, and nearly all of what the driver allocated for them: the free heap the C
+// library keeps resident after each stays small beside the heap in use (it was 0.8x on the spa,
+// 2x at the makeup table while large blocks went into the heap).
+TEST_F(HeadlessRun, PagesLeaveLittleFreeHeapResident) {
+    if (!engine::MemoryBreakdown::now().known) GTEST_SKIP() << "only glibc's allocator tells its free heap";
+    fs::create_directories(shots);
+    std::ofstream((shots / "pages.txt").string())
+        << "wait 6.5\ndown 206 530\nup 206 530\nwait 2.5\nstats spa.json\n"
+           "down 706 840\nup 706 840\nwait 1.2\ndown 384 512\nup 384 512\nwait 2.2\nstats makeup.json\n"
+           "down 706 840\nup 706 840\nwait 0.8\nstats dressup.json\n";
+    Outcome o = runProgram("--headless --ads --seed 1 --script " + (shots / "pages.txt").string() + " --shots " +
+                           shots.string());
+    ASSERT_EQ(o.code, 0) << o.output;
+    for (const char* name : {"spa.json", "makeup.json", "dressup.json"}) {
+        std::ifstream in(shots / name);
+        const nlohmann::json memory = nlohmann::json::parse(in, nullptr, false)["memory"];
+        ASSERT_TRUE(memory.is_object()) << name;
+        const long long heap = memory["heapInUse"], kept = memory["mainArenaFree"].get<long long>() +
+                                                          memory["threadArenasFree"].get<long long>();
+        EXPECT_LT(kept, heap / 4) << name << ": " << memory.dump();
+    }
 }
 
 // Her look is saved when the program ends and put back after the start button of the next run:

@@ -44,6 +44,7 @@ FrameStats FrameStats::now() {
     });
     s.residentBytes = engine::residentBytes();
     s.heapBytes = heapBytesInUse();
+    s.memory = MemoryBreakdown::now();
     return s;
 }
 
@@ -90,7 +91,24 @@ std::string FrameStats::toJson() const {
                 ", \"textureId\": " + std::to_string(b.textureId) + ", \"picture\": " + jsonString(b.picture) +
                 ", \"blend\": " + jsonString(b.blend) + text;
     }
-    json += batches.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    json += batches.empty() ? "]," : "\n  ],";
+    const MemoryBreakdown& m = memory;
+    std::snprintf(text, sizeof text,
+                  "\n  \"memory\": {\n    \"known\": %s,\n    \"resident\": %lld,\n    \"peakResident\": %lld,\n"
+                  "    \"driverCode\": %lld,\n"
+                  "    \"otherFiles\": %lld,\n    \"heapInUse\": %lld,\n    \"heapMappedBlocks\": %lld,\n"
+                  "    \"mainArenaFree\": %lld,\n    \"threadArenasFree\": %lld,\n    \"arenas\": %d,\n"
+                  "    \"stacks\": %lld,\n    \"threads\": %d,\n    \"compiledCode\": %lld,\n"
+                  "    \"otherAnonymous\": %lld,\n    \"bigFiles\": [",
+                  m.known ? "true" : "false", m.resident, m.peakResident, m.driverCode, m.otherFiles, m.heapInUse,
+                  m.heapMappedBlocks, m.mainArenaFree, m.threadArenasFree, m.arenas, m.stacks, m.threads,
+                  m.compiledCode, m.otherAnonymous);
+    json += text;
+    for (size_t i = 0; i < m.bigFiles.size(); ++i) {
+        std::snprintf(text, sizeof text, ", \"bytes\": %lld}", m.bigFiles[i].bytes);
+        json += (i ? ",\n      {\"name\": " : "\n      {\"name\": ") + jsonString(m.bigFiles[i].name) + text;
+    }
+    json += m.bigFiles.empty() ? "]\n  }\n}\n" : "\n    ]\n  }\n}\n";
     return json;
 }
 

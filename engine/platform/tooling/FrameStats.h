@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/tooling/MemoryBreakdown.h"
+
 namespace engine {
 
 struct FrameStats {
@@ -38,6 +40,8 @@ struct FrameStats {
         int triangles = 0;
     };
     std::vector<Batch> batches;
+    // Where the resident memory is (MemoryBreakdown).
+    MemoryBreakdown memory;
 
     // The figures of the last frame the current renderer drew and of the process now; frames
     // and the CPU figure are left at zero.
