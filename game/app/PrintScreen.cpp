@@ -49,6 +49,7 @@ void PrintScreen::onEnter() {
 }
 
 void PrintScreen::onExit() {
+    PrintScreenManager::getInstance()->releasePrintScreen();
     ADManager::showBanner();
     ADManager::showCBInterstial();
     GameMediator::onExit();

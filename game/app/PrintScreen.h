@@ -36,6 +36,9 @@ public:
 
     // Draws the game scene (without its menu, with the logo) into the snapshot.
     engine::RenderTarget* printScreen();
+    // Lets the snapshot go when its page closes (a window's worth of pixels held for nothing
+    // else); a write of it still waiting keeps it until done, and the next opening takes another.
+    void releasePrintScreen() { _printTarget = nullptr; }
     void savePrintScreen();
     void sharePrintScreen();
     void sendEmailPrintScreen();

@@ -72,9 +72,9 @@ protected:
         director()->setFrameDrawer(nullptr);
         director()->runWithScene(StartScene::createScene(false));
         frames(1);
-        // The photo snapshot is one picture kept for the whole process: count it from the start.
-        PrintScreenManager::getInstance()->printScreen();
-        // So is the made-up face captured when the makeup page is left for the dress-up page.
+        // The made-up face captured when the makeup page is left for the dress-up page is one
+        // picture kept for the whole process: count it from the start. (The photo's snapshot goes
+        // with its page.)
         GameData::getInstance()->setMakeUpRender(RenderTarget::create(400, 492).get());
         const size_t baseline = freshGameSceneNodes();
         director()->replaceScene(StartScene::createScene(false));

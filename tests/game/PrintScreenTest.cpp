@@ -12,6 +12,7 @@
 #include "engine/scene/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureStorage.h"
 #include "game/app/GameScene.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/PrintScreen.h"
@@ -164,9 +165,11 @@ TEST_F(PhotoTest, CloseButtonAndBackKeyBothShowThePageAgainAndTheKeyGoesNoFurthe
     ASSERT_NE(photo, nullptr);
     // The spa page asked for the banner when it was built; closing asks again.
     const size_t banners = host.count("showAdmobJNI");
+    const long long withPhoto = TextureStorage::getLiveBytes();
     tap(centreOf(photo->_closeButton));
     frames(1);
     EXPECT_TRUE(page()->isVisible());
+    EXPECT_LE(TextureStorage::getLiveBytes(), withPhoto - 768 * 1024 * 4) << "the snapshot outlived its page";
     EXPECT_EQ(host.count("showAdmobJNI"), banners + 1);
     EXPECT_EQ(host.count("showChartBoostJNI"), 1u);
     photo = openPhotoPage(0);
