@@ -1,7 +1,8 @@
 // One touch move of a brush on the face: a 40-pixel line-mode move, the pass and the texture
 // update together, for the face-mask brush (radius 30), the blush brush (radius 30, over a
 // cheek) and a lipstick (radius 15, over the lips), and a shower move (radius 30, blending a disc
-// towards the blank), against a plain copy of the rows the mask's move changes and against
+// towards the blank), and the mask's move on a 2x screen (the same 40 units of the layout over the
+// 2x set's pictures, twice the pixels each way), against a plain copy of the rows the mask's move changes and against
 // uploading the whole picture once (straight, and premultiplied as a painting keeps it), measured
 // in the same run on a headless GL context. Each run finishes the GL work (glFinish) so the
 // upload is counted whole, not left queued in the driver. A mask move made while the frame that
@@ -23,6 +24,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/core/GameReaderManager.h"
 #include "game/pages/makeup/MakeUpTools.h"
@@ -75,13 +77,15 @@ Pictures pictures(const Brush& brush) {
     return {dir + "/blank.png", dir + "/colour.png"};
 }
 
-// A painting started on the brush's picture, as a brush pick-up leaves it.
+// A painting started on the brush's picture, as a brush pick-up leaves it; at `scale` 2 the
+// game draws from the 2x set, so the painting has twice the pixels each way.
 struct Painting {
     RefPtr<HeadlessContext> gl;
     RefPtr<Sprite> sprite;
     Image* picture = nullptr;
 
-    explicit Painting(const Brush& brush, int side = 64) : gl(HeadlessContext::create(side, side)) {
+    explicit Painting(const Brush& brush, int side = 64, float scale = 1) : gl(HeadlessContext::create(side, side)) {
+        TextureCache::getInstance().setLayoutScale(scale);
         const Pictures p = pictures(brush);
         sprite = Sprite::create(p.base);
         DrawImageManager* paint = DrawImageManager::getInstance();
@@ -92,18 +96,21 @@ struct Painting {
         DrawImageManager::getInstance()->onEndTouch();
         sprite = nullptr;
         Director::getInstance()->reset();
+        TextureCache::getInstance().setLayoutScale(1);
     }
     bool ready() const { return gl && picture && sprite->getTexture(); }
 };
 
-void BM_PaintMove(benchmark::State& state, const Brush& brush) {
-    Painting painting(brush);
+void BM_PaintMove(benchmark::State& state, const Brush& brush, float scale) {
+    Painting painting(brush, 64, scale);
     if (!painting.ready()) {
         state.SkipWithError("no GL context or pictures");
         return;
     }
     DrawImageManager* paint = DrawImageManager::getInstance();
-    const float x0 = painting.picture->getWidth() * brush.atX - 20, y = painting.picture->getHeight() * brush.atY;
+    // Points are in the layout's units, the picture's pixels divided by the scale.
+    const float x0 = painting.picture->getWidth() / scale * brush.atX - 20;
+    const float y = painting.picture->getHeight() / scale * brush.atY;
     paint->onBeganTouch({x0, y});
     bool right = true;
     const uint64_t before = paint->getUploadedBytes();
@@ -121,11 +128,14 @@ void BM_PaintMove(benchmark::State& state, const Brush& brush) {
         static_cast<double>(TextureStorage::getUploadedBytes() - glBefore) / static_cast<double>(state.iterations());
     state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
 }
-BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_PaintMove, blush, kBlush)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_PaintMove, lipstick, kLipstick)
+BENCHMARK_CAPTURE(BM_PaintMove, mask, kMask, 1)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, blush, kBlush, 1)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintMove, lipstick, kLipstick, 1)
     ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_PaintMove, shower, kShower)
+BENCHMARK_CAPTURE(BM_PaintMove, shower, kShower, 1)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// The same mask move on a 2x screen: the 2x set's pictures, the same move in the layout's units.
+BENCHMARK_CAPTURE(BM_PaintMove, mask_2x, kMask, 2)
     ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // What the move's rectangle costs to copy once, row by row: the floor a move's cost is held to.

@@ -358,9 +358,13 @@ RefPtr<Image> DrawImageManager::pictureAt(const std::string& file, float scale) 
 }
 
 DrawImageIcon* DrawImageManager::keptIcon(const std::string& baseFile) {
-    for (DrawImageIcon& icon : _imageCache)
-        if (icon.name == baseFile) return &icon;
     const float scale = paintingScale();
+    for (DrawImageIcon& icon : _imageCache) {
+        if (icon.name != baseFile) continue;
+        // A blank follows the set in use; a painting keeps its pixels until it is painted or shown.
+        if (!icon.painted) rescale(icon, scale);
+        return &icon;
+    }
     RefPtr<Image> image = pictureAt(baseFile, scale);
     if (!image) return nullptr;
     _imageCache.push_back({baseFile, image, scale, false, ""});

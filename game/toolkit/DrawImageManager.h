@@ -81,8 +81,9 @@ public:
     // Reloads the kept picture of that name from its file; a name never painted changes nothing.
     // The painted sprite keeps its texture: the caller gives it the base file's picture.
     void initDrawImage(const std::string& baseFile);
-    // The kept picture of that name, loaded and kept on first use (from the set in use); null
-    // when it cannot be loaded. Its scale is that of its icon (paintedPictures).
+    // The kept picture of that name, loaded and kept on first use; null when it cannot be
+    // loaded. A blank one is at the scale of the set in use, a painted one at the scale it was
+    // painted at (its icon's, paintedPictures) until it is next painted or shown.
     engine::Image* getDrawImageIcon(const std::string& baseFile);
     // Pixels a layout unit of the pictures painted from now on: 2 while the texture cache loads
     // the 2x set, else 1.

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "engine/particle/TextureData.h"
 #include "engine/render/TextureCache.h"
 #include "game/MakeUpTestSupport.h"
 #include "game/app/LookFile.h"
@@ -325,6 +326,13 @@ TEST_F(SavedLookTest, ATornEmptyForeignOrNewerFileIsIgnoredWithOneLine) {
     GameData::getInstance()->restoreDefaults();
     std::string newer = whole;
     newer.replace(newer.find("\"version\":1"), 11, "\"version\":2");
+    // A painting whose pixels decode but whose density is no positive number.
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(Image::create(400, 492)->encodePNG(png));
+    std::string badDensity = whole;
+    badDensity.replace(badDensity.find("\"paintings\":[]"), 14,
+                       R"("paintings":[{"base":"blush_kongbai.png","layer":"blush_kongbai","density":-2,"png":")" +
+                           engine::encodeBase64(png.data(), png.size()) + "\"}]");
     const struct {
         const char* what;
         std::string text;
@@ -336,6 +344,7 @@ TEST_F(SavedLookTest, ATornEmptyForeignOrNewerFileIsIgnoredWithOneLine) {
         {"foreign, not even JSON", "\x89PNG\r\n\x1a\n", "torn"},
         {"newer", newer, "newer"},
         {"damaged inside", R"({"format":"glimmora-look","version":1,"items":{"hair":"blue"}})", "damaged"},
+        {"a painting of a negative density", badDensity, "damaged"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.what);

@@ -210,6 +210,25 @@ TEST_F(PaintedLayerSetTest, TheMaskBrushedAtTwiceThePixelsIsTheSameStrokeAndShar
                 "the painting's texture while brushing %lld / %lld\n",
                 sharp, soft, sharp / soft, oneKept, twoKept, oneHeld, twoHeld, oneTexture, twoTexture);
     EXPECT_GT(sharp, soft * 1.1);
+
+    // Her whole look kept: every layer the spa and the makeup table paint, at each scale.
+    const char* const layers[] = {"mianmo_kongbai.png",       "fendi_touming.png",  "yanbujinghua_touming_lxy.png",
+                                  "runchungao_touming.png",   "erduorunfulu_touming.png", "chushiyanxian_makeup.png",
+                                  "chushieyebrows.png",       "eyelash_kongbai.png",      "eyeshadow_kongbai.png",
+                                  "blush_kongbai.png",        "chushimouth.png"};
+    unsigned long long whole[2] = {0, 0};
+    for (int scale = 1; scale <= 2; ++scale) {
+        DrawImageManager::getInstance()->forgetPaintings();
+        useFrame(scale);
+        for (const char* layer : layers) {
+            const Image* kept = DrawImageManager::getInstance()->getDrawImageIcon(layer);
+            ASSERT_NE(kept, nullptr) << layer;
+            EXPECT_EQ(kept->getWidth(), Image::createFromFile(layer)->getWidth() * scale) << layer;
+            whole[scale - 1] += kept->getDataLen();
+        }
+    }
+    std::printf("her whole look, %zu painted layers kept: %llu bytes at 1x, %llu at 2x\n", std::size(layers), whole[0],
+                whole[1]);
 }
 
 // A stroke painted at one scale, the scale changed (or kept, for a lost context), the spa shown
