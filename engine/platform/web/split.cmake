@@ -7,8 +7,12 @@ cmake_minimum_required(VERSION 3.20)
 #     a listed "hair3_back.png": the other items of a list the run opened), with the family's
 #     earliest part;
 # the pictures in one of LANGUAGES (NAME_LANGUAGE.png and its 2x picture) into OUT/words-LANGUAGE;
-# every other file of RES (what no run read) into OUT/rest; each in its folder.
-#   cmake -DRES=dir -DREADS=reads.txt "-DPARTS=spa;makeup" -DOUT=dir "-DLANGUAGES=es;fr" -P split.cmake
+# every other file of RES (what no run read) into OUT/rest; each in its folder. The 2x pictures
+# of the full-screen backgrounds (SCREENS, their 1x names) that start reads go into the first of
+# PARTS instead: soft by design, they gain least at 2x, so the first frame waits for none of them
+# (the texture cache draws a picture's 1x copy while its 2x one is not there).
+#   cmake -DRES=dir -DREADS=reads.txt "-DPARTS=spa;makeup" -DOUT=dir "-DLANGUAGES=es;fr"
+#         "-DSCREENS=bg_start.png" -P split.cmake
 file(STRINGS ${READS} _lines)
 set(_parts start ${PARTS})
 foreach(line ${_lines})
@@ -57,6 +61,9 @@ foreach(name ${_all})
     list(GET _parts "${_part_of_${name}}" pack)
   elseif(DEFINED "_part_of_${base}")
     list(GET _parts "${_part_of_${base}}" pack)
+    if(pack STREQUAL "start" AND NOT name STREQUAL base AND base IN_LIST SCREENS)
+      list(GET PARTS 0 pack)
+    endif()
   elseif(DEFINED "_family_${family}")
     list(GET _parts "${_family_${family}}" pack)
   endif()

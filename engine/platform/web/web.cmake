@@ -92,7 +92,8 @@ target_link_options(glimmora PRIVATE
 # and the start screen read, is there before the launch; words-LANGUAGE.data, the pictures with
 # words in the player's language, comes behind the start screen, then a data file for each house
 # in the order the player meets them (the names the game waits for, GameScene::resourcePart),
-# then rest.data with whatever no run read. All are mounted at /res.
+# then rest.data with whatever no run read; the 2x pictures of the full-screen backgrounds the
+# start screen reads come with the first house. All are mounted at /res.
 find_program(GLIMMORA_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools REQUIRED)
 set(_packs ${CMAKE_BINARY_DIR}/packs)
 set(_languages es fr de pt it ru zh-Hans ja ko)
@@ -110,9 +111,15 @@ foreach(pack ${_pack_names})
   list(APPEND _pack_commands COMMAND ${Python3_EXECUTABLE} ${GLIMMORA_FILE_PACKAGER} ${_page}/${pack}.data
        --preload ${_packs}/${pack}@/res --js-output=${_page}/${pack}.js)
 endforeach()
+file(GLOB _screen_svgs CONFIGURE_DEPENDS ${_assets_src}/svg/screens/*.svg)
+set(_screens "")
+foreach(svg ${_screen_svgs})
+  get_filename_component(name ${svg} NAME_WLE)
+  list(APPEND _screens ${name}.png)
+endforeach()
 add_custom_command(OUTPUT ${_data}
   COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DREADS=${_web}/reads.txt "-DPARTS=${_houses}" -DOUT=${_packs}
-          "-DLANGUAGES=${_languages}" -P ${_web}/split.cmake
+          "-DLANGUAGES=${_languages}" "-DSCREENS=${_screens}" -P ${_web}/split.cmake
   ${_pack_commands}
   DEPENDS ${_assets_outputs} ${_web}/reads.txt ${_web}/split.cmake
   COMMENT "web data files" VERBATIM)
