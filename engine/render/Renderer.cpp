@@ -279,34 +279,32 @@ bool uprightRect(const Vertex* v, const uint16_t* indices, Rect& out) {
     return true;
 }
 
-// Whether every pixel centre the vertices cover samples a texel centre of the picture: its
-// texels map onto the framebuffer's pixels one to one (upright, flipped or not, unscaled) with
-// their edges on pixel edges. World points land on pixels at origin + point * pixels.
+// Whether every pixel centre the vertices cover samples what the nearest texel gives: the
+// picture's texels map onto the framebuffer's pixels one to one (upright, flipped or not,
+// unscaled) with their edges on pixel edges, or only its rows do when each row is one colour
+// (Texture::isUniformAlongRows). World points land on pixels at origin + point * pixels.
 bool texelsOnPixels(const Texture& texture, const Vertex* vertices, size_t count, float pixelsX, float pixelsY,
                     float originX, float originY) {
     // Within a thousandth of a texel, filtering weighs the nearest texel alone.
     constexpr float kSlack = 1e-3f;
     const float w = static_cast<float>(texture.getPixelsWide()), h = static_cast<float>(texture.getPixelsHigh());
-    auto pixelX = [&](const Vertex& v) { return originX + v.x * pixelsX; };
-    auto pixelY = [&](const Vertex& v) { return originY + v.y * pixelsY; };
-    // The direction texels run in along each axis, from the first vertex and another that
-    // differs from it there.
-    float sx = 0, sy = 0;
-    for (size_t i = 1; i < count && (sx == 0 || sy == 0); ++i) {
-        const float du = (vertices[i].u - vertices[0].u) * w, dv = (vertices[i].v - vertices[0].v) * h;
-        if (sx == 0 && std::abs(du) > 0.5f) sx = (pixelX(vertices[i]) > pixelX(vertices[0])) == (du > 0) ? 1.0f : -1.0f;
-        if (sy == 0 && std::abs(dv) > 0.5f) sy = (pixelY(vertices[i]) > pixelY(vertices[0])) == (dv > 0) ? 1.0f : -1.0f;
-    }
-    if (sx == 0 || sy == 0) return false;
-    auto whole = [&](float f) { return std::abs(f - std::round(f)) < kSlack; };
-    // The pixel edge texel 0 lands on.
-    const float cx = pixelX(vertices[0]) - sx * vertices[0].u * w, cy = pixelY(vertices[0]) - sy * vertices[0].v * h;
-    if (!whole(cx) || !whole(cy)) return false;
-    for (size_t i = 1; i < count; ++i)
-        if (std::abs(pixelX(vertices[i]) - sx * vertices[i].u * w - cx) > kSlack ||
-            std::abs(pixelY(vertices[i]) - sy * vertices[i].v * h - cy) > kSlack)
-            return false;
-    return true;
+    // Along one axis: pixel = c + s * texel for every vertex, s = 1 or -1 and c whole.
+    auto onPixels = [&](auto texel, auto pixel) {
+        float s = 0;
+        for (size_t i = 1; i < count && s == 0; ++i) {
+            const float dt = texel(vertices[i]) - texel(vertices[0]);
+            if (std::abs(dt) > 0.5f) s = (pixel(vertices[i]) > pixel(vertices[0])) == (dt > 0) ? 1.0f : -1.0f;
+        }
+        if (s == 0) return false;
+        const float c = pixel(vertices[0]) - s * texel(vertices[0]);
+        if (std::abs(c - std::round(c)) >= kSlack) return false;
+        for (size_t i = 1; i < count; ++i)
+            if (std::abs(pixel(vertices[i]) - s * texel(vertices[i]) - c) > kSlack) return false;
+        return true;
+    };
+    return (texture.isUniformAlongRows() ||
+            onPixels([&](const Vertex& v) { return v.u * w; }, [&](const Vertex& v) { return originX + v.x * pixelsX; })) &&
+           onPixels([&](const Vertex& v) { return v.v * h; }, [&](const Vertex& v) { return originY + v.y * pixelsY; });
 }
 
 // The area of a rectangle inside another.

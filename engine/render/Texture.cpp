@@ -71,15 +71,19 @@ Texture::Box Texture::visiblePart(const uint8_t* rgba, int rowPixels, const Box&
 
 void Texture::noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box) {
     uint8_t least = 255, most = 0;
+    bool uniform = true;
     for (int y = box.y; y < box.y + box.height; ++y) {
-        const uint8_t* p = rgba + (static_cast<size_t>(y) * rowPixels + box.x) * 4 + 3;
+        const uint8_t* row = rgba + (static_cast<size_t>(y) * rowPixels + box.x) * 4;
+        const uint8_t* p = row;
         for (int x = 0; x < box.width; ++x, p += 4) {
-            least = std::min(least, *p);
-            most = std::max(most, *p);
+            least = std::min(least, p[3]);
+            most = std::max(most, p[3]);
+            uniform = uniform && std::memcmp(p, row, 4) == 0;
         }
     }
     _opaque = least == 255;
     _invisible = most <= 1;
+    _uniformRows = uniform;
 }
 
 void Texture::notePixels(const uint8_t* rgba) {
@@ -87,7 +91,7 @@ void Texture::notePixels(const uint8_t* rgba) {
         noteAlpha(rgba, _width, _stored);
         _drawn = visiblePart(rgba, _width, _stored, 0, 0);
     } else {
-        _opaque = _invisible = false;
+        _opaque = _invisible = _uniformRows = false;
         _drawn = _stored;
     }
 }
@@ -238,7 +242,7 @@ void Texture::updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y
         notePixels(rgba);
         return;
     }
-    _opaque = _invisible = false;
+    _opaque = _invisible = _uniformRows = false;
     _drawn = {0, 0, _width, _height};
     _storage->update(rgba, premultiplied, {x0, y0, x1 - x0, y1 - y0});
 }

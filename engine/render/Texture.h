@@ -87,6 +87,10 @@ public:
     // nothing under it by more than one level in 255, so the renderer leaves it out. An update
     // clears it.
     bool isInvisible() const { return _invisible; }
+    // Every row of what it can sample is one colour (a strip stretched sideways, as the counters
+    // are; known from the pixels it was made from, cleared by an update): however it is scaled
+    // or filtered along its rows, each row shows that colour.
+    bool isUniformAlongRows() const { return _uniformRows; }
     bool isPlaceholder() const { return _placeholder; }
     // What the texture shows, for the list of live storage (a cached picture's file name).
     void setLabel(std::string label);
@@ -147,8 +151,8 @@ public:
 private:
     Texture(int width, int height);
     static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
-    // Sets isOpaque, isInvisible and the drawn box from the stored box of RGBA rows of the
-    // picture's width (all of the stored box, neither flag, when null).
+    // Sets isOpaque, isInvisible, isUniformAlongRows and the drawn box from the stored box of RGBA
+    // rows of the picture's width (all of the stored box, no flag, when null).
     void notePixels(const uint8_t* rgba);
     // Writes the stored box of the picture, with kPageMargin pixels of its neighbours (its edge
     // repeated where the box meets it), into its slot of its page.
@@ -162,7 +166,7 @@ private:
     // Maps the stored box to its slot at (pageX, pageY) in the page.
     void showFrom(TextureStorage& page, int pageX, int pageY);
     void updatePixels(const uint8_t* rgba, bool premultiplied, int x, int y, int width, int height);
-    // Sets isOpaque and isInvisible from the alpha of `box` of RGBA rows `rowPixels` wide.
+    // Sets isOpaque, isInvisible and isUniformAlongRows from `box` of RGBA rows `rowPixels` wide.
     void noteAlpha(const uint8_t* rgba, int rowPixels, const Box& box);
     // The pixels of `box` of RGBA rows `rowPixels` wide that are not transparent, with the
     // trimmed pictures' transparent border (as far as the box reaches), moved by (dx, dy); 0 wide
@@ -180,7 +184,7 @@ private:
     Box _stored{0, 0, 0, 0};
     bool _trimmed = false;
     Box _drawn{0, 0, 0, 0};
-    bool _opaque = false, _invisible = false;
+    bool _opaque = false, _invisible = false, _uniformRows = false;
     float _uScale = 1, _uOffset = 0, _vScale = 1, _vOffset = 0;
     Source _source;
 };

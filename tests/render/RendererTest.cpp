@@ -116,37 +116,46 @@ TEST_F(RendererTest, DrawCallsFollowTextureBlendAndClipChanges) {
 
 // What a texture knows of its alpha from the pixels it was made from, for the renderer to
 // draw it unblended or not at all; an update forgets it.
-TEST_F(RendererTest, TexturesKnowWhetherTheyAreOpaqueOrInvisible) {
+TEST_F(RendererTest, TexturesKnowWhetherTheyAreOpaqueInvisibleOrUniformAlongRows) {
     RefPtr<Image> holed = makeSolid(8, 8, 10, 20, 30);
     holed->pixel(7, 7)[3] = 254;
     RefPtr<Image> speck = makeSolid(8, 8, 255, 255, 255, 0);
     speck->pixel(3, 3)[3] = 2;
+    RefPtr<Image> rows = makeSolid(8, 8, 10, 20, 30), columns = makeSolid(8, 8, 10, 20, 30);
+    for (int i = 0; i < 8; ++i) {
+        rows->pixel(i, 2)[0] = 200;
+        columns->pixel(2, i)[0] = 200;
+    }
     const struct {
         const char* name;
         RefPtr<Image> image;
-        bool opaque, invisible;
+        bool opaque, invisible, uniformRows;
     } cases[] = {
-        {"solid", makeSolid(8, 8, 10, 20, 30), true, false},
-        {"one pixel short of solid", holed, false, false},
-        {"half transparent", makeSolid(8, 8, 10, 20, 30, 128), false, false},
-        {"transparent", makeSolid(8, 8, 0, 0, 0, 0), false, true},
-        {"alpha 1 everywhere", makeSolid(8, 8, 255, 255, 255, 1), false, true},
-        {"one faint speck", speck, false, false},
+        {"solid", makeSolid(8, 8, 10, 20, 30), true, false, true},
+        {"one pixel short of solid", holed, false, false, false},
+        {"half transparent", makeSolid(8, 8, 10, 20, 30, 128), false, false, true},
+        {"transparent", makeSolid(8, 8, 0, 0, 0, 0), false, true, true},
+        {"alpha 1 everywhere", makeSolid(8, 8, 255, 255, 255, 1), false, true, true},
+        {"one faint speck", speck, false, false, false},
+        {"a row of another colour", rows, true, false, true},
+        {"a column of another colour", columns, true, false, false},
     };
     for (const auto& c : cases) {
         RefPtr<Texture> own = Texture::create(*c.image);
         EXPECT_EQ(own->isOpaque(), c.opaque) << c.name;
         EXPECT_EQ(own->isInvisible(), c.invisible) << c.name;
+        EXPECT_EQ(own->isUniformAlongRows(), c.uniformRows) << c.name;
         Texture* packed = TextureCache::getInstance().addSpriteImage(c.name, *c.image);
         ASSERT_TRUE(packed->getPage()) << c.name;
         EXPECT_EQ(packed->isOpaque(), c.opaque) << c.name << " in a page";
         EXPECT_EQ(packed->isInvisible(), c.invisible) << c.name << " in a page";
+        EXPECT_EQ(packed->isUniformAlongRows(), c.uniformRows) << c.name << " in a page";
         own->updateSubImage(*c.image, 0, 0, 1, 1);
-        EXPECT_FALSE(own->isOpaque() || own->isInvisible()) << c.name << " updated";
+        EXPECT_FALSE(own->isOpaque() || own->isInvisible() || own->isUniformAlongRows()) << c.name << " updated";
     }
     // A texture made for a framebuffer to draw into shows whatever is drawn there.
     RefPtr<Texture> empty = Texture::createEmpty(8, 8);
-    EXPECT_FALSE(empty->isOpaque() || empty->isInvisible());
+    EXPECT_FALSE(empty->isOpaque() || empty->isInvisible() || empty->isUniformAlongRows());
 }
 
 // Opaque pictures at full opacity are drawn without blending, which must look the same as
@@ -210,6 +219,27 @@ TEST_F(RendererTest, PicturesOnWholePixelsDrawTheirTexelsAndOthersAreFilteredAnd
     RefPtr<Image> frame = drawFrame();
     expectStripes(*frame);
     for (int x = 57; x < 64; ++x) EXPECT_TRUE(mixed(at(*frame, x, 20))) << x;
+
+    // The stripes turned to rows of one colour each, stretched sideways: on whole pixels up and
+    // down each row stays pure however wide, half a pixel off they mix.
+    RefPtr<Image> rowStripes = Image::create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) std::memcpy(rowStripes->pixel(x, y), stripes->pixel(y, x), 4);
+    RefPtr<Texture> strip = Texture::create(*rowStripes);
+    ASSERT_TRUE(strip->isUniformAlongRows());
+    _scene->removeAllChildren();
+    for (float y : {50.0f, 70.5f}) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(strip.get());
+        s->setPosition({40.3f, y});
+        s->setScaleX(5.3f);
+        _scene->addChild(s);
+    }
+    frame = drawFrame();
+    for (int x = 20; x < 60; x += 13)
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(at(*frame, x, 46 + k), k % 2 ? red : blue) << x << "," << k;
+            if (k > 0) EXPECT_TRUE(mixed(at(*frame, x, 66 + k))) << x << "," << k;
+        }
 
     _scene->removeAllChildren();
     Sprite* alone = place({20, 20});
