@@ -8,7 +8,8 @@
 // upload is counted whole, not left queued in the driver. A mask move made while the frame that
 // draws the painting is still with the rasteriser shows whether the update waits for that frame
 // (run it without LP_NUM_THREADS=0: with it, the frame is drawn inside glFlush and nothing is
-// left in flight). Then one capture of the made-up face into an off-screen picture.
+// left in flight). A stroke's start and end, at 1x and 2x. Then one capture of the made-up face
+// into an off-screen picture.
 //
 // The pictures are the baked ones when the resources are built, otherwise generated pictures of
 // 380 x 480.
@@ -137,6 +138,28 @@ BENCHMARK_CAPTURE(BM_PaintMove, shower, kShower, 1)
 // The same mask move on a 2x screen: the 2x set's pictures, the same move in the layout's units.
 BENCHMARK_CAPTURE(BM_PaintMove, mask_2x, kMask, 2)
     ->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A stroke's start and end with no move between: the colour picture read from its file, both
+// pictures premultiplied and the painting's texture made, then the finished picture handed to
+// the texture cache; on the design's screen and on a 2x screen, where the pictures are the 2x
+// set's.
+void BM_PaintStartAndEnd(benchmark::State& state, float scale) {
+    Painting painting(kMask, 64, scale);
+    if (!painting.ready()) {
+        state.SkipWithError("no GL context or pictures");
+        return;
+    }
+    DrawImageManager* paint = DrawImageManager::getInstance();
+    const Pictures p = pictures(kMask);
+    for (auto _ : state) {
+        paint->setDrawImage(painting.sprite.get(), p.base, p.colour, kMask.type, kMask.radius, kMask.lineMode);
+        paint->onEndTouch();
+        glFinish();
+    }
+    state.counters["picture_bytes"] = static_cast<double>(painting.picture->getDataLen());
+}
+BENCHMARK_CAPTURE(BM_PaintStartAndEnd, mask, 1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_PaintStartAndEnd, mask_2x, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What the move's rectangle costs to copy once, row by row: the floor a move's cost is held to.
 void BM_PaintMoveRowsCopy(benchmark::State& state) {
