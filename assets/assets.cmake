@@ -2,9 +2,7 @@
 #   assets/svg/**/NAME.svg          -> NAME.png        (rsvg-convert, at the SVG's own pixel size)
 #                                   -> 2x/NAME.webp    (the same drawing at twice the pixels,
 #                                                       lossless WebP, for screens drawn at
-#                                                       more than 1.25 pixels a design pixel;
-#                                                       not for the full-screen pictures of
-#                                                       svg/screens/, below)
+#                                                       more than 1.25 pixels a design pixel)
 #   assets/layouts/*.csb            -> copied
 #   assets/skeletons/*.json, *.atlas -> copied
 #   assets/particles/*.plist        -> copied
@@ -46,12 +44,7 @@ foreach(svg ${_assets_svgs})
     COMMENT "bake ${name}.png" VERBATIM)
   list(APPEND _assets_outputs ${out})
   # The 2x picture is drawn from the SVG at twice its size (never the 1x picture enlarged);
-  # the PNG between rsvg-convert and cwebp stays out of the resources. The full-screen
-  # backgrounds have none: soft and without outlines by design, they gain least from it and
-  # would take a quarter of a screen's texture memory at 2x.
-  if(svg MATCHES "/svg/screens/")
-    continue()
-  endif()
+  # the PNG between rsvg-convert and cwebp stays out of the resources.
   set(out2 ${GLIMMORA_RES_DIR}/2x/${name}.webp)
   set(between ${CMAKE_BINARY_DIR}/assets-2x/${name}.png)
   add_custom_command(OUTPUT ${out2}

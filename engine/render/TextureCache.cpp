@@ -264,6 +264,8 @@ Texture* TextureCache::addAtlasRegion(const std::string& pageFile, int pageWidth
 
 namespace {
 
+long long area(const TextureStorage& page) { return static_cast<long long>(page.getWidth()) * page.getHeight(); }
+
 bool contains(const Texture::Box& outer, const Texture::Box& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;
@@ -347,13 +349,13 @@ int bestFit(const std::vector<Texture::Box>& free, int w, int h) {
 
 }  // namespace
 
-RefPtr<TextureStorage> TextureCache::newPage() {
-    RefPtr<TextureStorage> storage = TextureStorage::create(nullptr, 0, false, {0, 0, kPageSize, kPageSize});
+RefPtr<TextureStorage> TextureCache::newPage(int rows) {
+    RefPtr<TextureStorage> storage = TextureStorage::create(nullptr, 0, false, {0, 0, kPageSize, rows});
     if (storage) storage->setLabel("shared page");
     return storage;
 }
 
-bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const TextureStorage* avoid) {
+bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
     // Pictures wider or taller than a page, or bigger than a quarter of one, keep a texture of
     // their own: a long strip still packs, a screen-sized picture would only leave the rest of
     // its page empty.
@@ -368,20 +370,58 @@ bool TextureCache::place(int w, int h, Page*& page, int& x, int& y, const Textur
         _lastPage = p.storage.get();
         return true;
     };
-    // The page the last picture went to first, then any other with room, then a new one.
+    // The page the last picture went to first, then any other with room, then one grown taller
+    // for it, then a new one.
     for (Page& p : _pages)
-        if (p.storage.get() == _lastPage && p.storage.get() != avoid && fitIn(p)) return true;
+        if (p.storage.get() == _lastPage && fitIn(p)) return true;
     for (Page& p : _pages)
-        if (p.storage.get() != _lastPage && p.storage.get() != avoid && fitIn(p)) return true;
-    if (avoid) return false;
-    RefPtr<TextureStorage> storage = newPage();
+        if (p.storage.get() != _lastPage && fitIn(p)) return true;
+    for (Page& p : _pages)
+        if (grow(p, w, h) && fitIn(p)) return true;
+    RefPtr<TextureStorage> storage = newPage(rowsFor(h));
     if (!storage) return false;
-    _pages.push_back({storage, {{0, 0, kPageSize, kPageSize}}});
+    _pages.push_back({storage, {{0, 0, kPageSize, storage->getHeight()}}});
     return fitIn(_pages.back());
+}
+
+int TextureCache::rowsFor(int rows) {
+    constexpr int step = kPageSize / kPageSteps;
+    return std::min(kPageSize, (rows + step - 1) / step * step);
+}
+
+bool TextureCache::grow(Page& page, int w, int h) {
+    const int was = page.storage->getHeight();
+    // The rows the slot still lacks below the tallest free room that reaches the bottom.
+    int lacking = h;
+    for (const Texture::Box& f : page.free)
+        if (f.y + f.height == was && f.width >= w) lacking = std::min(lacking, h - f.height);
+    if (was == kPageSize || was + lacking > kPageSize) return false;
+    RefPtr<TextureStorage> taller = newPage(rowsFor(was + lacking));
+    if (!taller) return false;
+    const int now = taller->getHeight();
+    // Every slot keeps its place; the free room that reached the old bottom reaches the new one,
+    // and the rows added are free.
+    std::vector<Texture::Box> free = page.free;
+    for (Texture::Box& f : free)
+        if (f.y + f.height == was) f.height = now - f.y;
+    free.push_back({0, was, kPageSize, now - was});
+    prune(free);
+    std::vector<Page> to{{taller, {}}};
+    std::vector<Move> moves;
+    for (const auto& [view, slot] : _slots)
+        if (slot.page == page.storage.get())
+            moves.push_back({const_cast<Texture*>(view), 0, slot.box.x, slot.box.y, slot.box.width, slot.box.height,
+                             slot.stamp});
+    if (_lastPage == page.storage.get()) _lastPage = taller.get();
+    carryOut(moves, to);
+    page.storage = taller;
+    page.free = std::move(free);
+    return true;
 }
 
 void TextureCache::taken(const Texture& view, const Page& page, int x, int y, int w, int h) {
     _slots[&view] = {page.storage.get(), {x, y, w, h}, ++_stamps};
+    _placedThisFrame = true;
 }
 
 void TextureCache::release(const Texture& view) {
@@ -450,6 +490,7 @@ void TextureCache::removeUnusedTextures() {
                                 [](const Page& p) { return p.storage->getReferenceCount() == 1; }),
                  _pages.end());
     _refused.clear();
+    _preloaded.clear();
     compact();
     if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == _lastPage; }))
         _lastPage = nullptr;
@@ -464,13 +505,12 @@ void TextureCache::compact() {
     std::unordered_map<const TextureStorage*, long long> used;
     for (const auto& slot : _slots)
         used[slot.second.page] += static_cast<long long>(slot.second.box.width) * slot.second.box.height;
-    const long long pageArea = static_cast<long long>(kPageSize) * kPageSize;
     std::vector<RefPtr<TextureStorage>> sparse;
     // Only into the page the newest pictures went to: the screen coming up draws from it.
     const TextureStorage* target = _lastPage;
     if (!target) return;
     for (const Page& p : _pages)
-        if (p.storage.get() != target && used[p.storage.get()] * 4 < pageArea) sparse.push_back(p.storage);
+        if (p.storage.get() != target && used[p.storage.get()] * 4 < area(*p.storage)) sparse.push_back(p.storage);
     std::sort(sparse.begin(), sparse.end(),
               [&](const RefPtr<TextureStorage>& a, const RefPtr<TextureStorage>& b) { return used[a.get()] < used[b.get()]; });
     size_t to = 0;
@@ -508,7 +548,29 @@ bool fitsASlot(const Texture& t, int pageSize) {
 
 }  // namespace
 
+void TextureCache::letGoOfUnusedViews() {
+    for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures})
+        for (auto it = map->begin(); it != map->end();) {
+            const Texture& t = *it->second;
+            auto slot = _slots.find(&t);
+            if (t.getReferenceCount() == 1 && slot != _slots.end() && slot->second.stamp <= _stampAtFrameStart &&
+                !_preloaded.count(it->first)) {
+                release(t);
+                it = map->erase(it);
+            } else
+                ++it;
+        }
+    _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
+                                [](const Page& p) { return p.storage->getReferenceCount() == 1; }),
+                 _pages.end());
+    if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == _lastPage; }))
+        _lastPage = nullptr;
+}
+
 void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
+    if (_placedThisFrame) letGoOfUnusedViews();
+    _placedThisFrame = false;
+    _stampAtFrameStart = _stamps;
     // An order is looked at once, when it has held for a few frames; while the order keeps
     // changing (a drag, a scroll, a transition), now and then.
     _madeThisFrame.clear();
@@ -651,15 +713,29 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     std::sort(rest.begin(), rest.end());
     for (const auto& entry : rest) put(entry.second, false);
 
+    // Each new page only as tall as its slots need; the rows below stay free for a page to grow
+    // into later.
+    std::vector<int> rows(pages.size(), 0);
+    for (const Move& move : moves) rows[move.page] = std::max(rows[move.page], move.y + move.h);
+    long long bytesPlanned = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        rows[p] = rowsFor(rows[p]);
+        bytesPlanned += 4LL * kPageSize * rows[p];
+        std::vector<Texture::Box>& free = pages[p].free;
+        free.erase(std::remove_if(free.begin(), free.end(), [&](const Texture::Box& f) { return f.y >= rows[p]; }),
+                   free.end());
+        for (Texture::Box& f : free) f.height = std::min(f.height, rows[p] - f.y);
+        prune(free);
+    }
     // Worth it only when it saves calls and takes no more memory than one page beyond today's.
     const int after = breaksBetween(movable, [&](const Texture* t) { return planned[t]; });
-    long long bytesNow = static_cast<long long>(_pages.size()) * kPageSize * kPageSize * 4;
+    long long bytesNow = 0;
+    for (const Page& p : _pages) bytesNow += 4 * area(*p.storage);
     for (const Move& move : moves)
         if (!_slots.count(move.texture)) bytesNow += move.texture->getStoredBytes();
-    const long long bytesPlanned = static_cast<long long>(pages.size()) * kPageSize * kPageSize * 4;
     if (after + kCallsWorthArranging > breaks || bytesPlanned > bytesNow + 4LL * kPageSize * kPageSize) return;
-    for (Page& p : pages)
-        if (!(p.storage = newPage())) return;
+    for (size_t p = 0; p < pages.size(); ++p)
+        if (!(pages[p].storage = newPage(rows[p]))) return;
     carryOut(moves, pages);
 
     _pages.swap(pages);
@@ -728,6 +804,9 @@ void TextureCache::removeAllTextures() {
     _refused.clear();
     // A picture refused again on the next context is reported again, once.
     _refusalsReported.clear();
+    _preloaded.clear();
+    _placedThisFrame = false;
+    _stampAtFrameStart = _stamps;
 }
 
 }  // namespace engine

@@ -75,8 +75,12 @@ public:
     // Drops an atlas region's texture now if nothing but the cache holds it (its atlas let go),
     // giving its slot back to its page.
     void removeAtlasRegionIfUnused(Texture* texture);
-    // Loads the sprite form now so the first frame that shows the picture does not stall.
-    void preload(const std::string& name) { addSpriteImage(name); }
+    // Loads the sprite form now so the first frame that shows the picture does not stall; it
+    // stays until the next removeUnusedTextures even if nothing shows it by then.
+    void preload(const std::string& name) {
+        addSpriteImage(name);
+        _preloaded.insert(name);
+    }
     // The sprite form of the name when loaded, else the whole one; null when neither is.
     Texture* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
@@ -84,7 +88,10 @@ public:
     // stay, so a bad file is still reported only once.
     void removeUnusedTextures();
     // Given the textures a frame drew with, in order (the renderer calls it at every frame's
-    // end). An order is looked at once, after kSteadyFrames frames in a row have drawn it, or
+    // end). When the frame placed pictures in the pages, those that only the cache holds and
+    // that were placed before the frame go first (a closed list's icons, say), and pages left
+    // empty with them: a screen's pages hold what it shows, not every picture it ever showed.
+    // An order is looked at once, after kSteadyFrames frames in a row have drawn it, or
     // while the order keeps changing (a drag, a scroll) at most every kLookEvery frames. When
     // pictures of the cache drawn one after another sit in different textures:
     // - a picture goes into the page of its neighbours when that page has room and it then
@@ -131,6 +138,9 @@ private:
         unsigned long long stamp;
     };
     static constexpr int kPageSize = 1024;
+    // Lets go of the views of pages that only the cache holds, placed before this frame and
+    // not preloaded, and of the pages left empty.
+    void letGoOfUnusedViews();
     // A sprite texture of the picture: a view of a page when it fits one, else its own, or the
     // placeholder when the budget refuses that.
     RefPtr<Texture> spriteTexture(const Image& image, const std::string& key);
@@ -138,13 +148,21 @@ private:
     bool roomFor(int w, int h, const std::string& key);
     // A view of `box` of the picture in a page; null when no page takes it.
     RefPtr<Texture> packed(const Image& image, const Texture::Box& box);
-    // A place for a slot of w x h pixels in a page, opening a new page when none has room;
-    // false when the slot is too big to share one.
-    bool place(int w, int h, Page*& page, int& x, int& y, const TextureStorage* avoid = nullptr);
-    // Transparent storage for a new page; null without GL.
-    static RefPtr<TextureStorage> newPage();
-    // Moves the pictures of pages less than a quarter full into the others' free room (when
-    // `avoid` is given, place looks only there and opens no page), so those pages can go.
+    // A place for a slot of w x h pixels in a page, growing a page or opening a new one when
+    // none has room; false when the slot is too big to share one.
+    bool place(int w, int h, Page*& page, int& x, int& y);
+    // Transparent storage for a new page `rows` high; null without GL.
+    static RefPtr<TextureStorage> newPage(int rows);
+    // Pages are kPageSize wide and only as tall as the rows their slots need, in steps of a
+    // kPageSteps-th of that: a page of a few pictures takes a strip, not a square.
+    static constexpr int kPageSteps = 8;
+    static int rowsFor(int rows);
+    // Makes the page tall enough for a w x h slot below its slots (in steps, at most square): a
+    // taller storage takes its slots by a GPU copy, at the same places. False when the page
+    // cannot grow that much.
+    bool grow(Page& page, int w, int h);
+    // Moves the pictures of pages less than a quarter full into the free room of the page the
+    // newest pictures went to, so those pages can go.
     void compact();
     // Copies the pictures into the pages planned for them and makes them draw from there.
     struct Move {
@@ -179,6 +197,11 @@ private:
     // The hash of the last order looked at.
     size_t _lookedAt = 0;
     long long _budgetBytes = kDesktopBudgetBytes;
+    // A slot placed since the last frame's end, and the stamp of the last slot placed before
+    // this frame began.
+    bool _placedThisFrame = false;
+    unsigned long long _stampAtFrameStart = 0;
+    std::unordered_set<std::string> _preloaded;
     // Keys given storage since the last frame's end, which the budget does not take back yet;
     // keys the budget refused (tried again after the next page change), and those reported.
     std::unordered_set<std::string> _madeThisFrame, _refused, _refusalsReported;

@@ -44,6 +44,13 @@ HouseInfo houseInfo(int house) {
     }
 }
 
+// A page changes inside an action's step, while the actions of the old page's nodes may still hold
+// those nodes (they let go when the step ends): the pictures no page uses are let go at the
+// start of the next frame, when only the new page's nodes are left.
+void letGoOfUnusedPicturesNextFrame() {
+    Director::getInstance()->runOnMainThread([] { TextureCache::getInstance().removeUnusedTextures(); });
+}
+
 }  // namespace
 
 RefPtr<Scene> GameScene::createScene(int houseIndex, bool refresh) {
@@ -133,7 +140,7 @@ void GameScene::replaceLayer() {
     menuLayer = nullptr;
     initRoomContent();
     // The old page's pictures that the new one does not share.
-    engine::TextureCache::getInstance().removeUnusedTextures();
+    letGoOfUnusedPicturesNextFrame();
 }
 
 void GameScene::createMenuLayer(bool prev, bool next) {
@@ -169,7 +176,7 @@ void GameScene::setLoading(Node* parent, int index, bool fresh) {
             isrefresh = false;
         } else {
             // The show keeps the dress-up page under it but not its background or menu.
-            engine::TextureCache::getInstance().removeUnusedTextures();
+            letGoOfUnusedPicturesNextFrame();
         }
         ADManager::showBanner();
     };

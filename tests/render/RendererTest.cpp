@@ -695,10 +695,14 @@ TEST_F(RendererTest, SceneChangeLetsGoOfTexturesNoNodeUses) {
     ASSERT_NE(cache.getTextureForKey("missing.png"), nullptr);
     EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
     EXPECT_EQ(TextureStorage::getLiveBytes(), loaded - 1100 * 8 * 4);  // the page stays for b.png
+    // A page of a few small pictures takes the rows they need, not a whole square.
+    ASSERT_NE(kept->getTexture()->getPage(), nullptr);
+    const long long pageBytes = kept->getTexture()->getPage()->getBytes();
+    EXPECT_EQ(pageBytes, 1024 * 128 * 4);
     kept = nullptr;
     next = nullptr;
     change(Scene::create());
-    EXPECT_EQ(TextureStorage::getLiveBytes(), loaded - 1100 * 8 * 4 - 1024 * 1024 * 4);
+    EXPECT_EQ(TextureStorage::getLiveBytes(), loaded - 1100 * 8 * 4 - pageBytes);
 }
 
 // A mostly empty picture from a file is stored as its visible box only, alone or packed into an
@@ -960,6 +964,61 @@ TEST_F(ArrangeTest, APictureBetweenNeighboursOfAnotherPageJoinsThem) {
         drawFrame();
     }
     EXPECT_LE(renderer().getLastFrameDrawCalls(), 2);
+}
+
+// A page is only as tall as its pictures need: it grows in steps as they come, each picture
+// keeping its place and its pixels, until the page is square and the next opens another.
+TEST_F(RendererTest, PagesGrowAsPicturesComeAndKeepTheirPixels) {
+    std::vector<RefPtr<Sprite>> sprites;
+    std::vector<int> heights;
+    for (int i = 0; i < 10; ++i) {  // slots of 124 x 124: eight to a row of a 1024 page
+        const std::string name = "grow" + std::to_string(i) + ".png";
+        writeFixture(name, *makePattern(120, 120, i));
+        sprites.push_back(Sprite::create(name));
+        heights.push_back(sprites.back()->getTexture()->getPage()->getHeight());
+    }
+    TextureStorage* page = sprites[0]->getTexture()->getPage();
+    for (const auto& s : sprites) EXPECT_EQ(s->getTexture()->getPage(), page);
+    EXPECT_EQ(heights, (std::vector<int>{128, 128, 128, 128, 128, 128, 128, 128, 256, 256}));
+    EXPECT_EQ(page->getBytes(), 1024LL * 256 * 4);
+    for (int i : {0, 7, 9}) {
+        _scene->removeAllChildren();
+        sprites[static_cast<size_t>(i)]->setPosition(64, 48);
+        _scene->addChild(sprites[static_cast<size_t>(i)]);
+        const RefPtr<Image> picture = makePattern(120, 120, i);
+        const uint8_t* want = picture->pixel(60, 59);  // frame rows count up, the picture's down
+        EXPECT_EQ(at(*drawFrame(), 64, 48), Color4B(want[0], want[1], want[2], 255)) << i;
+    }
+}
+
+// Pictures only the cache holds go at the end of a frame that placed others (a list's icons
+// when the next list opens), and a page left empty goes with them; a preloaded picture, or one
+// placed in that frame, stays.
+TEST_F(RendererTest, AFrameThatPlacesPicturesLetsGoOfThoseNothingShows) {
+    TextureCache& cache = TextureCache::getInstance();
+    for (const char* name : {"shown", "closed", "preloaded", "new", "later"})
+        writeFixture(std::string(name) + ".png", *makeSolid(600, 400, 0, 200, 0));  // one to a page
+    RefPtr<Sprite> shown = Sprite::create("shown.png");
+    RefPtr<Sprite> closed = Sprite::create("closed.png");
+    cache.preload("preloaded.png");
+    _scene->addChild(shown);
+    drawFrame();
+    const int storage = TextureStorage::getLiveCount();
+    closed = nullptr;
+    drawFrame();  // nothing placed: the picture stays for now
+    ASSERT_NE(cache.getTextureForKey("closed.png"), nullptr);
+    cache.addSpriteImage("new.png");
+    drawFrame();
+    EXPECT_EQ(cache.getTextureForKey("closed.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("preloaded.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("new.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("shown.png"), nullptr);
+    EXPECT_EQ(TextureStorage::getLiveCount(), storage);  // the closed one's page went, the new one's came
+    RefPtr<Sprite> later = Sprite::create("later.png");
+    drawFrame();
+    EXPECT_EQ(cache.getTextureForKey("new.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("preloaded.png"), nullptr);
+    EXPECT_EQ(at(*drawFrame(), 64, 48), Color4B(0, 200, 0, 255));
 }
 
 // Pictures made in memory are cached under their key and packed with the files' pictures.
