@@ -228,7 +228,9 @@ TEST_F(FrameTest, NextAndPreviousArrowsChangeThePageBehindTheLoadingPicture) {
     EXPECT_EQ(loadingPictures(), 0);
     EXPECT_EQ(GameScene::_houseIndex, 1);
     EXPECT_TRUE(GameScene::gameScene->isRoomReady);
-    // The spa page's background and the loading picture went with the page change.
+    // The spa page's background and the loading picture go at the start of the frame after the
+    // page change.
+    frames(1);
     EXPECT_EQ(cache.getTextureForKey("bg_mask.png"), nullptr);
     EXPECT_EQ(cache.getTextureForKey("loading.png"), nullptr);
     EXPECT_NE(cache.getTextureForKey("bg_makeup.png"), nullptr);
