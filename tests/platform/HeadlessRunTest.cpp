@@ -183,6 +183,7 @@ TEST_F(HeadlessRun, StatsWriteWhatTheFramesSinceTheLastStatsCost) {
         EXPECT_GT(s["residentBytes"].get<long long>(), 1 << 20);
         EXPECT_GT(s["mainThreadMsPerFrame"].get<double>(), 0.0);
         EXPECT_TRUE(s["memory"].is_object() && s["memory"]["known"].is_boolean()) << s.dump();
+        EXPECT_GT(s["worstFrameMs"].get<double>(), 0.0);
         // The list of live textures adds up to the totals, biggest first, and names the block.
         const auto& live = s["liveTextures"];
         ASSERT_EQ(live.size(), s["textures"].get<size_t>());

@@ -73,8 +73,9 @@ std::string FrameStats::toJson() const {
     std::snprintf(text, sizeof text,
                   "{\n  \"frames\": %d,\n  \"drawCalls\": %d,\n  \"quads\": %d,\n  \"textures\": %d,\n"
                   "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"heapBytes\": %lld,\n"
-                  "  \"mainThreadMsPerFrame\": %.3f,\n  \"liveTextures\": [",
-                  frames, drawCalls, quads, textures, textureBytes, residentBytes, heapBytes, mainThreadMsPerFrame);
+                  "  \"mainThreadMsPerFrame\": %.3f,\n  \"worstFrameMs\": %.3f,\n  \"liveTextures\": [",
+                  frames, drawCalls, quads, textures, textureBytes, residentBytes, heapBytes, mainThreadMsPerFrame,
+                  worstFrameMs);
     std::string json = text;
     for (size_t i = 0; i < liveTextures.size(); ++i) {
         const LiveTexture& t = liveTextures[i];

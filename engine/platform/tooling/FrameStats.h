@@ -29,6 +29,9 @@ struct FrameStats {
     long long residentBytes = 0;  // -1 where the platform does not say
     long long heapBytes = 0;      // heap in use (engine::heapBytesInUse), -1 where not told
     double mainThreadMsPerFrame = 0;
+    // The most main-thread CPU time one of those frames took (a script's own shots, dumps and
+    // stats left out).
+    double worstFrameMs = 0;
     // Every texture counted in `textures`, biggest first.
     std::vector<LiveTexture> liveTextures;
     // The last frame's draw calls in order: what each drew with and why it is a call of its own

@@ -151,6 +151,14 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string shot
     : _commands(std::move(commands)), _shotsFolder(std::move(shotsFolder)), _readFrame(std::move(readFrame)) {}
 
 bool ScriptRunner::afterFrame(double interval) {
+    const double cpu = mainThreadCpuSeconds();
+    if (_cpuAfterRunner >= 0) _worstFrameMs = std::max(_worstFrameMs, (cpu - _cpuAfterRunner) * 1000.0);
+    const bool more = play(interval);
+    _cpuAfterRunner = mainThreadCpuSeconds();
+    return more;
+}
+
+bool ScriptRunner::play(double interval) {
     if (!_error.message.empty()) return false;
     // The first frame only starts the clock: the script begins after it.
     if (_cpuAtStats < 0)
@@ -251,12 +259,14 @@ bool ScriptRunner::writeStats(const ScriptCommand& c) {
     const double cpu = mainThreadCpuSeconds();
     stats.frames = _framesSinceStats;
     if (_framesSinceStats > 0) stats.mainThreadMsPerFrame = (cpu - _cpuAtStats) * 1000.0 / _framesSinceStats;
+    stats.worstFrameMs = _worstFrameMs;
     const std::string text = stats.toJson();
     const std::string path = shotPath(c.fileName);
     std::string why;
     if (!FileUtils::writeBytes(path, text.data(), text.size(), &why)) return fail(c, "cannot write " + path + ": " + why);
     _cpuAtStats = mainThreadCpuSeconds();
     _framesSinceStats = 0;
+    _worstFrameMs = 0;
     ++_filesWritten;
     return true;
 }

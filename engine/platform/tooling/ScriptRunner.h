@@ -58,6 +58,8 @@ public:
     int getFilesWritten() const { return _filesWritten; }
 
 private:
+    // afterFrame's work: the command spanning frames, then those due.
+    bool play(double interval);
     // Runs instant commands from _next on; stops at one that spans frames.
     bool runDueCommands(double interval);
     bool writeShot(const ScriptCommand& c);
@@ -76,6 +78,10 @@ private:
     // Frames drawn and the main thread's CPU time at the last stats (or the first frame).
     int _framesSinceStats = 0;
     double _cpuAtStats = -1;
+    // The main thread's CPU time when the runner last gave it back to the frames, and the most
+    // a frame took since the last stats (the runner's own shots, dumps and stats left out).
+    double _cpuAfterRunner = -1;
+    double _worstFrameMs = 0;
 };
 
 }  // namespace engine
