@@ -433,6 +433,8 @@ uint64_t DrawImageManager::getHeldBytes() const {
 }
 
 void DrawImageManager::forgetPaintings() {
+    // A stroke still running belongs to a page that is going: its sprite is let go, not kept.
+    abandon();
     for (DrawImageIcon& icon : _imageCache)
         if (icon.painted) initDrawImage(icon.name);
 }

@@ -99,7 +99,7 @@ public:
     // is not the file's at that scale.
     bool keepPainted(const std::string& baseFile, const std::string& layer, const engine::Image& image,
                      float scale = 1);
-    // Every kept picture back to its file (a new game).
+    // Every kept picture back to its file, and a stroke still running stopped (a new game).
     void forgetPaintings();
 
     // When some pixel changed, brings the texture up to date and shows it on the draw sprite.

@@ -190,6 +190,19 @@ TEST_F(DrawImageManagerTest, TapPaintsExactlyOneDiscOfTheColourPicture) {
     EXPECT_EQ(disc(50, 40, 20).size(), 1257u);
 }
 
+// A new game begun while a stroke still runs (its page torn down under the finger) stops it:
+// the page's sprite is let go and later touches paint nothing.
+TEST_F(DrawImageManagerTest, ANewGameStopsAStrokeStillRunning) {
+    paint()->initDrawImage(name("blank"));
+    start("brush1", DRAWTYPE_COPY, 5, true);
+    paint()->onBeganTouch({20, 20});
+    ASSERT_GT(_sprite->getReferenceCount(), 1) << "the stroke holds the page's sprite";
+    paint()->forgetPaintings();
+    EXPECT_EQ(_sprite->getReferenceCount(), 1);
+    paint()->onMovedTouch({40, 40});
+    EXPECT_TRUE(changed(*_blank, kept()).empty());
+}
+
 TEST_F(DrawImageManagerTest, LineModeFillsTheGapWithBarsOnePixelApart) {
     struct Move {
         const char* what;

@@ -38,17 +38,6 @@ class DressUpTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameData* d = GameData::getInstance();
-        d->setHairIndex(1);
-        d->setEarringIndex(0);
-        d->setNecklaceIndex(0);
-        d->setMakeUpRender(nullptr);
-        for (auto* list : {&d->_hairLockList, &d->_earringLockList, &d->_necklaceLockList, &d->_dressLockList,
-                           &d->_shoesLockList})
-            list->assign(GameData::LOCK_LIST_SIZE, false);
-        ADManager::_isRewardCacheDone = false;
-        ADManager::rewardCount = 0;
-        ADManager::menuOffY = 0;
         engine::seedRandom(14);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "game/core/GameData.h"
 #include "game/app/LookFile.h"
 #include "game/host/LookFolder.h"
+#include "game/toolkit/ADManager.h"
 #include "game/toolkit/HostActivity.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "support/EngineFixture.h"
@@ -66,6 +67,11 @@ protected:
         GameData::getInstance()->restoreDefaults();
         DrawImageManager::getInstance()->forgetPaintings();
         LookFile::forgetRun();
+        // The host's advert reports are a new process's: no banner pushing the menu down, no
+        // rewarded video ready.
+        ADManager::menuOffY = 0;
+        ADManager::rewardCount = 0;
+        ADManager::_isRewardCacheDone = false;
         engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
