@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/base/Heap.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/render/Renderer.h"
 
@@ -22,8 +23,10 @@ long long g_liveBytes = 0;
 unsigned long long g_uploadedBytes = 0;
 
 // Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
-// hold its size in scratch memory for good.
-constexpr size_t kKeptScratchBytes = 4u << 20;
+// hold its size in scratch memory for good. Blocks that size and larger are mapped on their own
+// (keepLargeBlocksApart), so a larger block costs one mapping per upload and nothing after it;
+// a painting's strokes upload far smaller rectangles.
+constexpr size_t kKeptScratchBytes = static_cast<size_t>(kLargeBlockBytes);
 
 std::vector<uint32_t> g_scratch;
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "RenderSupport.h"
+#include "engine/base/Heap.h"
 #include "engine/platform/SceneDrawer.h"
+#include "engine/platform/tooling/MemoryBreakdown.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -481,6 +483,19 @@ TEST_F(RendererTest, TrianglesWithAndWithoutTexture) {
     EXPECT_EQ(grey.r, grey.g);
     EXPECT_EQ(at(*frame, 45, 45), Color4B(0, 0, 0, 255));  // beyond the hypotenuse
     EXPECT_EQ(at(*frame, 100, 30), Color4B(0, 255, 0, 255));
+}
+
+// A large picture's upload keeps no copy of its pixels on the heap once GL has them: the heap
+// grows by the driver's storage of the texture and not by a second picture's worth.
+TEST_F(RendererTest, ALargeUploadKeepsNoCopyOfThePixels) {
+    if (!MemoryBreakdown::now().known) GTEST_SKIP() << "only glibc's allocator tells the heap in use";
+    constexpr int kSide = 1000;
+    constexpr long long kPicture = 4LL * kSide * kSide;
+    RefPtr<Image> img = makeSolid(kSide, kSide, 200, 100, 50, 128);
+    const long long before = heapBytesInUse();
+    RefPtr<Texture> tex = Texture::create(*img);
+    ASSERT_TRUE(tex);
+    EXPECT_LT(heapBytesInUse() - before, kPicture * 3 / 2);
 }
 
 // Only the given rectangle crosses to the GPU: pixels changed outside it keep their old look.
