@@ -23,11 +23,13 @@ constexpr int kTrimBorder = 2;
 
 Texture::Texture(int width, int height) : _width(width), _height(height) { g_all.push_back(this); }
 
-RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box) {
+RefPtr<Texture> Texture::make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box,
+                              bool opaque16) {
     RefPtr<Texture> t(new Texture(width, height));
     t->setStored(box);
     t->_drawn = box;
-    t->_storage = TextureStorage::create(rgba, width, premultiplied, box);
+    t->_storage = opaque16 ? TextureStorage::createOpaque16(rgba, width, box)
+                           : TextureStorage::create(rgba, width, premultiplied, box);
     if (t->_storage) t->notePixels(rgba);
     return t;
 }
@@ -115,6 +117,11 @@ Texture::Box Texture::visibleBox(const Image& image) {
     if (kept.width == 0) return {0, 0, 1, 1};
     if (static_cast<long long>(kept.width) * kept.height * 2 > static_cast<long long>(w) * h) return {0, 0, w, h};
     return kept;
+}
+
+RefPtr<Texture> Texture::createOpaque16(const Image& image) {
+    return make(image.getWidth(), image.getHeight(), image.getData(), false, {0, 0, image.getWidth(), image.getHeight()},
+                true);
 }
 
 RefPtr<Texture> Texture::createTrimmed(const Image& image) {

@@ -42,6 +42,8 @@ public:
     static RefPtr<Texture> createPremultiplied(int width, int height, const uint8_t* premultipliedRGBA);
     // The same, storing only the visible box when that is at most half of the picture.
     static RefPtr<Texture> createTrimmed(const Image& image);
+    // An opaque image in 16-bit storage (TextureStorage::createOpaque16): half the bytes.
+    static RefPtr<Texture> createOpaque16(const Image& image);
     // Only `box` of the image on the GPU; the texture keeps the whole picture's size and
     // coordinates, as a trimmed one does (outside the box it samples the box's edge).
     static RefPtr<Texture> createPart(const Image& image, const Box& box);
@@ -150,7 +152,8 @@ public:
 
 private:
     Texture(int width, int height);
-    static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box);
+    static RefPtr<Texture> make(int width, int height, const uint8_t* rgba, bool premultiplied, const Box& box,
+                                bool opaque16 = false);
     // Sets isOpaque, isInvisible, isUniformAlongRows and the drawn box from the stored box of RGBA
     // rows of the picture's width (all of the stored box, no flag, when null).
     void notePixels(const uint8_t* rgba);

@@ -68,7 +68,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     // A bad file is cached as the placeholder, so its log line appears once.
     float scale = 1;
     RefPtr<Image> image = loadPicture(name, scale);
-    RefPtr<Texture> texture = image && roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image)
+    RefPtr<Texture> texture = image && roomFor(image->getWidth(), image->getHeight(), name) ? stored(*image, scale)
                                                                                            : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
@@ -91,7 +91,7 @@ Texture* TextureCache::addSpriteImage(const std::string& name) {
         if (whole == _textures.end()) whole = _textures.emplace(name, Texture::createPlaceholder()).first;
         texture = whole->second;
     } else {
-        texture = spriteTexture(*image, name);
+        texture = spriteTexture(*image, name, scale);
         if (!texture->isPlaceholder()) texture->setContentScale(scale);
         texture->setLabel(name);
         texture->setSource(sourceOf(name, scale));
@@ -148,17 +148,28 @@ Texture* TextureCache::addWholeImage(const std::string& name) {
     }
     RefPtr<Texture> texture = packed(*image, {0, 0, image->getWidth(), image->getHeight()});
     if (!texture)
-        texture = roomFor(image->getWidth(), image->getHeight(), name) ? Texture::createTrimmed(*image) : Texture::createPlaceholder();
+        texture = roomFor(image->getWidth(), image->getHeight(), name) ? stored(*image, scale) : Texture::createPlaceholder();
     if (!texture->isPlaceholder()) texture->setContentScale(scale);
     texture->setLabel(name);
     texture->setSource(sourceOf(name, scale));
     return _wholeTextures.emplace(name, std::move(texture)).first->second.get();
 }
 
-RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::string& key) {
+RefPtr<Texture> TextureCache::stored(const Image& image, float scale) {
+    const int w = image.getWidth(), h = image.getHeight();
+    if (scale == 2 && (w > kPageSize || h > kPageSize)) {
+        const uint8_t* p = image.getData();
+        const uint8_t* end = p + static_cast<size_t>(w) * h * 4;
+        while (p < end && p[3] == 255) p += 4;
+        if (p == end) return Texture::createOpaque16(image);
+    }
+    return Texture::createTrimmed(image);
+}
+
+RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::string& key, float scale) {
     const Texture::Box box = Texture::visibleBox(image);
     if (RefPtr<Texture> view = packed(image, box)) return view;
-    return roomFor(box.width, box.height, key) ? Texture::createTrimmed(image) : Texture::createPlaceholder();
+    return roomFor(box.width, box.height, key) ? stored(image, scale) : Texture::createPlaceholder();
 }
 
 bool TextureCache::roomFor(int w, int h, const std::string& key) {
@@ -542,7 +553,7 @@ namespace {
 // A texture with storage of its own that a page slot could hold.
 bool fitsASlot(const Texture& t, int pageSize) {
     const Texture::Box& b = t.getStoredBox();
-    return !t.getPage() && t.getName() && !t.hasSpareCopies() && !t.isPlaceholder() &&
+    return !t.getPage() && t.getName() && !t.hasSpareCopies() && !t.isPlaceholder() && !t.getStorage()->isOpaque16() &&
            b.width + 2 * Texture::kPageMargin <= pageSize && b.height + 2 * Texture::kPageMargin <= pageSize;
 }
 

@@ -141,9 +141,14 @@ private:
     // Lets go of the views of pages that only the cache holds, placed before this frame and
     // not preloaded, and of the pages left empty.
     void letGoOfUnusedViews();
-    // A sprite texture of the picture: a view of a page when it fits one, else its own, or the
-    // placeholder when the budget refuses that.
-    RefPtr<Texture> spriteTexture(const Image& image, const std::string& key);
+    // A sprite texture of the picture (of content scale `scale`): a view of a page when it fits
+    // one, else its own, or the placeholder when the budget refuses that.
+    RefPtr<Texture> spriteTexture(const Image& image, const std::string& key, float scale = 1);
+    // Storage of its own for a picture: trimmed, or for an opaque picture of the 2x set larger
+    // than a page (a full-screen background) 16 bits a pixel, half the bytes; such a picture
+    // shows on a screen of twice the density, where a level or two of dither between
+    // neighbouring pixels does not show.
+    static RefPtr<Texture> stored(const Image& image, float scale);
     // Whether storage of w x h pixels for `key` fits the budget, after letting go what it can.
     bool roomFor(int w, int h, const std::string& key);
     // A view of `box` of the picture in a page; null when no page takes it.

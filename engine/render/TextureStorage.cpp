@@ -134,22 +134,52 @@ Renderer* rendererFor(unsigned long long contextId) {
 
 }  // namespace
 
-TextureStorage::TextureStorage(int width, int height, unsigned long long contextId)
-    : _width(width), _height(height), _contextId(contextId) {
+TextureStorage::TextureStorage(int width, int height, unsigned long long contextId, bool opaque16)
+    : _width(width), _height(height), _contextId(contextId), _opaque16(opaque16) {
     g_live.push_back(this);
-    g_liveBytes += static_cast<long long>(width) * height * 4;
+    g_liveBytes += static_cast<long long>(width) * height * bytesPerPixel();
 }
 
 RefPtr<TextureStorage> TextureStorage::create(const uint8_t* rows, int rowPixels, bool premultiplied, const PixelBox& box) {
     Renderer* r = Renderer::current();
     if (!r || box.width <= 0 || box.height <= 0) return nullptr;
     r->useContext();
-    RefPtr<TextureStorage> s(new TextureStorage(box.width, box.height, r->getContextId()));
+    RefPtr<TextureStorage> s(new TextureStorage(box.width, box.height, r->getContextId(), false));
     const uint8_t* tight = rows ? tightBlock(rows, rowPixels, premultiplied, box) : nullptr;
     s->_name = s->makeGLTexture(tight);
     trimScratch();
     if (tight) g_uploadedBytes += static_cast<unsigned long long>(box.width) * box.height * 4;
     return s;
+}
+
+RefPtr<TextureStorage> TextureStorage::createOpaque16(const uint8_t* rows, int rowPixels, const PixelBox& box) {
+    Renderer* r = Renderer::current();
+    if (!r || box.width <= 0 || box.height <= 0) return nullptr;
+    r->useContext();
+    RefPtr<TextureStorage> s(new TextureStorage(box.width, box.height, r->getContextId(), true));
+    const uint8_t* tight = rows ? opaque16Block(rows, rowPixels, box, 0, 0) : nullptr;
+    s->_name = s->makeGLTexture(tight);
+    trimScratch();
+    if (tight) g_uploadedBytes += static_cast<unsigned long long>(box.width) * box.height * 2;
+    return s;
+}
+
+const uint8_t* TextureStorage::opaque16Block(const uint8_t* rows, int rowPixels, const PixelBox& from, int x, int y) {
+    // A 4 x 4 ordered dither: thresholds spread over the step between two levels, so the levels
+    // of a region average to its 8-bit colour.
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    auto level = [](int c, int most, int threshold) { return (c * most * 32 + (2 * threshold + 1) * 255) / (255 * 32); };
+    g_scratch.resize((static_cast<size_t>(from.width) * from.height + 1) / 2);
+    uint16_t* out = reinterpret_cast<uint16_t*>(g_scratch.data());
+    for (int row = 0; row < from.height; ++row) {
+        const uint8_t* in = rows + (static_cast<size_t>(from.y + row) * rowPixels + from.x) * 4;
+        const int* bayer = kBayer[(y + row) & 3];
+        for (int col = 0; col < from.width; ++col, in += 4) {
+            const int t = bayer[(x + col) & 3];
+            *out++ = static_cast<uint16_t>(level(in[0], 31, t) << 11 | level(in[1], 63, t) << 5 | level(in[2], 31, t));
+        }
+    }
+    return reinterpret_cast<const uint8_t*>(g_scratch.data());
 }
 
 unsigned TextureStorage::makeGLTexture(const uint8_t* tight) const {
@@ -163,12 +193,15 @@ unsigned TextureStorage::makeGLTexture(const uint8_t* tight) const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tight);
+    if (_opaque16)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, _width, _height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, tight);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tight);
     return name;
 }
 
 long long TextureStorage::getBytes() const {
-    return static_cast<long long>(_width) * _height * 4 * (1 + static_cast<long long>(_spares.size()));
+    return static_cast<long long>(_width) * _height * bytesPerPixel() * (1 + static_cast<long long>(_spares.size()));
 }
 
 void TextureStorage::write(const uint8_t* rows, int rowPixels, bool premultiplied, const PixelBox& from, int x, int y) {
@@ -177,6 +210,16 @@ void TextureStorage::write(const uint8_t* rows, int rowPixels, bool premultiplie
     // Geometry already gathered must draw with the old pixels.
     r->flush();
     r->useContext();
+    if (_opaque16) {
+        // Opaque pixels are the same straight or premultiplied.
+        const uint8_t* block = opaque16Block(rows, rowPixels, from, x, y);
+        g_uploadedBytes += static_cast<unsigned long long>(from.width) * from.height * 2;
+        glBindTexture(GL_TEXTURE_2D, _name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, from.width, from.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, block);
+        trimScratch();
+        return;
+    }
     if (premultiplied) {
         writeRows(_name, rows, rowPixels, from, x, y);
         return;
@@ -230,7 +273,7 @@ void TextureStorage::update(const uint8_t* rows, bool premultiplied, const Pixel
 
 void TextureStorage::setSpareCopies(int count) {
     Renderer* r = rendererFor(_contextId);
-    if (!r) return;
+    if (!r || _opaque16) return;
     count = std::clamp(count, 0, 4);
     const long long bytes = static_cast<long long>(_width) * _height * 4;
     while (static_cast<int>(_spares.size()) > count) {
@@ -257,7 +300,7 @@ void TextureStorage::premultiply(const uint8_t* straightRGBA, uint8_t* out, size
 void TextureStorage::setRowLengthUploads(bool allowed) { g_rowLengthAllowed = allowed; }
 
 void TextureStorage::forget() {
-    g_liveBytes -= getBytes() - static_cast<long long>(_width) * _height * 4;
+    g_liveBytes -= getBytes() - static_cast<long long>(_width) * _height * bytesPerPixel();
     _spares.clear();
     _name = 0;
 }
@@ -291,7 +334,7 @@ TextureStorage::~TextureStorage() {
         for (const Spare& spare : _spares) glDeleteTextures(1, &spare.name);
     }
     forget();
-    g_liveBytes -= static_cast<long long>(_width) * _height * 4;
+    g_liveBytes -= static_cast<long long>(_width) * _height * bytesPerPixel();
     g_live.erase(std::find(g_live.begin(), g_live.end(), this));
 }
 

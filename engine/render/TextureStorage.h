@@ -32,6 +32,11 @@ public:
     // alpha is premultiplied on the way, premultiplied rows go as they are. Null `rows` leaves it
     // transparent. Null without a current renderer.
     static RefPtr<TextureStorage> create(const uint8_t* rows, int rowPixels, bool premultiplied, const PixelBox& box);
+    // The same at 16 bits a pixel (red 5, green 6, blue 5, no alpha), for an opaque picture: half
+    // the bytes. Every write is dithered by its place in the storage, so a soft gradient shows no
+    // bands where 5 bits of a channel step by more than one of 8.
+    static RefPtr<TextureStorage> createOpaque16(const uint8_t* rows, int rowPixels, const PixelBox& box);
+    bool isOpaque16() const { return _opaque16; }
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -42,7 +47,7 @@ public:
     // What it holds, for the list of live storage ("shared page", a picture's file name).
     void setLabel(std::string label) { _label = std::move(label); }
     const std::string& getLabel() const { return _label; }
-    // The bytes it takes on the GPU, 4 a pixel, spare copies included.
+    // The bytes it takes on the GPU, 4 a pixel (2 when 16-bit), spare copies included.
     long long getBytes() const;
 
     // Hands the rectangle `from` of RGBA rows `rowPixels` wide to the storage at (x, y), straight
@@ -57,7 +62,7 @@ public:
     // Keeps `count` more GL copies of the pixels (up to 4; 0 lets them go): a premultiplied
     // update then never writes into a copy that frames already handed to the driver draw from,
     // which would make the driver wait for those frames to finish. For a picture that changes
-    // every frame (a painting).
+    // every frame (a painting); not for 16-bit storage.
     void setSpareCopies(int count);
     int getSpareCopies() const { return static_cast<int>(_spares.size()); }
 
@@ -84,10 +89,14 @@ public:
     ~TextureStorage() override;
 
 private:
-    TextureStorage(int width, int height, unsigned long long contextId);
+    TextureStorage(int width, int height, unsigned long long contextId, bool opaque16);
+    int bytesPerPixel() const { return _opaque16 ? 2 : 4; }
     // A GL texture of the storage's size with the engine's filtering and clamping, holding
     // `tight` premultiplied rows of its width (transparent when null).
     unsigned makeGLTexture(const uint8_t* tight) const;
+    // The rectangle `from` of RGBA rows as tight 16-bit rows, dithered as the pixels that land at
+    // (x, y) of the storage.
+    static const uint8_t* opaque16Block(const uint8_t* rows, int rowPixels, const PixelBox& from, int x, int y);
     // Writes the rectangle `from` of premultiplied rows `rowPixels` wide to GL texture `name` at
     // (x, y).
     void writeRows(unsigned name, const uint8_t* rows, int rowPixels, const PixelBox& from, int x, int y);
@@ -96,6 +105,7 @@ private:
 
     int _width, _height;
     unsigned long long _contextId;
+    bool _opaque16;
     unsigned _name = 0;
     std::string _label;
     // Copies not shown, with the part of the picture each still lacks (none when 0 wide).

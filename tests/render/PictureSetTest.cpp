@@ -154,6 +154,24 @@ TEST_F(PictureSetTest, TheWindowsPixelsChooseTheSetToo) {
     _gl->getRenderer().setWindowPlacement(Rect());
 }
 
+// A full-screen background of the 2x set, opaque and larger than a page, is stored at 16 bits a
+// pixel; its 1x twin and the 2x set's other pictures keep 32.
+TEST_F(PictureSetTest, FullScreenBackgroundsOfTheLargerSetTakeTwoBytesAPixel) {
+    resizeFrame(768, 1024);
+    FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
+    TextureCache& cache = TextureCache::getInstance();
+    for (const float scale : {1.0f, 2.0f}) {
+        cache.removeAllTextures();
+        cache.setLayoutScale(scale);
+        RefPtr<Sprite> bg = Sprite::create("bg_mask.png"), button = Sprite::create("anniu1.png");
+        ASSERT_TRUE(bg->getTexture()->getStorage() && button->getTexture()->getStorage());
+        const TextureStorage& storage = *bg->getTexture()->getStorage();
+        EXPECT_EQ(storage.isOpaque16(), scale == 2) << scale;
+        EXPECT_EQ(storage.getBytes(), 768LL * 1024 * scale * scale * (scale == 2 ? 2 : 4)) << scale;
+        EXPECT_FALSE(button->getTexture()->getStorage()->isOpaque16()) << scale;
+    }
+}
+
 // Each picture of the 2x set has exactly twice the pixels of its 1x twin on both sides (an
 // atlas page of another size would lose its regions), and decodes.
 TEST(PictureSet, EveryLargerPictureIsTwiceItsTwin) {

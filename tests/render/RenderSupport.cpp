@@ -195,7 +195,9 @@ double edgeSharpness(const Image& frame) {
     for (int y = 0; y + 1 < frame.getHeight(); ++y)
         for (int x = 0; x + 1 < frame.getWidth(); ++x) {
             const double d = std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
-            if (d > 4) steps.push_back(d);
+            // Steps of more than 16 levels: edges, not the dither of 16-bit storage (a step of
+            // at most 5.6 levels of luma each way).
+            if (d > 16) steps.push_back(d);
         }
     if (steps.empty()) return 0;
     const size_t tenth = std::max<size_t>(1, steps.size() / 10);

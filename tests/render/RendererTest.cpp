@@ -182,6 +182,51 @@ TEST_F(RendererTest, OpaquePicturesDrawTheSameUnblended) {
     EXPECT_EQ(at(*frame, 110, 10), Color4B(255, 0, 0, 255));
 }
 
+// An opaque picture in 16-bit storage takes half the bytes and draws within a dither step of
+// the 32-bit one, every pixel; averaged over the dither's 4 x 4 cells it keeps the colours of a
+// soft gradient to a level, with no bands.
+TEST_F(RendererTest, SixteenBitStorageDrawsAnOpaqueGradientWithinADitherStep) {
+    resizeFrame(128, 96);
+    RefPtr<Image> gradient = Image::create(128, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x) {
+            uint8_t* p = gradient->pixel(x, y);
+            p[0] = static_cast<uint8_t>(40 + x), p[1] = static_cast<uint8_t>(200 - y), p[2] = static_cast<uint8_t>(90 + (x + y) / 4);
+            p[3] = 255;
+        }
+    const long long before = TextureStorage::getLiveBytes();
+    RefPtr<Texture> full = Texture::create(*gradient), half = Texture::createOpaque16(*gradient);
+    ASSERT_TRUE(half->getStorage() && half->getStorage()->isOpaque16());
+    EXPECT_EQ(half->getStoredBytes(), 128 * 96 * 2);
+    EXPECT_EQ(TextureStorage::getLiveBytes(), before + 128 * 96 * 4 + 128 * 96 * 2);
+    EXPECT_TRUE(half->isOpaque());
+    auto frameOf = [&](Texture* t) {
+        _scene->removeAllChildren();
+        RefPtr<Sprite> s = Sprite::createWithTexture(t);
+        s->setPosition(64, 48);
+        _scene->addChild(s);
+        return drawFrame();
+    };
+    RefPtr<Image> want = frameOf(full.get());
+    auto check = [&](const Image& got) {
+        EXPECT_LE(maxDifference(*want, got), 9);
+        int worstCell = 0;
+        for (int cy = 0; cy < 96; cy += 4)
+            for (int cx = 0; cx < 128; cx += 4)
+                for (int c = 0; c < 3; ++c) {
+                    int a = 0, b = 0;
+                    for (int y = cy; y < cy + 4; ++y)
+                        for (int x = cx; x < cx + 4; ++x) a += want->pixel(x, y)[c], b += got.pixel(x, y)[c];
+                    worstCell = std::max(worstCell, std::abs(a - b));
+                }
+        EXPECT_LE(worstCell, 16 * 2) << "a 4 x 4 cell's sum, two levels a pixel at most";
+    };
+    check(*frameOf(half.get()));
+    _scene->removeAllChildren();
+    full = half = nullptr;
+    EXPECT_EQ(TextureStorage::getLiveBytes(), before);
+}
+
 // Pictures whose texels land on whole pixels draw with the nearest texel and, when white, without
 // their vertex colour, which must give exactly what filtering and the colour would: stripes one
 // texel wide stay pure there (mirrored when flipped), while a picture half a pixel off, one in a
@@ -1090,6 +1135,12 @@ TEST_F(RendererTest, ALostContextComesBackFromTheSourcesOfItsTextures) {
     RefPtr<Sprite> painted = Sprite::createWithTexture(painting.get());
     painted->setPosition(80, 70);
     _scene->addChild(painted);
+    RefPtr<Image> opaque = makePattern(16, 12, 3);
+    RefPtr<Texture> sixteen = Texture::createOpaque16(*opaque);
+    sixteen->setSource([opaque] { return opaque; });
+    RefPtr<Sprite> background = Sprite::createWithTexture(sixteen.get());
+    background->setPosition(20, 80);
+    _scene->addChild(background);
     RefPtr<RenderTarget> target = RenderTarget::create(20, 10);
     ASSERT_TRUE(target);
     RefPtr<Sprite> into = Sprite::create("c.png");
