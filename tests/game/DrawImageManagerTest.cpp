@@ -116,8 +116,10 @@ protected:
         _dir = std::string(GLIMMORA_BINARY_DIR) + "/paint_test_files/" + std::to_string(::getpid());
         std::filesystem::create_directories(_dir);
         FileUtils::getInstance().setSearchPaths({_dir});
-        // Kept pictures live for the process, so each test paints pictures of its own names.
-        _prefix = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Kept pictures live for the process, so each run of a test (a repeat too) paints
+        // pictures of names of its own.
+        static int runs = 0;
+        _prefix = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++runs);
         _blank = makePicture(W, H, [](int, int) { return Rgba{0, 0, 0, 0}; });
         write("blank", *_blank);
         write("brush1", *makePicture(W, H, firstBrush));
