@@ -129,6 +129,11 @@ Vec2 GameOther::getNodeToParentScale(Node* node) {
     return s;
 }
 
+Vec2 GameOther::getDesignOffset(Node* node, const Vec2& offset) {
+    const Vec2 s = getNodeToParentScale(node);
+    return Vec2(offset.x * s.x, offset.y * s.y);
+}
+
 void GameOther::changeGRAYNodeToWhite(Node* node) {
     if (!node) return;
     auto flash = [](Node* n) {

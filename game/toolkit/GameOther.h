@@ -39,6 +39,11 @@ public:
 
     // The product of the scales of the node and all its ancestors, per axis.
     static engine::Vec2 getNodeToParentScale(engine::Node* node);
+    // An offset from a node that was measured on the 768 x 1024 design (the fixed reach of a held
+    // tool's tip), in window points: scaled per axis by the node's scale to the window, which
+    // holds the layout's scale from the design to the window (exactly 1 on the design window),
+    // so it keeps to the same place of the node on every window. A null node leaves it as it is.
+    static engine::Vec2 getDesignOffset(engine::Node* node, const engine::Vec2& offset);
     // Flashes the node and its direct children from grey to white over 1 s.
     static void changeGRAYNodeToWhite(engine::Node* node);
     // The particle file of a named effect on this platform.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -62,13 +63,13 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
         {"eyelash_brush7", "eyelash_kongbai", "eyelash_kongbai.png", "eyelash7.png", "eyelash1.png",
          {40, 160}, {0.5f, 0.15f}, 10, {456, 759}, {335.7918f, 879.2082f}},
         {"eyeshadow_brush5", "eyeshadow_kongbai", "eyeshadow_kongbai.png", "eyeshadow5.png", "eyeshadow6.png",
-         {40, 160}, {1.0f, 0.2f}, 20, {496, 792}, {377.8629f, 905.1371f}},
+         {40, 160}, {1.0f, 0.2f}, 20, {496, 792}, {376.6129f, 905.1371f}},
         {"eyeshadow_brush6", "eyeshadow_kongbai", "eyeshadow_kongbai.png", "eyeshadow6.png", "eyeshadow5.png",
          {160, 40}, {0.8f, 0.5f}, 20, {477, 806}, {378.0051f, 904.9949f}},
         {"blush_brush3", "blush_kongbai", "blush_kongbai.png", "blush3.png", "blush1.png",
-         {40, 160}, {0.5f, 0.15f}, 30, {440, 680}, {349.7918f, 740.2082f}},
+         {40, 160}, {0.5f, 0.15f}, 30, {440, 680}, {357.2918f, 725.2082f}},
         {"old_lipstick1", "mouth_kongbai", "chushimouth.png", "mouth1.png", "mouth7.png",
-         {40, 160}, {0.5f, 0.2f}, 15, {605, 555}, {480.0f, 668.5641f}},
+         {40, 160}, {0.5f, 0.2f}, 15, {605, 555}, {468.75f, 662.3141f}},
         {"new_lipstick_brush1", "mouth_kongbai", "chushimouth.png", "mouth7.png", "mouth1.png",
          {40, 160}, {0.5f, 0.15f}, 15, {600, 549}, {479.7918f, 669.2082f}},
     };
@@ -110,6 +111,53 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
         paint->onMovedTouch(at + Vec2(40, 0));
         EXPECT_EQ(maxDifferenceOf(*paint->getDrawImageIcon(c.blank), *before), 0);
         paint->initDrawImage(c.blank);
+    }
+}
+
+// The tips' fixed offsets are design units: on a window of the design's shape at any size a
+// finger at the same place of her face paints the same place of the layer, and on a phone's
+// tall frame (the face at the width's scale, the held brush at the height's) the tip keeps to
+// the same place of the held brush.
+TEST_F(MakeUpPaintTest, EachTipLandsAtTheSamePlaceOnEveryWindow) {
+    const char* tools[] = {"eyeliner_pencil1", "eyebrow_pencil2", "eyelash_brush7", "eyeshadow_brush5",
+                           "eyeshadow_brush6", "blush_brush3",    "old_lipstick1",  "new_lipstick_brush1"};
+    const struct {
+        Size window;
+        bool designShape;
+    } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
+    struct Landing {
+        Vec2 onLayer, onBrush;
+    };
+    std::map<std::string, Landing> design;
+    for (const auto& w : windows) {
+        startMakeUp(w.window.width, w.window.height);
+        for (const char* name : tools) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(static_cast<int>(w.window.width)) + " x " +
+                         std::to_string(static_cast<int>(w.window.height)));
+            const MakeUpTool* family = makeUpToolOf(name);
+            ASSERT_NE(family, nullptr);
+            Sprite* canvas = layer(family->tipLayer);
+            ASSERT_NE(canvas, nullptr);
+            const Vec2 touch = canvas->convertToWorldSpace({canvas->getContentSize().width / 2, canvas->getContentSize().height / 2});
+            RefPtr<Touch> finger = new Touch(0, touch);
+            page()->setDragTargetNode(strip(name));
+            page()->onBegin(finger.get());
+            Sprite* icon = page()->getDragIcon();
+            ASSERT_NE(icon, nullptr);
+            const Vec2 tip = makeUpTip(*family, touch, icon);
+            const Landing got = {canvas->convertToNodeSpace(tip), icon->convertToNodeSpace(tip) - icon->convertToNodeSpace(touch)};
+            page()->onEndCallBackManural();
+            if (!design.count(name)) {
+                design[name] = got;
+                continue;
+            }
+            const Landing& want = design[name];
+            EXPECT_NEAR(got.onBrush.x, want.onBrush.x, 0.01f);
+            EXPECT_NEAR(got.onBrush.y, want.onBrush.y, 0.01f);
+            if (!w.designShape) continue;
+            EXPECT_NEAR(got.onLayer.x, want.onLayer.x, 0.01f);
+            EXPECT_NEAR(got.onLayer.y, want.onLayer.y, 0.01f);
+        }
     }
 }
 

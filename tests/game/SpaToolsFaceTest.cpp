@@ -26,7 +26,7 @@ protected:
     }
     Vec2 tweezerOffset() {
         const Icon i = icon();
-        return {-i.w * i.ax * 0.49999997f * i.sx, i.w * 0.5f * 0.8660254f * i.sy + 50};
+        return {-i.w * i.ax * 0.49999997f * i.sx, i.w * 0.5f * 0.8660254f * i.sy + 50 * i.sy};
     }
     Vec2 knifeOffset() {
         const Icon i = icon();
@@ -238,6 +238,46 @@ TEST_F(SpaToolsFaceTest, TweezersPluckOneHairAMoveWithABurstAndAPinchUnlessStill
     for (Node* h : {h1, h2, h3}) {
         EXPECT_EQ(h->getOpacity(), 0);
         EXPECT_FALSE(h->isVisible());
+    }
+}
+
+// The tweezers' reach above their picture is in design units: a finger at the same place of her
+// brows plucks the same place on a window of the design's shape at any size, and on a phone's
+// tall frame (the face at the width's scale, the tweezers at the height's) the tip keeps to the
+// same place of the tweezers.
+TEST_F(SpaToolsFaceTest, TheTweezersTipLandsAtTheSamePlaceOnEveryWindow) {
+    const struct {
+        Size window;
+        bool designShape;
+    } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
+    Vec2 designOnBrows, designOnTweezers;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(w.window.width)) + " x " + std::to_string(static_cast<int>(w.window.height)));
+        setWindow(w.window.width, w.window.height);
+        startSpa();
+        Node* spot = hair(1, 1);
+        ASSERT_NE(spot, nullptr);
+        Node* brows = spot->getParent();
+        const Vec2 at = brows->convertToWorldSpace(spot->getPosition());
+        RefPtr<Touch> finger = new Touch(0, at);
+        page()->setDragTargetNode(tool("browclipper1"));
+        page()->onBegin(finger.get());
+        Sprite* tweezers = page()->getDragIcon();
+        ASSERT_NE(tweezers, nullptr);
+        const Vec2 tip = page()->tweezersTip(finger.get());
+        const Vec2 onBrows = brows->convertToNodeSpace(tip);
+        const Vec2 onTweezers = tweezers->convertToNodeSpace(tip) - tweezers->convertToNodeSpace(at);
+        page()->onEndCallBackManural();
+        if (w.window == Size(768, 1024)) {
+            designOnBrows = onBrows;
+            designOnTweezers = onTweezers;
+            continue;
+        }
+        EXPECT_NEAR(onTweezers.x, designOnTweezers.x, 0.01f);
+        EXPECT_NEAR(onTweezers.y, designOnTweezers.y, 0.01f);
+        if (!w.designShape) continue;
+        EXPECT_NEAR(onBrows.x, designOnBrows.x, 0.01f);
+        EXPECT_NEAR(onBrows.y, designOnBrows.y, 0.01f);
     }
 }
 

@@ -78,16 +78,18 @@ int colourNumber(const MakeUpTool& tool, const std::string& name) {
     return 0;
 }
 
-// The tip worked out in T (float or double), handed back in single precision.
+// The tip worked out in T (float or double), handed back in single precision; `offset` is the
+// row's fixed offset in window points.
 template <class T>
-Vec2 tipIn(const MakeUpTool& tool, const Vec2& touch, float length, const Vec2& anchor, const Vec2& scale) {
+Vec2 tipIn(const MakeUpTool& tool, const Vec2& touch, float length, const Vec2& anchor, const Vec2& scale,
+           const Vec2& offset) {
     const T one = 1, longer = static_cast<T>(0.2);
     const T fromTop = one - anchor.y + (tool.reach == MakeUpTool::FROM_TOP_LONGER ? longer : 0);
     const T reachA = tool.reach == MakeUpTool::ANCHOR ? static_cast<T>(anchor.x) : fromTop;
     const T reachB = tool.reach == MakeUpTool::ANCHOR ? static_cast<T>(anchor.y) : fromTop;
     const T a = length * reachA * static_cast<T>(tool.kx), b = length * reachB * static_cast<T>(tool.ky);
-    return Vec2(static_cast<float>(touch.x - a * scale.x + static_cast<T>(tool.cx)),
-                static_cast<float>(touch.y + b * scale.y + static_cast<T>(tool.cy)));
+    return Vec2(static_cast<float>(touch.x - a * scale.x + static_cast<T>(offset.x)),
+                static_cast<float>(touch.y + b * scale.y + static_cast<T>(offset.y)));
 }
 
 }  // namespace
@@ -116,8 +118,9 @@ Vec2 makeUpTip(const MakeUpTool& tool, const Vec2& touch, Sprite* dragIcon) {
     const float length = tool.side == MakeUpTool::WIDTH ? size.width : size.height;
     const Vec2 anchor = dragIcon->getAnchorPoint();
     const Vec2 scale = GameOther::getNodeToParentScale(dragIcon);
-    return tool.doublePrecision ? tipIn<double>(tool, touch, length, anchor, scale)
-                                : tipIn<float>(tool, touch, length, anchor, scale);
+    const Vec2 offset = GameOther::getDesignOffset(dragIcon, Vec2(tool.cx, tool.cy));
+    return tool.doublePrecision ? tipIn<double>(tool, touch, length, anchor, scale, offset)
+                                : tipIn<float>(tool, touch, length, anchor, scale, offset);
 }
 
 Sprite* MakeUpFace::layer(Node* girl, const std::string& name) {

@@ -47,9 +47,10 @@ struct MakeUpTool {
     const char* stem;
     int numberOffset;
 
-    // --- the tip: P = (x - A * sx + cx, y + B * sy + cy) for the touch (x, y) and the drag
-    // icon's size (w, h), anchor (ax, ay) and scale to the window (sx, sy), with
-    // A = L * reachA * kx and B = L * reachB * ky, where L is the icon's width or height.
+    // --- the tip: P = (x - A * sx + cx * sx, y + B * sy + cy * sy) for the touch (x, y) and the
+    // drag icon's size (w, h), anchor (ax, ay) and scale to the window (sx, sy), with
+    // A = L * reachA * kx and B = L * reachB * ky, where L is the icon's width or height. The
+    // offset (cx, cy) is in the design's units, so it scales with the icon as A and B do.
     enum Side { WIDTH, HEIGHT } side;
     // ANCHOR: reachA = ax, reachB = ay (the tip at the icon's far end from its anchor).
     // FROM_TOP: both 1 - ay. FROM_TOP_LONGER: both 1 - ay + 0.2.

@@ -40,12 +40,16 @@ Vec2 ButtonMediator::knifeTip(Touch* touch) {
                 touch->getLocation().y + icon.w * 0.5f * kCos30 * icon.scale.y);
 }
 
-void ButtonMediator::toolsFuncNiezi(Touch* touch) {
-    if (!touch) return;
+Vec2 ButtonMediator::tweezersTip(Touch* touch) {
     const IconShape icon = shapeOf(getDragIcon());
-    decodeZaMei(Vec2(touch->getLocation().x - icon.w * icon.anchor.x * kSin30 * icon.scale.x,
-                     touch->getLocation().y + icon.w * 0.5f * kCos30 * icon.scale.y + 50),
-                nullptr);
+    // The points are 50 design units above the edge of the turned picture.
+    const float reach = GameOther::getDesignOffset(getDragIcon(), Vec2(0, 50)).y;
+    return Vec2(touch->getLocation().x - icon.w * icon.anchor.x * kSin30 * icon.scale.x,
+                touch->getLocation().y + icon.w * 0.5f * kCos30 * icon.scale.y + reach);
+}
+
+void ButtonMediator::toolsFuncNiezi(Touch* touch) {
+    if (touch) decodeZaMei(tweezersTip(touch), nullptr);
 }
 
 void ButtonMediator::shaveBrows(Touch* touch) {

@@ -92,6 +92,9 @@ public:
     // The needle pricks pimples; the cleansing brush fades the marks of pricked ones.
     void toolsFuncAcne(engine::Touch* touch, bool isNeedle);
     void toolsFuncNiezi(engine::Touch* touch);
+    // Where the held tweezers pluck for the touch (world), at the same place of the tweezers on
+    // every window.
+    engine::Vec2 tweezersTip(engine::Touch* touch);
     // Plucks at most one stray brow hair at `point` (world); `node` is unused.
     void decodeZaMei(const engine::Vec2& point, engine::Node* node);
     // The brow razor's move: its blade shaves every stray hair it covers.
