@@ -242,7 +242,8 @@ async function onPhone(browser, port) {
 
 // A phone (390 x 844 at 3 device pixels a CSS pixel, touch) turned to landscape and back, a
 // window resized, and the screen's density changed: each time the canvas's drawing buffer follows
-// its size on the page times the density (at most 2048 on its longest side), within a frame or two.
+// its size on the page times the density (at most 4096 on its longest side), within a frame or two;
+// the phone, at its own pixels, draws from the 2x set.
 async function phoneTurnsAndResizes(browser, port) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true });
@@ -267,7 +268,7 @@ async function phoneTurnsAndResizes(browser, port) {
     await cdp.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: density, mobile: density > 1 });
     const want = await page.evaluate(() => {
       const r = document.getElementById("canvas").getBoundingClientRect();
-      const scale = Math.min(devicePixelRatio, 2048 / Math.max(r.width, r.height));
+      const scale = Math.min(devicePixelRatio, 4096 / Math.max(r.width, r.height));
       return [Math.round(r.width * scale), Math.round(r.height * scale)];
     });
     const got = await page.waitForFunction(([w, h]) => {
@@ -279,6 +280,12 @@ async function phoneTurnsAndResizes(browser, port) {
         return `${c.width}x${c.height}`;
       })}, not ${want[0]}x${want[1]}`));
     console.log(`${what}: the drawing buffer is ${got[0]}x${got[1]}`);
+    if (what === "a phone in portrait") {
+      const set = await page.waitForFunction(() => Module.largerSet === true && Module.drawingScale,
+        null, { polling: "raf", timeout: 10000 }).then((h) => h.jsonValue()).catch(async () =>
+        fail(`the phone draws at a scale of ${await page.evaluate(() => Module.drawingScale)} from the 1x set`));
+      console.log(`${what}: pictures from the 2x set at a drawing scale of ${set.toFixed(2)}`);
+    }
   }
   if (errors.length) fail(`the phone's page reported errors:\n${errors.join("\n")}`);
   await context.close();

@@ -29,8 +29,9 @@ namespace {
 constexpr int kTouchId = 0;
 // A frame longer than this (the page was hidden, the machine stalled) is cut so actions do not leap.
 constexpr double kLongestFrameMs = 250;
-// The drawing buffer's longest side: a large, dense screen gets no more pixels than this.
-constexpr double kLargestSide = 2048;
+// The drawing buffer's longest side: a large, dense screen gets no more pixels than this (a phone
+// at 3 or 4 device pixels a CSS pixel stays below it), nor more than the GL can draw into.
+constexpr int kLargestSide = 4096;
 // A phone's browser gives a page far less memory than a desktop gives a program.
 constexpr long long kTextureBudgetBytes = 256LL << 20;
 // Where the data file's resources are mounted.
@@ -87,6 +88,13 @@ EM_JS(int, heldAt, (double frames), {
 });
 
 // Tells the page the run is over, so it can say so instead of showing a frozen frame.
+// Tells the page how many window pixels a pixel of a 1x picture covers and whether pictures come
+// from the 2x set, so a test can see a dense screen gets the sharper pictures.
+EM_JS(void, tellDrawingScale, (double scale, int largerSet), {
+    Module.drawingScale = scale;
+    Module.largerSet = largerSet !== 0;
+});
+
 EM_JS(void, announceEnd, (int code), {
     if (Module["onGameEnded"]) Module["onGameEnded"](code);
 });
@@ -251,6 +259,7 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
         return false;
     }
     emscripten_webgl_make_context_current(_context);
+    _largestSide = largestDrawableSide();
 
     TextureCache::getInstance().removeAllTextures();
     TextureCache::getInstance().setBudgetBytes(kTextureBudgetBytes);
@@ -314,8 +323,19 @@ void WebHost::listen() {
     guardHistory();
 }
 
-Size WebHost::drawingBufferSize(double cssW, double cssH) {
-    const double scale = std::min(emscripten_get_device_pixel_ratio(), kLargestSide / std::max({cssW, cssH, 1.0}));
+int WebHost::largestDrawableSide() {
+    GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    int side = kLargestSide;
+    for (GLint limit : {viewport[0], viewport[1], renderbuffer, texture})
+        if (limit > 0) side = std::min(side, static_cast<int>(limit));
+    return side;
+}
+
+Size WebHost::drawingBufferSize(double cssW, double cssH) const {
+    const double scale = std::min(emscripten_get_device_pixel_ratio(), _largestSide / std::max({cssW, cssH, 1.0}));
     return Size(static_cast<float>(std::max(1L, std::lround(cssW * scale))),
                 static_cast<float>(std::max(1L, std::lround(cssH * scale))));
 }
@@ -411,6 +431,8 @@ void WebHost::setAway(bool hidden, bool lost) {
 bool WebHost::processEvents(Application& app) {
     _app = &app;
     followCanvas();
+    const TextureCache& cache = TextureCache::getInstance();
+    tellDrawingScale(cache.getDrawingScale(), cache.usesLargerSet() ? 1 : 0);
     return true;
 }
 

@@ -52,9 +52,12 @@ public:
 
 private:
     void listen();
+    // The longest side the context can draw a frame into (viewport, render buffer and texture
+    // limits), at most kLargestSide.
+    static int largestDrawableSide();
     // The drawing buffer for a canvas of cssW x cssH page pixels: times devicePixelRatio, at
-    // most kLargestSide on its longest side.
-    static Size drawingBufferSize(double cssW, double cssH);
+    // most _largestSide on its longest side.
+    Size drawingBufferSize(double cssW, double cssH) const;
     void followCanvas();
     void makeRenderer();
     // Away while the page is hidden or the context lost: the application goes to the background
@@ -66,6 +69,7 @@ private:
     int _context = 0;
     Size _frame;
     // The drawing buffer's size now, and where the frame shows in it.
+    int _largestSide = 2048;
     Size _buffer;
     Rect _placement;
     std::unique_ptr<Renderer> _renderer;
