@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "engine/render/Image.h"
 #include "game/SpaToolsSupport.h"
@@ -83,8 +84,9 @@ TEST_F(SpaToolsFaceTest, PowderPuffsFadeTheFrecklesInTwoSecondsAndTheirCloudEnds
         ParticleSystem* cloud = clouds[0];
         EXPECT_TRUE(cloud->isActive());
         const Vec2 cloudAt = page()->convertToWorldSpace(cloud->getPosition());
-        EXPECT_NEAR(cloudAt.x, at.x - (tool.width + tool.width) / 3, 0.01);
-        EXPECT_NEAR(cloudAt.y, at.y + (tool.height + tool.height) / 3, 0.01);
+        const Icon i = icon();
+        EXPECT_NEAR(cloudAt.x, at.x - (tool.width + tool.width) / 3 * i.sx, 0.01);
+        EXPECT_NEAR(cloudAt.y, at.y + (tool.height + tool.height) / 3 * i.sy, 0.01);
         wait(1.0f);
         // Later moves over the freckles neither make a second cloud nor start the fade again.
         for (int i = 1; i <= 3; ++i) moveTo(at + Vec2(static_cast<float>(i), 1));
@@ -114,8 +116,8 @@ TEST_F(SpaToolsFaceTest, TheFoundationBrushPuffsItsCloudAboveItsTipAndLeavesTheF
     ASSERT_EQ(clouds.size(), 1u);
     const Vec2 tip(at.x + 4 - i.h * (1 - i.ax) * 0.70710677f * i.sx, at.y + 4 + i.h * (1 - i.ay) * 0.70710677f * i.sy);
     const Vec2 cloudAt = page()->convertToWorldSpace(clouds[0]->getPosition());
-    EXPECT_NEAR(cloudAt.x, tip.x - (tool.width + tool.width) / 3, 0.01);
-    EXPECT_NEAR(cloudAt.y, tip.y + 3 * tool.height, 0.01);
+    EXPECT_NEAR(cloudAt.x, tip.x - (tool.width + tool.width) / 3 * i.sx, 0.01);
+    EXPECT_NEAR(cloudAt.y, tip.y + 3 * tool.height * i.sy, 0.01);
     EXPECT_TRUE(looping("fenpu.wav"));
     wait(2.5f);
     EXPECT_EQ(freckles->getOpacity(), 255);
@@ -241,44 +243,71 @@ TEST_F(SpaToolsFaceTest, TweezersPluckOneHairAMoveWithABurstAndAPinchUnlessStill
     }
 }
 
-// The tweezers' reach above their picture is in design units: a finger at the same place of her
-// brows plucks the same place on a window of the design's shape at any size, and on a phone's
-// tall frame (the face at the width's scale, the tweezers at the height's) the tip keeps to the
-// same place of the tweezers.
-TEST_F(SpaToolsFaceTest, TheTweezersTipLandsAtTheSamePlaceOnEveryWindow) {
+// The held tools' fixed reaches are design units: with the finger at the same place of her face,
+// the tweezers' tip and the clouds and sprays of the puffs, the foundation brush, the spray, the
+// shower and the steamer stand at the same place of her face on a window of the design's shape at
+// any size, and on a phone's tall frame (the face at the width's scale, the held tool at the
+// height's) at the same place of the held tool.
+TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
+    using Step = void (ButtonMediator::*)(Touch*);
+    const struct {
+        const char* tool;
+        Step step;       // null: the tweezers' tip, else the spray the step adds
+        bool freshPage;  // a new page first (the powder tools share their cloud, the mask tools theirs)
+    } tools[] = {{"browclipper1", nullptr, true},
+                 {"qubanpu", &ButtonMediator::toolsFuncQuebanFenpu, false},
+                 {"puff3", &ButtonMediator::toolsFuncMianmo, false},
+                 {"steamer3_mask", &ButtonMediator::toolsFuncZhenglianqi, false},
+                 {"brush6", &ButtonMediator::toolsFuncFendi, true},
+                 {"shower1", &ButtonMediator::toolsFuncMianmopentou, false}};
     const struct {
         Size window;
         bool designShape;
     } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
-    Vec2 designOnBrows, designOnTweezers;
-    for (const auto& w : windows) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(w.window.width)) + " x " + std::to_string(static_cast<int>(w.window.height)));
-        setWindow(w.window.width, w.window.height);
-        startSpa();
-        Node* spot = hair(1, 1);
-        ASSERT_NE(spot, nullptr);
-        Node* brows = spot->getParent();
-        const Vec2 at = brows->convertToWorldSpace(spot->getPosition());
-        RefPtr<Touch> finger = new Touch(0, at);
-        page()->setDragTargetNode(tool("browclipper1"));
-        page()->onBegin(finger.get());
-        Sprite* tweezers = page()->getDragIcon();
-        ASSERT_NE(tweezers, nullptr);
-        const Vec2 tip = page()->tweezersTip(finger.get());
-        const Vec2 onBrows = brows->convertToNodeSpace(tip);
-        const Vec2 onTweezers = tweezers->convertToNodeSpace(tip) - tweezers->convertToNodeSpace(at);
-        page()->onEndCallBackManural();
-        if (w.window == Size(768, 1024)) {
-            designOnBrows = onBrows;
-            designOnTweezers = onTweezers;
-            continue;
+    struct Reach {
+        Vec2 onFace, onTool;
+    };
+    std::map<std::string, Reach> design;
+    for (const auto& w : windows)
+        for (const auto& t : tools) {
+            SCOPED_TRACE(std::string(t.tool) + " at " + std::to_string(static_cast<int>(w.window.width)) + " x " +
+                         std::to_string(static_cast<int>(w.window.height)));
+            if (t.freshPage) {
+                setWindow(w.window.width, w.window.height);
+                startSpa();
+            }
+            Node* face = girl();
+            const Vec2 at = face->convertToWorldSpace({384, 600});
+            RefPtr<Touch> finger = new Touch(0, at);
+            ASSERT_NE(tool(t.tool), nullptr);
+            page()->setClickTargetNode(tool(t.tool));
+            page()->setDragTargetNode(tool(t.tool));
+            page()->onBegin(finger.get());
+            Sprite* held = page()->getDragIcon();
+            ASSERT_NE(held, nullptr);
+            Vec2 reached;
+            if (t.step) {
+                const size_t before = particlesOf(page()).size();
+                (page()->*t.step)(finger.get());
+                const std::vector<ParticleSystem*> sprays = particlesOf(page());
+                ASSERT_EQ(sprays.size(), before + 1);
+                reached = page()->convertToWorldSpace(sprays.back()->getPosition());
+            } else {
+                reached = page()->tweezersTip(finger.get());
+            }
+            const Reach got = {face->convertToNodeSpace(reached), held->convertToNodeSpace(reached) - held->convertToNodeSpace(at)};
+            page()->onEndCallBackManural();
+            if (!design.count(t.tool)) {
+                design[t.tool] = got;
+                continue;
+            }
+            const Reach& want = design[t.tool];
+            EXPECT_NEAR(got.onTool.x, want.onTool.x, 0.01f);
+            EXPECT_NEAR(got.onTool.y, want.onTool.y, 0.01f);
+            if (!w.designShape) continue;
+            EXPECT_NEAR(got.onFace.x, want.onFace.x, 0.01f);
+            EXPECT_NEAR(got.onFace.y, want.onFace.y, 0.01f);
         }
-        EXPECT_NEAR(onTweezers.x, designOnTweezers.x, 0.01f);
-        EXPECT_NEAR(onTweezers.y, designOnTweezers.y, 0.01f);
-        if (!w.designShape) continue;
-        EXPECT_NEAR(onBrows.x, designOnBrows.x, 0.01f);
-        EXPECT_NEAR(onBrows.y, designOnBrows.y, 0.01f);
-    }
 }
 
 TEST_F(SpaToolsFaceTest, TheCleansingBrushScrubsAMarkWithTheMiddleOfItsHead) {

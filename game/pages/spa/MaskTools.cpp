@@ -36,7 +36,6 @@ void ButtonMediator::toolsFuncMianmo(Touch* touch) {
     if (!target || !touch) return;
     const IconShape icon = shapeOf(getDragIcon());
     const float x = touch->getLocation().x, y = touch->getLocation().y;
-    const float k = GameOther::getWindowSmallScale();
     const std::string& n = target->getName();
     Vec2 tip;
     if (n == "brush1") {
@@ -48,9 +47,11 @@ void ButtonMediator::toolsFuncMianmo(Touch* touch) {
             _isPuffSpraying = true;
             replaceParticle(_mianmoParticle, addSpray("penyao"));
         }
-        const float up = (icon.h * 0.5f - 20) * k;
-        if (_mianmoParticle) _mianmoParticle->setPosition(convertToNodeSpace(Vec2(x - 23 * k, y + up)));
-        tip = Vec2(x - 12 * k, y + up);
+        // The nozzle, and the mist a little left of where it lands.
+        const Vec2 mist = GameOther::getDesignOffset(getDragIcon(), Vec2(23, icon.h * 0.5f - 20));
+        const Vec2 lands = GameOther::getDesignOffset(getDragIcon(), Vec2(12, icon.h * 0.5f - 20));
+        if (_mianmoParticle) _mianmoParticle->setPosition(convertToNodeSpace(Vec2(x - mist.x, y + mist.y)));
+        tip = Vec2(x - lands.x, y + lands.y);
         closeEyes();
     } else {
         return;
@@ -63,19 +64,21 @@ void ButtonMediator::toolsFuncMianmopentou(Touch* touch) {
     const float s20 = 0.34202012f, c20 = 0.9396926f;
     const IconShape icon = shapeOf(getDragIcon());
     const float x = touch->getLocation().x, y = touch->getLocation().y;
-    const float k = GameOther::getWindowSmallScale();
     const float ax = icon.anchor.x, ay = icon.anchor.y, sx = icon.scale.x, sy = icon.scale.y;
     // The head of the tilted shower.
-    const Vec2 head(x - (icon.h * (1 - ay) * s20 * sx + icon.w * ax * s20 * sx - 20 * k),
-                    y + (icon.h * (1 - ay) * c20 * sy - icon.w * ax * s20 * sx - 20 * k));
+    const Vec2 back = GameOther::getDesignOffset(getDragIcon(), Vec2(20, 20));
+    const Vec2 head(x - (icon.h * (1 - ay) * s20 * sx + icon.w * ax * s20 * sx - back.x),
+                    y + (icon.h * (1 - ay) * c20 * sy - icon.w * ax * s20 * sx - back.y));
     if (engine::Sprite* mask = maskSprite()) DrawImageManager::getInstance()->onMovedTouch(mask->convertToNodeSpace(head));
     if (!_isShowerSpraying) {
         _isShowerSpraying = true;
         replaceParticle(_mianmoParticle, addSpray("penshui"));
     }
+    // The spray leaves the middle of the head.
+    const Vec2 spray = GameOther::getDesignOffset(getDragIcon(), Vec2(40, 70));
+    const Vec2 middle = GameOther::getDesignOffset(getDragIcon(), Vec2((0.5f - ax) * icon.w, (0.5f - ay) * icon.h));
     if (_mianmoParticle)
-        _mianmoParticle->setPosition(convertToNodeSpace(
-            Vec2(x - 40 * k + (0.5f - ax) * icon.w * k, y + 70 * k + (0.5f - ay) * icon.h * k)));
+        _mianmoParticle->setPosition(convertToNodeSpace(Vec2(x - spray.x + middle.x, y + spray.y + middle.y)));
 }
 
 void ButtonMediator::toolsFuncZhenglianqi(Touch* touch) {
@@ -89,10 +92,9 @@ void ButtonMediator::toolsFuncZhenglianqi(Touch* touch) {
             glow->runAction(engine::FadeIn::create(2.0f));
         }
     }
-    const float k = GameOther::getWindowSmallScale();
+    const float above = GameOther::getDesignOffset(getDragIcon(), Vec2(0, 100)).y;
     if (_steamParticle)
-        _steamParticle->setPosition(
-            convertToNodeSpace(Vec2(touch->getLocation().x, touch->getLocation().y + 100 * k)));
+        _steamParticle->setPosition(convertToNodeSpace(Vec2(touch->getLocation().x, touch->getLocation().y + above)));
 }
 
 void ButtonMediator::clearMianMo() {

@@ -33,7 +33,8 @@ void ButtonMediator::toolsFuncQuebanFenpu(Touch* touch) {
     const float x = touch->getLocation().x, y = touch->getLocation().y;
     const float w = tool->getContentSize().width, h = tool->getContentSize().height;
     fenCloud("fenshua");
-    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(x - (w + w) / 3, y + (h + h) / 3)));
+    const Vec2 cloud = GameOther::getDesignOffset(getDragIcon(), Vec2((w + w) / 3, (h + h) / 3));
+    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(x - cloud.x, y + cloud.y)));
     GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
     Node* freckles = spaPart(_readerUINode, "freckles");
     // Only the first touch that reaches them starts the fade: they are gone 2 s after it.
@@ -51,7 +52,8 @@ void ButtonMediator::toolsFuncFendi(Touch* touch) {
                    y + icon.h * (1 - icon.anchor.y) * kSin45 * icon.scale.y);
     fenCloud("fendi");
     const float w = tool->getContentSize().width, h = tool->getContentSize().height;
-    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(tip.x - (w + w) / 3, tip.y + 3 * h)));
+    const Vec2 cloud = GameOther::getDesignOffset(getDragIcon(), Vec2((w + w) / 3, 3 * h));
+    if (_fenParticle) _fenParticle->setPosition(convertToNodeSpace(Vec2(tip.x - cloud.x, tip.y + cloud.y)));
     GameSoundManager::getInstance()->playLoopEffect("fenpu.wav", true);
     // The cloud alone would leave her face as it was: the brush lays the foundation where its
     // head goes.
