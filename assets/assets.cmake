@@ -73,8 +73,8 @@ foreach(src ${_assets_copies})
 endforeach()
 
 # Sound recipes share assets/sounds/lib/ (encoding, the music renderer); a change there remakes
-# every sound. GLIMMORA_LAME_OPTIONS, when set, encodes the mp3s otherwise (the browser build's
-# are smaller, as they are downloaded).
+# every sound. GLIMMORA_LAME_OPTIONS, when set, encodes the mp3s otherwise, and GLIMMORA_WAV_RATE
+# resamples the WAVs (the browser build's are smaller, as they are downloaded).
 file(GLOB _assets_recipes CONFIGURE_DEPENDS ${_assets_src}/sounds/*.sh)
 file(GLOB _assets_sound_lib CONFIGURE_DEPENDS ${_assets_src}/sounds/lib/*)
 foreach(recipe ${_assets_recipes})
@@ -83,7 +83,7 @@ foreach(recipe ${_assets_recipes})
   set(out ${GLIMMORA_RES_DIR}/${name})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E env SOX=${GLIMMORA_SOX} LAME=${GLIMMORA_LAME} PYTHON=${Python3_EXECUTABLE}
-            "LAME_OPTIONS=${GLIMMORA_LAME_OPTIONS}"
+            "LAME_OPTIONS=${GLIMMORA_LAME_OPTIONS}" "WAV_RATE=${GLIMMORA_WAV_RATE}"
             ${GLIMMORA_BASH} ${recipe} ${out}
     DEPENDS ${recipe} ${_assets_sound_lib}
     COMMENT "sound ${name}" VERBATIM)

@@ -23,7 +23,9 @@ fx() {
   "$SOX" "$work/$in" "$work/$o" "$@"
 }
 
-# finish FILE: writes OUT; .mp3 through lame (VBR, -V 5 unless LAME_OPTIONS says otherwise), .wav as it is. An mp3 gets 25 ms of silence
+# finish FILE: writes OUT; .mp3 through lame (VBR, -V 5 unless LAME_OPTIONS says otherwise), .wav as it
+# is, or resampled to WAV_RATE Hz when that is set (a smaller download; a loop of whole seconds
+# stays a whole number of samples, so its seam stays exact). An mp3 gets 25 ms of silence
 # at its end first: decoders keep the encoder's frame padding, and a loop then meets silence on
 # both sides of its seam instead of a cut-off tail. Written beside OUT first so a failed recipe
 # never leaves half a file behind.
@@ -34,7 +36,8 @@ finish() {
       "$SOX" "$work/$1" "$work/finish_padded.wav" pad 0 0.025
       # shellcheck disable=SC2086 # LAME_OPTIONS is a list of options
       "$LAME" --quiet ${LAME_OPTIONS:--V 5} "$work/finish_padded.wav" "$tmp" ;;
-    *.wav) cp "$work/$1" "$tmp" ;;
+    *.wav)
+      if [ -n "${WAV_RATE:-}" ]; then "$SOX" "$work/$1" -t wav "$tmp" rate "$WAV_RATE"; else cp "$work/$1" "$tmp"; fi ;;
     *) echo "unknown sound format: $out" >&2; exit 1 ;;
   esac
   mv "$tmp" "$out"

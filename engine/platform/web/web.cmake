@@ -21,7 +21,9 @@ _web_source_dir(PNG_SRC "libpng1.6-*")
 _web_source_dir(PUGIXML_SRC "pugixml-*")
 _web_source_dir(WEBP_SRC "libwebp-*")
 
-set(_web_flags -O2 -fexceptions)
+# WebAssembly's own exceptions (in every browser that runs the page) take less code than
+# emscripten's JavaScript ones.
+set(_web_flags -O2 -fwasm-exceptions)
 add_compile_options(${_web_flags})
 add_link_options(${_web_flags})
 
@@ -72,8 +74,10 @@ add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC engine)
 
 set(GLIMMORA_RES_DIR ${CMAKE_BINARY_DIR}/res)
-# Sounds a third smaller than the native build's: mp3 at 32 kHz, lame's VBR quality 8.
+# Sounds a third smaller than the native build's: mp3 at 32 kHz, lame's VBR quality 8; the
+# looped WAVs (a powder brush's air, cut off above 6 kHz) at 16 kHz, a third of their bytes.
 set(GLIMMORA_LAME_OPTIONS "-V 8 --resample 32")
+set(GLIMMORA_WAV_RATE 16000)
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 set(_page ${CMAKE_BINARY_DIR}/page)
