@@ -129,6 +129,9 @@ protected:
     }
     void TearDown() override {
         paint()->onEndTouch();
+        // Its pictures go back to their blanks while their files are still there: a painted one
+        // would otherwise stay painted in every look saved later in the process.
+        paint()->forgetPaintings();
         _sprite = nullptr;
         Director::getInstance()->reset();
         _gl = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/headless/HeadlessContext.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/core/GameData.h"
 #include "game/app/LookFile.h"
@@ -72,6 +73,8 @@ protected:
         ADManager::menuOffY = 0;
         ADManager::rewardCount = 0;
         ADManager::_isRewardCacheDone = false;
+        // Pictures no node holds go, as at a page change: a test sees only what it loads itself.
+        engine::TextureCache::getInstance().removeUnusedTextures();
         engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
