@@ -5,6 +5,7 @@
 #include "engine/action/Actions.h"
 #include "engine/action/Composites.h"
 #include "engine/action/Ease.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/ResourceArrival.h"
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
@@ -81,6 +82,11 @@ void GameScene::initRoomContent() {
     addChild(stage, 0, TAG_MAIN);
 
     GameSoundManager::getInstance()->playBgSound("bg_makeup.mp3");
+    // The pages' effects are decoded before their first use, here rather than on the start
+    // screen, so a browser gets them with the houses' data instead of before the first frame.
+    for (const char* effect : {"mianmo.mp3", "fenpu.wav", "tiedongxi.mp3", "liftbutton.mp3", "penshui.mp3",
+                               "buttonclothes.mp3", "takephotos.mp3", "jianzi.mp3"})
+        AudioEngine::getInstance().preloadEffect(effect);
     const HouseInfo info = houseInfo(_houseIndex);
     RefPtr<GameDragMediator> page = createPage(_houseIndex);
     page->setReaderUINode(GameMain::gameMainInstance ? GameMain::gameMainInstance->readerUINode : nullptr);

@@ -50,9 +50,7 @@ bool StartScene::init() {
     addChild(center);
     initAnimation();
     GameSoundManager::getInstance()->stopAllEffect();
-    for (const char* effect : {"mianmo.mp3", "fenpu.wav", "tiedongxi.mp3", "liftbutton.mp3", "penshui.mp3",
-                               "buttonclothes.mp3", "buttonup.mp3", "takephotos.mp3", "buttonup.mp3", "jianzi.mp3"})
-        AudioEngine::getInstance().preloadEffect(effect);
+    AudioEngine::getInstance().preloadEffect("buttonup.mp3");
     GameSoundManager::getInstance()->playBgSound("bg_start.mp3");
     if (_isNoStart) ADManager::hideBanner();
     Node* stars = _centerNode->getChildByName("star_node");

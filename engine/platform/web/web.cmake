@@ -21,9 +21,10 @@ _web_source_dir(PNG_SRC "libpng1.6-*")
 _web_source_dir(PUGIXML_SRC "pugixml-*")
 _web_source_dir(WEBP_SRC "libwebp-*")
 
-# WebAssembly's own exceptions (in every browser that runs the page) take less code than
-# emscripten's JavaScript ones.
-set(_web_flags -O2 -fwasm-exceptions)
+# Optimised for size, as the program comes before the first frame: -Os takes a fifth off the
+# gzipped program against -O2 (-Oz 1 % more, for slower code). WebAssembly's own exceptions (in
+# every browser that runs the page) take less code than emscripten's JavaScript ones.
+set(_web_flags -Os -fwasm-exceptions)
 add_compile_options(${_web_flags})
 add_link_options(${_web_flags})
 
