@@ -244,17 +244,21 @@ TEST_F(SpaToolsFaceTest, TweezersPluckOneHairAMoveWithABurstAndAPinchUnlessStill
 }
 
 // The held tools' fixed reaches are design units: with the finger at the same place of her face,
-// the tweezers' tip and the clouds and sprays of the puffs, the foundation brush, the spray, the
-// shower and the steamer stand at the same place of her face on a window of the design's shape at
-// any size, and on a phone's tall frame (the face at the width's scale, the held tool at the
-// height's) at the same place of the held tool.
+// the tips of the tweezers, the needle and the cleansing brush and the clouds and sprays of the
+// puffs, the foundation brush, the spray, the shower and the steamer stand at the same place of
+// her face on a window of the design's shape at any size, and on a phone's tall frame (the face
+// at the width's scale, the held tool at the height's) at the same place of the held tool. The
+// needle's and the brush's squares are as wide in the spots' units on every window of the
+// design's shape (the needle's on every window).
 TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
     using Step = void (ButtonMediator::*)(Touch*);
     const struct {
         const char* tool;
-        Step step;       // null: the tweezers' tip, else the spray the step adds
+        Step step;       // null: the tool's tip, else the spray the step adds
         bool freshPage;  // a new page first (the powder tools share their cloud, the mask tools theirs)
     } tools[] = {{"browclipper1", nullptr, true},
+                 {"acne_needle", nullptr, false},
+                 {"brush3", nullptr, false},
                  {"qubanpu", &ButtonMediator::toolsFuncQuebanFenpu, false},
                  {"puff3", &ButtonMediator::toolsFuncMianmo, false},
                  {"steamer3_mask", &ButtonMediator::toolsFuncZhenglianqi, false},
@@ -266,6 +270,7 @@ TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
     } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
     struct Reach {
         Vec2 onFace, onTool;
+        int side;  // the acne tools' square, in the spots' units
     };
     std::map<std::string, Reach> design;
     for (const auto& w : windows)
@@ -286,16 +291,21 @@ TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
             Sprite* held = page()->getDragIcon();
             ASSERT_NE(held, nullptr);
             Vec2 reached;
+            int side = 0;
             if (t.step) {
                 const size_t before = particlesOf(page()).size();
                 (page()->*t.step)(finger.get());
                 const std::vector<ParticleSystem*> sprays = particlesOf(page());
                 ASSERT_EQ(sprays.size(), before + 1);
                 reached = page()->convertToWorldSpace(sprays.back()->getPosition());
-            } else {
+            } else if (std::string(t.tool) == "browclipper1") {
                 reached = page()->tweezersTip(finger.get());
+            } else {
+                const ButtonMediator::AcneReach acne = page()->acneReach(finger.get(), std::string(t.tool) == "acne_needle", part("acne"));
+                reached = acne.tip;
+                side = acne.side;
             }
-            const Reach got = {face->convertToNodeSpace(reached), held->convertToNodeSpace(reached) - held->convertToNodeSpace(at)};
+            const Reach got = {face->convertToNodeSpace(reached), held->convertToNodeSpace(reached) - held->convertToNodeSpace(at), side};
             page()->onEndCallBackManural();
             if (!design.count(t.tool)) {
                 design[t.tool] = got;
@@ -304,7 +314,9 @@ TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
             const Reach& want = design[t.tool];
             EXPECT_NEAR(got.onTool.x, want.onTool.x, 0.01f);
             EXPECT_NEAR(got.onTool.y, want.onTool.y, 0.01f);
+            if (std::string(t.tool) == "acne_needle") EXPECT_EQ(got.side, want.side);
             if (!w.designShape) continue;
+            EXPECT_EQ(got.side, want.side);
             EXPECT_NEAR(got.onFace.x, want.onFace.x, 0.01f);
             EXPECT_NEAR(got.onFace.y, want.onFace.y, 0.01f);
         }

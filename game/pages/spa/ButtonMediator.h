@@ -91,6 +91,13 @@ public:
     void toolsFuncFendi(engine::Touch* touch);
     // The needle pricks pimples; the cleansing brush fades the marks of pricked ones.
     void toolsFuncAcne(engine::Touch* touch, bool isNeedle);
+    // Where the held needle or cleansing brush reaches for the touch (world) and the side of the
+    // square it reaches, in the units of the spots under `acne` (the girl layout's group).
+    struct AcneReach {
+        engine::Vec2 tip;
+        int side;
+    };
+    AcneReach acneReach(engine::Touch* touch, bool isNeedle, engine::Node* acne);
     void toolsFuncNiezi(engine::Touch* touch);
     // Where the held tweezers pluck for the touch (world), at the same place of the tweezers on
     // every window.

@@ -60,20 +60,29 @@ void ButtonMediator::toolsFuncFendi(Touch* touch) {
     paintLotion(touch, tip);
 }
 
-void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
-    if (!touch) return;
+ButtonMediator::AcneReach ButtonMediator::acneReach(Touch* touch, bool isNeedle, Node* acne) {
     const IconShape icon = shapeOf(getDragIcon());
     const float x = touch->getLocation().x, y = touch->getLocation().y;
     const float ax = icon.anchor.x, ay = icon.anchor.y, sx = icon.scale.x, sy = icon.scale.y;
     engine::Sprite* held = getDragIcon();
-    Vec2 tip(x - icon.w * ax * kSin45 * sx, y + icon.w * ay * kSin45 * sy);
-    int side = static_cast<int>(10 * GameOther::getWindowSmallScale());
+    // The pimples' boxes are tested in their own units, which follow the layout's scale: the
+    // needle's point is 10 of them wide on every window, the brush's head as wide as it shows.
+    AcneReach reach = {Vec2(x - icon.w * ax * kSin45 * sx, y + icon.w * ay * kSin45 * sy), 10};
     if (!isNeedle && held) {
-        tip = held->convertToWorldSpace(Vec2(icon.w * kCleanserHeadX, icon.h * kCleanserHeadY));
-        side = static_cast<int>(2 * icon.w * kCleanserHeadRadius * std::fabs(sx));
+        reach.tip = held->convertToWorldSpace(Vec2(icon.w * kCleanserHeadX, icon.h * kCleanserHeadY));
+        const float spotScale = std::fabs(GameOther::getNodeToParentScale(acne).x);
+        reach.side = static_cast<int>(2 * icon.w * kCleanserHeadRadius * std::fabs(sx) / spotScale);
     }
+    return reach;
+}
+
+void ButtonMediator::toolsFuncAcne(Touch* touch, bool isNeedle) {
+    if (!touch) return;
     Node* acne = spaPart(_readerUINode, "acne");
     if (!acne) return;
+    const AcneReach reach = acneReach(touch, isNeedle, acne);
+    const Vec2 tip = reach.tip;
+    const int side = reach.side;
     for (int i = 1; i <= 6; ++i) {
         Node* group = spaPart(acne, "acne" + std::to_string(i));
         Node* pimple = spaPart(group, "acne");
