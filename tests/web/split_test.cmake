@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # The browser build's data split (engine/platform/web/split.cmake) on a small set of resources:
 # each file must land in the one data file it belongs to, the earliest that any of its family
-# (the names that differ only in their numbers) was read in.
+# (the names that differ only in their numbers) was read in; a file left out lands in none.
 #   cmake -DSPLIT=engine/platform/web/split.cmake -DWORK=dir -P split_test.cmake
 set(res ${WORK}/res)
 set(out ${WORK}/packs)
@@ -14,7 +14,8 @@ set(files
   eye1.png eye7.png                           # a family read in the spa and the makeup
   anniu2.png anniu6.png 2x/anniu6.webp        # read in the spa and, one of them first, in the dress-up
   quit_panel.png quit_panel_es.png 2x/quit_panel_es.webp quit_panel_ja.png  # words in languages
-  resources.manifest)                          # read by no run
+  unread.png                                  # read by no run
+  resources.manifest)                          # left out
 foreach(f ${files})
   file(WRITE ${res}/${f} "${f}")
 endforeach()
@@ -23,14 +24,14 @@ file(WRITE ${WORK}/reads.txt "# a comment\nstart Default.png\nstart start_button
   "dressup anniu6.png\n")
 # eye2.png is read but not baked: the split stops.
 execute_process(COMMAND ${CMAKE_COMMAND} -DRES=${res} -DREADS=${WORK}/reads.txt "-DPARTS=spa;makeup;dressup"
-  -DOUT=${out} "-DLANGUAGES=es;ja" "-DSCREENS=Default.png;bg_mask.png" -P ${SPLIT}
+  -DOUT=${out} "-DLANGUAGES=es;ja" "-DSCREENS=Default.png;bg_mask.png" -DLEAVE=resources.manifest -P ${SPLIT}
   RESULT_VARIABLE code ERROR_VARIABLE error)
 if(code EQUAL 0 OR NOT error MATCHES "eye2\\.png is no[ \t\r\n]+baked resource")
   message(FATAL_ERROR "a read file that is not baked: exit ${code}, said: ${error}")
 endif()
 file(WRITE ${res}/eye2.png "eye2.png")
 execute_process(COMMAND ${CMAKE_COMMAND} -DRES=${res} -DREADS=${WORK}/reads.txt "-DPARTS=spa;makeup;dressup"
-  -DOUT=${out} "-DLANGUAGES=es;ja" "-DSCREENS=Default.png;bg_mask.png" -P ${SPLIT}
+  -DOUT=${out} "-DLANGUAGES=es;ja" "-DSCREENS=Default.png;bg_mask.png" -DLEAVE=resources.manifest -P ${SPLIT}
   RESULT_VARIABLE code ERROR_VARIABLE error)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the split failed: ${error}")
@@ -41,7 +42,7 @@ set(want
   spa/anniu2.png spa/anniu6.png spa/2x/anniu6.webp
   makeup/hair3_back.png makeup/hair9_back.png makeup/2x/hair9_back.webp
   words-es/quit_panel_es.png words-es/2x/quit_panel_es.webp words-ja/quit_panel_ja.png
-  rest/resources.manifest)
+  rest/unread.png)
 file(GLOB_RECURSE got RELATIVE ${out} ${out}/*)
 list(SORT got)
 list(SORT want)

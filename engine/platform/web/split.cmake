@@ -7,12 +7,13 @@ cmake_minimum_required(VERSION 3.20)
 # "hair3_back.png", the other items of a list the run opened; "anniu6.png", the sound button
 # switched off, of the menu's other buttons, read on the first page with a menu). The pictures
 # in one of LANGUAGES (NAME_LANGUAGE.png and its 2x picture) go into OUT/words-LANGUAGE; every
-# other file of RES (what no run read) into OUT/rest; each in its folder. The 2x pictures of the
+# other file of RES (what no run read) into OUT/rest; each in its folder. The files of LEAVE (the
+# bake's list of what it wrote, which only the native launch checks) go nowhere. The 2x pictures of the
 # full-screen backgrounds (SCREENS, their 1x names) that start reads go into the first of PARTS
 # instead: soft by design, they gain least at 2x, so the first frame waits for none of them (the
 # texture cache draws a picture's 1x copy while its 2x one is not there).
 #   cmake -DRES=dir -DREADS=reads.txt "-DPARTS=spa;makeup" -DOUT=dir "-DLANGUAGES=es;fr"
-#         "-DSCREENS=bg_start.png" -P split.cmake
+#         "-DSCREENS=bg_start.png" -DLEAVE=resources.manifest -P split.cmake
 # The name a file stands for (a 2x picture, 2x/NAME.webp: NAME.png) and that name's family.
 function(_family_of name base_var family_var)
   if(name MATCHES "^2x/(.*)\\.webp$")
@@ -55,6 +56,9 @@ foreach(lang ${LANGUAGES})
 endforeach()
 file(GLOB_RECURSE _all RELATIVE ${RES} ${RES}/*)
 foreach(name ${_all})
+  if(name IN_LIST LEAVE)
+    continue()
+  endif()
   get_filename_component(folder ${name} DIRECTORY)
   _family_of(${name} base family)
   set(pack rest)

@@ -97,7 +97,8 @@ target_link_options(glimmora PRIVATE
 # and the start screen read, is there before the launch; words-LANGUAGE.data, the pictures with
 # words in the player's language, comes behind the start screen, then a data file for each house
 # in the order the player meets them (the names the game waits for, GameScene::resourcePart),
-# then rest.data with whatever no run read; the 2x pictures of the full-screen backgrounds the
+# then rest.data with whatever no run read (but the bake's list of what it wrote: the page never
+# checks an install against it); the 2x pictures of the full-screen backgrounds the
 # start screen reads come with the first house. All are mounted at /res.
 find_program(GLIMMORA_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools REQUIRED)
 set(_packs ${CMAKE_BINARY_DIR}/packs)
@@ -124,7 +125,7 @@ foreach(svg ${_screen_svgs})
 endforeach()
 add_custom_command(OUTPUT ${_data}
   COMMAND ${CMAKE_COMMAND} -DRES=${GLIMMORA_RES_DIR} -DREADS=${_web}/reads.txt "-DPARTS=${_houses}" -DOUT=${_packs}
-          "-DLANGUAGES=${_languages}" "-DSCREENS=${_screens}" -P ${_web}/split.cmake
+          "-DLANGUAGES=${_languages}" "-DSCREENS=${_screens}" -DLEAVE=resources.manifest -P ${_web}/split.cmake
   ${_pack_commands}
   DEPENDS ${_assets_outputs} ${_web}/reads.txt ${_web}/split.cmake
   COMMENT "web data files" VERBATIM)
