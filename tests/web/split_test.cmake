@@ -22,11 +22,12 @@ endforeach()
 file(WRITE ${WORK}/reads.txt "# a comment\nstart Default.png\nstart start_button.png\nstart quit_panel.png\n"
   "spa face.png\nspa mask.csb\nspa eye1.png\nspa anniu2.png\nmakeup hair3_back.png\nmakeup eye2.png\n"
   "dressup anniu6.png\n")
-# eye2.png is read but not baked: the split stops.
+# eye2.png is read but not baked: the split stops. CMake wraps the message where the folder's
+# length puts the line's end, so any space in it may be a line break.
 execute_process(COMMAND ${CMAKE_COMMAND} -DRES=${res} -DREADS=${WORK}/reads.txt "-DPARTS=spa;makeup;dressup"
   -DOUT=${out} "-DLANGUAGES=es;ja" "-DSCREENS=Default.png;bg_mask.png" -DLEAVE=resources.manifest -P ${SPLIT}
   RESULT_VARIABLE code ERROR_VARIABLE error)
-if(code EQUAL 0 OR NOT error MATCHES "eye2\\.png is no[ \t\r\n]+baked resource")
+if(code EQUAL 0 OR NOT error MATCHES "eye2\\.png[ \t\r\n]+is[ \t\r\n]+no[ \t\r\n]+baked[ \t\r\n]+resource")
   message(FATAL_ERROR "a read file that is not baked: exit ${code}, said: ${error}")
 endif()
 file(WRITE ${res}/eye2.png "eye2.png")
