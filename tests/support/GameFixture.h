@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "game/core/GameData.h"
 #include "game/app/LookFile.h"
+#include "game/app/PrintScreen.h"
 #include "game/host/LookFolder.h"
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/HostActivity.h"
@@ -68,6 +69,8 @@ protected:
         GameData::getInstance()->restoreDefaults();
         DrawImageManager::getInstance()->forgetPaintings();
         LookFile::forgetRun();
+        // No photo taken yet: an earlier test's snapshot (its target and sprite) goes.
+        PrintScreenManager::getInstance()->releasePrintScreen();
         // The host's advert reports are a new process's: no banner pushing the menu down, no
         // rewarded video ready.
         ADManager::menuOffY = 0;
