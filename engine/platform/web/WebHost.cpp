@@ -431,8 +431,12 @@ void WebHost::setAway(bool hidden, bool lost) {
 bool WebHost::processEvents(Application& app) {
     _app = &app;
     followCanvas();
-    const TextureCache& cache = TextureCache::getInstance();
-    tellDrawingScale(cache.getDrawingScale(), cache.usesLargerSet() ? 1 : 0);
+    // The scale changes only with a resize or the layout's scale: the page hears of it then.
+    const float scale = TextureCache::getInstance().getDrawingScale();
+    if (scale != _toldDrawingScale) {
+        _toldDrawingScale = scale;
+        tellDrawingScale(scale, TextureCache::getInstance().usesLargerSet() ? 1 : 0);
+    }
     return true;
 }
 

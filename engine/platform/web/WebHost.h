@@ -71,6 +71,8 @@ private:
     // The drawing buffer's size now, and where the frame shows in it.
     int _largestSide = 2048;
     Size _buffer;
+    // The drawing scale the page was last told (0: not yet).
+    float _toldDrawingScale = 0;
     Rect _placement;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<SceneDrawer> _drawer;
