@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Heap.h"
@@ -81,6 +82,24 @@ TEST(MemoryBreakdown, FindsAThreadsFreeArenaHeapAndItsStack) {
     }
 }
 
+// Pages only this process has written count whole in the resident, proportional and anonymous
+// figures alike.
+TEST(MemoryBreakdown, WrittenHeapCountsInEveryFigure) {
+    engine::returnFreeHeap();
+    const engine::MemoryBreakdown before = engine::MemoryBreakdown::now();
+    if (!before.known) GTEST_SKIP() << "only Linux with glibc's allocator tells where its memory is";
+    constexpr size_t kBytes = 16 << 20;
+    std::vector<char> block(kBytes, 1);
+    const engine::MemoryBreakdown after = engine::MemoryBreakdown::now();
+    EXPECT_EQ(block[kBytes / 2], 1);
+    for (const auto& [name, was, now] : {std::tuple{"resident", before.resident, after.resident},
+                                         std::tuple{"proportional", before.proportional, after.proportional},
+                                         std::tuple{"anonymous", before.anonymous, after.anonymous}}) {
+        EXPECT_GE(now - was, static_cast<long long>(kBytes) - kMiB) << name;
+        EXPECT_LE(now - was, static_cast<long long>(kBytes) + 4 * kMiB) << name;
+    }
+}
+
 TEST(MemoryBreakdown, EveryResidentByteIsInOnePart) {
     const engine::MemoryBreakdown m = engine::MemoryBreakdown::now();
     if (!m.known) GTEST_SKIP() << "only Linux with glibc's allocator tells where its memory is";
@@ -89,6 +108,12 @@ TEST(MemoryBreakdown, EveryResidentByteIsInOnePart) {
     EXPECT_GE(m.threads, 1);
     EXPECT_GE(m.stacks, 4096);
     EXPECT_GE(m.peakResident, m.resident - (1 << 20));
+    // Files' pages are counted in all but the anonymous figure, so it is below the resident one.
+    EXPECT_LT(m.anonymous, m.resident);
+    EXPECT_GT(m.anonymous, 0);
+    EXPECT_LE(m.proportional, m.resident);
+    EXPECT_GT(m.proportional, m.anonymous / 2);
+    EXPECT_LE(m.driverWritten, m.driverCode);
     // Parts are clamped at zero where the heap's pages in use are not all resident yet, so the
     // sum may pass the total by a little.
     EXPECT_NEAR(static_cast<double>(sumOfParts(m)), static_cast<double>(m.resident), m.resident * 0.05);

@@ -69,7 +69,7 @@ std::string jsonString(const std::string& s) {
 }  // namespace
 
 std::string FrameStats::toJson() const {
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text,
                   "{\n  \"frames\": %d,\n  \"drawCalls\": %d,\n  \"quads\": %d,\n  \"textures\": %d,\n"
                   "  \"textureBytes\": %lld,\n  \"residentBytes\": %lld,\n  \"heapBytes\": %lld,\n"
@@ -96,12 +96,14 @@ std::string FrameStats::toJson() const {
     const MemoryBreakdown& m = memory;
     std::snprintf(text, sizeof text,
                   "\n  \"memory\": {\n    \"known\": %s,\n    \"resident\": %lld,\n    \"peakResident\": %lld,\n"
-                  "    \"driverCode\": %lld,\n"
+                  "    \"proportional\": %lld,\n    \"anonymous\": %lld,\n"
+                  "    \"driverCode\": %lld,\n    \"driverWritten\": %lld,\n"
                   "    \"otherFiles\": %lld,\n    \"heapInUse\": %lld,\n    \"heapMappedBlocks\": %lld,\n"
                   "    \"mainArenaFree\": %lld,\n    \"threadArenasFree\": %lld,\n    \"arenas\": %d,\n"
                   "    \"stacks\": %lld,\n    \"threads\": %d,\n    \"compiledCode\": %lld,\n"
                   "    \"otherAnonymous\": %lld,\n    \"bigFiles\": [",
-                  m.known ? "true" : "false", m.resident, m.peakResident, m.driverCode, m.otherFiles, m.heapInUse,
+                  m.known ? "true" : "false", m.resident, m.peakResident, m.proportional, m.anonymous, m.driverCode,
+                  m.driverWritten, m.otherFiles, m.heapInUse,
                   m.heapMappedBlocks, m.mainArenaFree, m.threadArenasFree, m.arenas, m.stacks, m.threads,
                   m.compiledCode, m.otherAnonymous);
     json += text;

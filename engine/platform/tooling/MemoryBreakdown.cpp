@@ -38,7 +38,7 @@ struct Mapping {
     unsigned long long start = 0, end = 0;
     char perms[5] = {};
     std::string path;
-    long long resident = 0;
+    long long resident = 0, proportional = 0, anonymousPages = 0;
 
     bool anonymous() const { return path.empty() || path[0] == '['; }
     bool executable() const { return perms[2] == 'x'; }
@@ -66,6 +66,10 @@ std::vector<Mapping> readMappings() {
             out.push_back(std::move(m));
         } else if (!out.empty() && std::sscanf(line, "Rss: %lld kB", &kb) == 1) {
             out.back().resident = kb * 1024;
+        } else if (!out.empty() && std::sscanf(line, "Pss: %lld kB", &kb) == 1) {
+            out.back().proportional = kb * 1024;
+        } else if (!out.empty() && std::sscanf(line, "Anonymous: %lld kB", &kb) == 1) {
+            out.back().anonymousPages = kb * 1024;
         }
     }
     std::fclose(f);
@@ -188,10 +192,14 @@ MemoryBreakdown MemoryBreakdown::now() {
     long long anonymous = 0, mainArena = 0, threadArenas = 0;
     for (const Mapping& map : maps) {
         m.resident += map.resident;
+        m.proportional += map.proportional;
+        m.anonymous += map.anonymousPages;
         if (!map.anonymous()) {
             const std::string name = map.path.substr(map.path.rfind('/') + 1);
             files[name] += map.resident;
-            (isDriverFile(name) ? m.driverCode : m.otherFiles) += map.resident;
+            const bool driver = isDriverFile(name);
+            (driver ? m.driverCode : m.otherFiles) += map.resident;
+            if (driver) m.driverWritten += map.anonymousPages;
             continue;
         }
         anonymous += map.resident;

@@ -25,10 +25,18 @@ struct MemoryBreakdown {
 
     bool known = false;  // false where the platform does not tell (every figure is then 0)
     long long resident = 0;
+    // The same pages counted two other ways: each shared page divided by the processes that map
+    // it (another process using the GL driver takes half of its code), and only the anonymous
+    // pages, which no file backs: the heap, stacks and the copies a library's pages become when
+    // they are written (the tables the loader relocates).
+    long long proportional = 0;
+    long long anonymous = 0;
     long long peakResident = 0;  // the most the process has had resident so far
     // Resident pages mapped from the GL driver's libraries (Mesa's and LLVM's): code this
-    // program cannot shrink.
+    // program cannot shrink; of them, the pages written (anonymous copies, mostly the tables the
+    // loader relocated when the driver was loaded).
     long long driverCode = 0;
+    long long driverWritten = 0;
     // Resident pages of every other mapped file: the program, the C and C++ libraries, SDL...
     long long otherFiles = 0;
     // Heap allocated and not freed, by anyone in the process (the driver's textures too), and
