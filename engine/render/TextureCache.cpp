@@ -114,6 +114,7 @@ Texture* TextureCache::addSpriteImage(const std::string& key, const Image& image
 
 Texture* TextureCache::replaceSpriteImage(const std::string& key, const Image& image, float contentScale) {
     if (!Renderer::current()) return nullptr;
+    settle();
     auto it = _spriteTextures.find(key);
     if (it != _spriteTextures.end()) {
         // The new picture goes where the one before was, beside the pictures drawn with it.
@@ -175,6 +176,9 @@ RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::strin
 bool TextureCache::roomFor(int w, int h, const std::string& key) {
     const long long bytes = 4LL * w * h;
     auto fits = [&] { return TextureStorage::getLiveBytes() + bytes <= _budgetBytes; };
+    // Pages made for an arrangement to come go first: it can make them again.
+    settle();
+    if (!fits()) letGoOfPagesMade();
     if (!fits()) {
         // Textures of their own storage that only the cache holds, and that were not made in
         // this frame: their users may not have taken them yet.
@@ -367,6 +371,7 @@ RefPtr<TextureStorage> TextureCache::newPage(int rows) {
 }
 
 bool TextureCache::place(int w, int h, Page*& page, int& x, int& y) {
+    settle();
     // Pictures wider or taller than a page, or bigger than a quarter of one, keep a texture of
     // their own: a long strip still packs, a screen-sized picture would only leave the rest of
     // its page empty.
@@ -436,6 +441,7 @@ void TextureCache::taken(const Texture& view, const Page& page, int x, int y, in
 }
 
 void TextureCache::release(const Texture& view) {
+    settle();
     auto slot = _slots.find(&view);
     if (slot == _slots.end()) return;
     for (Page& p : _pages)
@@ -444,6 +450,7 @@ void TextureCache::release(const Texture& view) {
 }
 
 void TextureCache::removeAtlasRegionIfUnused(Texture* texture) {
+    settle();
     for (auto it = _regionTextures.begin(); it != _regionTextures.end(); ++it)
         if (it->second.get() == texture) {
             if (texture->getReferenceCount() == 1) {
@@ -466,6 +473,7 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
+    settle();
     for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures}) {
         auto it = map->find(name);
         if (it == map->end()) continue;
@@ -479,6 +487,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    settle();
     for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures, &_textures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
@@ -502,6 +511,7 @@ void TextureCache::removeUnusedTextures() {
                  _pages.end());
     _refused.clear();
     _preloaded.clear();
+    letGoOfPagesMade();
     compact();
     if (std::none_of(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == _lastPage; }))
         _lastPage = nullptr;
@@ -560,6 +570,7 @@ bool fitsASlot(const Texture& t, int pageSize) {
 }  // namespace
 
 void TextureCache::letGoOfUnusedViews() {
+    settle();
     for (auto* map : {&_spriteTextures, &_regionTextures, &_wholeTextures})
         for (auto it = map->begin(); it != map->end();) {
             const Texture& t = *it->second;
@@ -593,11 +604,40 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         _sameOrderFrames = 0;
     } else
         ++_sameOrderFrames;
-    if (hash == _lookedAt || (_sameOrderFrames < kSteadyFrames && _framesSinceLook < kLookEvery)) return;
+    if (!_pending.pages.empty()) {
+        if (lackingPages() == 0)
+            carryOutPending();
+        else
+            makeShareOfPages();
+    }
+    if (hash == _lookedAt || (_sameOrderFrames < kSteadyFrames && _framesSinceLook < kLookEvery)) {
+        makePagesAhead(drawn, hash);
+        return;
+    }
     _lookedAt = hash;
     _framesSinceLook = 0;
-    Renderer* r = Renderer::current();
-    if (!r || drawn.size() < 2) return;
+    settle();
+    Plan plan;
+    const bool whole = planFor(drawn, _stamps, plan);
+    if (!plan.local.empty()) {
+        for (const Move& move : plan.local) takeOut(_pages[move.page].free, {move.x, move.y, move.w, move.h});
+        carryOut(plan.local, _pages);
+    }
+    if (whole) {
+        // The pages made ahead of the heights the plan takes; the others are made over the next
+        // frames unless all are there.
+        for (size_t p = 0; p < plan.pages.size(); ++p) plan.pages[p].storage = pageMadeAhead(plan.rows[p]);
+        _pending = std::move(plan);
+        if (lackingPages() == 0)
+            carryOutPending();
+        else
+            makeShareOfPages();
+    }
+    letGoOfPagesMade();
+}
+
+bool TextureCache::planFor(const std::vector<const Texture*>& drawn, unsigned long long& stamps, Plan& plan) const {
+    if (!Renderer::current() || drawn.size() < 2) return false;
     // Draws that follow one another, of two pictures that `counts` takes, from different
     // places.
     auto breaksBetween = [&](auto counts, auto place) {
@@ -610,7 +650,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     // A first look, with no lookups: the draws in different textures that could share a page.
     auto couldShare = [&](const Texture* t) { return t->getPage() || fitsASlot(*t, kPageSize); };
     int breaks = breaksBetween(couldShare, glTexture);
-    if (breaks < kCallsWorthArranging) return;
+    if (breaks < kCallsWorthArranging) return false;
 
     // The pictures the cache may move: every view of its pages, and its own pictures stored
     // alone that fit a page, when the frame drew them.
@@ -620,7 +660,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
             if (fitsASlot(*entry.second, kPageSize)) alone.insert(entry.second.get());
     auto movable = [&](const Texture* t) { return _slots.count(t) || alone.count(t); };
     breaks = breaksBetween(movable, glTexture);
-    if (breaks < kCallsWorthArranging) return;
+    if (breaks < kCallsWorthArranging) return false;
 
     const int m = Texture::kPageMargin;
     auto slotSize = [&](const Texture* t, int& w, int& h) {
@@ -634,13 +674,15 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         }
     };
     // First a picture drawn beside pictures of another page goes there when that page has
-    // room and it then breaks fewer of the frame's runs: one slot's copy.
+    // room and it then breaks fewer of the frame's runs: one slot's copy. The pages' free room
+    // as those moves leave it.
+    std::vector<std::vector<Texture::Box>> free;
+    for (const Page& p : _pages) free.push_back(p.free);
     std::unordered_map<const Texture*, const TextureStorage*> movedTo;
     auto pageOf = [&](const Texture* t) -> const TextureStorage* {
         auto moved = movedTo.find(t);
         return moved != movedTo.end() ? moved->second : t->getStorage();
     };
-    std::vector<Move> local;
     // Twice: a picture looked at before its neighbour moved may follow it.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < drawn.size(); ++i) {
@@ -663,31 +705,29 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
                 const TextureStorage* there = pageOf(drawn[k]);
                 auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.storage.get() == there; });
                 if (there == here || page == _pages.end() || besideOn(there) <= besideOn(here)) continue;
+                const size_t index = static_cast<size_t>(page - _pages.begin());
                 int w = 0, h = 0;
                 slotSize(t, w, h);
-                const int f = bestFit(page->free, w, h);
+                const int f = bestFit(free[index], w, h);
                 if (f < 0) continue;
-                const Texture::Box room = page->free[static_cast<size_t>(f)];
-                takeOut(page->free, {room.x, room.y, w, h});
-                local.push_back({const_cast<Texture*>(t), static_cast<size_t>(page - _pages.begin()), room.x, room.y, w, h,
-                                 ++_stamps});
+                const Texture::Box room = free[index][static_cast<size_t>(f)];
+                takeOut(free[index], {room.x, room.y, w, h});
+                plan.local.push_back({const_cast<Texture*>(t), index, room.x, room.y, w, h, ++stamps});
                 movedTo[t] = there;
                 break;
             }
         }
     }
-    if (!local.empty()) {
-        carryOut(local, _pages);
+    if (!plan.local.empty()) {
         breaks = breaksBetween(movable, pageOf);
-        movedTo.clear();
-        if (breaks < kCallsWorthArranging) return;
+        if (breaks < kCallsWorthArranging) return false;
     }
 
     // Then the plan: new pages, and the pictures drawn, in the frame's order, each into the
     // newest page while it has room; then the others in the order they were placed, into the
     // newest page or the room left in those before it.
-    std::vector<Page> pages;
-    std::vector<Move> moves;
+    std::vector<Page>& pages = plan.pages;
+    std::vector<Move>& moves = plan.moves;
     std::unordered_map<const Texture*, size_t> planned;
     const size_t none = static_cast<size_t>(-1);
     size_t kept = none;
@@ -695,7 +735,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
         int w = 0, h = 0;
         slotSize(t, w, h);
         auto slot = _slots.find(t);
-        const unsigned long long stamp = drawnNow || slot == _slots.end() ? ++_stamps : slot->second.stamp;
+        const unsigned long long stamp = drawnNow || slot == _slots.end() ? ++stamps : slot->second.stamp;
         auto fits = [&](size_t p) {
             const int i = bestFit(pages[p].free, w, h);
             if (i < 0) return false;
@@ -717,6 +757,7 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
     // The room left beside the last pictures drawn is kept for those loaded next (a list's
     // cells coming into view, say).
     kept = pages.empty() ? none : pages.size() - 1;
+    plan.kept = kept;
     // Pictures loaded together stay together.
     std::vector<std::pair<unsigned long long, const Texture*>> rest;
     for (const auto& slot : _slots)
@@ -726,31 +767,108 @@ void TextureCache::arrange(const std::vector<const Texture*>& drawn) {
 
     // Each new page only as tall as its slots need; the rows below stay free for a page to grow
     // into later.
-    std::vector<int> rows(pages.size(), 0);
+    std::vector<int>& rows = plan.rows;
+    rows.assign(pages.size(), 0);
     for (const Move& move : moves) rows[move.page] = std::max(rows[move.page], move.y + move.h);
     long long bytesPlanned = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         rows[p] = rowsFor(rows[p]);
         bytesPlanned += 4LL * kPageSize * rows[p];
-        std::vector<Texture::Box>& free = pages[p].free;
-        free.erase(std::remove_if(free.begin(), free.end(), [&](const Texture::Box& f) { return f.y >= rows[p]; }),
-                   free.end());
-        for (Texture::Box& f : free) f.height = std::min(f.height, rows[p] - f.y);
-        prune(free);
+        std::vector<Texture::Box>& room = pages[p].free;
+        room.erase(std::remove_if(room.begin(), room.end(), [&](const Texture::Box& f) { return f.y >= rows[p]; }),
+                   room.end());
+        for (Texture::Box& f : room) f.height = std::min(f.height, rows[p] - f.y);
+        prune(room);
     }
     // Worth it only when it saves calls and takes no more memory than one page beyond today's.
     const int after = breaksBetween(movable, [&](const Texture* t) { return planned[t]; });
     long long bytesNow = 0;
     for (const Page& p : _pages) bytesNow += 4 * area(*p.storage);
     for (const Move& move : moves)
-        if (!_slots.count(move.texture)) bytesNow += move.texture->getStoredBytes();
-    if (after + kCallsWorthArranging > breaks || bytesPlanned > bytesNow + 4LL * kPageSize * kPageSize) return;
-    for (size_t p = 0; p < pages.size(); ++p)
-        if (!(pages[p].storage = newPage(rows[p]))) return;
-    carryOut(moves, pages);
+        if (!_slots.count(move.texture) && !movedTo.count(move.texture)) bytesNow += move.texture->getStoredBytes();
+    return after + kCallsWorthArranging <= breaks && bytesPlanned <= bytesNow + 4LL * kPageSize * kPageSize;
+}
 
-    _pages.swap(pages);
-    _lastPage = kept < _pages.size() ? _pages[kept].storage.get() : nullptr;
+void TextureCache::makePagesAhead(const std::vector<const Texture*>& drawn, size_t hash) {
+    // The frames until this order is looked at, if it holds or keeps changing.
+    const int left = std::min(kSteadyFrames - _sameOrderFrames, kLookEvery - _framesSinceLook);
+    if (!_pagesMade.empty() && ++_framesMade > kLookEvery) {
+        // The look they were made for did not come.
+        letGoOfPagesMade();
+        return;
+    }
+    if (hash == _lookedAt || left > kFramesAhead || !_pending.pages.empty()) return;
+    if (hash != _plannedAhead) {
+        _plannedAhead = hash;
+        Plan plan;
+        unsigned long long stamps = _stamps;
+        _pagesWanted.clear();
+        if (planFor(drawn, stamps, plan)) _pagesWanted = plan.rows;
+    }
+    // The heights still lacking, made a share a frame so the last is made the frame before the
+    // look.
+    std::vector<int> lacking = _pagesWanted;
+    for (const RefPtr<TextureStorage>& page : _pagesMade) {
+        auto it = std::find(lacking.begin(), lacking.end(), page->getHeight());
+        if (it != lacking.end()) lacking.erase(it);
+    }
+    const size_t now = std::min(kPagesAFrame, (lacking.size() + static_cast<size_t>(left) - 1) / static_cast<size_t>(left));
+    for (size_t i = 0; i < now; ++i)
+        if (RefPtr<TextureStorage> page = newPage(lacking[i])) {
+            if (_pagesMade.empty()) _framesMade = 0;
+            _pagesMade.push_back(std::move(page));
+        }
+}
+
+RefPtr<TextureStorage> TextureCache::pageMadeAhead(int rows) {
+    for (auto it = _pagesMade.begin(); it != _pagesMade.end(); ++it)
+        if ((*it)->getHeight() == rows) {
+            RefPtr<TextureStorage> page = std::move(*it);
+            _pagesMade.erase(it);
+            return page;
+        }
+    return nullptr;
+}
+
+size_t TextureCache::lackingPages() const {
+    return static_cast<size_t>(std::count_if(_pending.pages.begin(), _pending.pages.end(),
+                                             [](const Page& p) { return !p.storage; }));
+}
+
+bool TextureCache::makePages(size_t count) {
+    for (size_t p = 0; p < _pending.pages.size() && count > 0; ++p) {
+        if (_pending.pages[p].storage) continue;
+        if (!(_pending.pages[p].storage = newPage(_pending.rows[p]))) return false;
+        --count;
+    }
+    return true;
+}
+
+void TextureCache::makeShareOfPages() {
+    if (!makePages(kPagesAFrame)) _pending = Plan();
+}
+
+void TextureCache::settle() {
+    if (_pending.pages.empty()) return;
+    if (makePages(lackingPages()))
+        carryOutPending();
+    else
+        _pending = Plan();
+}
+
+void TextureCache::carryOutPending() {
+    Plan plan = std::move(_pending);
+    _pending = Plan();
+    carryOut(plan.moves, plan.pages);
+    _pages.swap(plan.pages);
+    _lastPage = plan.kept < _pages.size() ? _pages[plan.kept].storage.get() : nullptr;
+    ++_arrangements;
+}
+
+void TextureCache::letGoOfPagesMade() {
+    _pagesMade.clear();
+    _pagesWanted.clear();
+    _plannedAhead = 0;
 }
 
 void TextureCache::carryOut(const std::vector<Move>& moves, std::vector<Page>& pages) {
@@ -808,6 +926,8 @@ void TextureCache::removeAllTextures() {
     _wholeTextures.clear();
     _textures.clear();
     _pages.clear();
+    _pending = Plan();
+    letGoOfPagesMade();
     // Orders seen so far name textures that are gone; new ones may reuse their addresses.
     _orderHash = _lookedAt = 0;
     _sameOrderFrames = _framesSinceLook = 0;

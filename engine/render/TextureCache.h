@@ -100,10 +100,26 @@ public:
     //   that many, every packed picture moves into new pages, those drawn in the frame's order
     //   first (with the pictures drawn that have storage of their own and fit a page), and the
     //   old pages go. It takes at most one page more than before.
+    // Making GL storage for new pages costs more than the copies, so it is kept off the frame
+    // of the look: over the kFramesAhead frames before an order would be looked at, each order
+    // drawn is planned as the look would plan it and the pages that plan takes are made, at
+    // most kPagesAFrame a frame. The look takes those of the heights it needs; when some are
+    // missing (an order that came unforeseen) they are made over the next frames, as many a
+    // frame, while the old pages keep drawing, and the frame after the last moves the
+    // pictures. Anything that would place or let go of a picture before then (a picture
+    // loaded, a page change, the budget, the next look) first makes the rest of those pages
+    // and moves the pictures, so the pages are always as the look left them. Pages made ahead
+    // go at the look, at a page change, when the budget needs their bytes or when no look
+    // comes.
     void arrange(const std::vector<const Texture*>& drawn);
     static constexpr int kCallsWorthArranging = 2;
     static constexpr int kSteadyFrames = 10;
     static constexpr int kLookEvery = 15;
+    static constexpr int kFramesAhead = 9;
+    static constexpr size_t kPagesAFrame = 1;
+    // Whole arrangements carried out (every packed picture moved into new pages) since the
+    // process began.
+    unsigned long long getArrangements() const { return _arrangements; }
     // Drops every texture (the GL context is going away) and forgets the pictures refused.
     void removeAllTextures();
 
@@ -177,6 +193,31 @@ private:
         unsigned long long stamp;
     };
     void carryOut(const std::vector<Move>& moves, std::vector<Page>& pages);
+    // What a look at a frame's order does: `local` moves single pictures into the pages of
+    // their neighbours; when true, the pictures all move into new `pages` (storage not made
+    // yet) of `rows` rows each, by `moves`, and the room of page `kept` stays for the pictures
+    // loaded next. Stamps for the moves count on from `stamps`.
+    struct Plan {
+        std::vector<Move> local;
+        std::vector<Page> pages;
+        std::vector<int> rows;
+        std::vector<Move> moves;
+        size_t kept = 0;
+    };
+    bool planFor(const std::vector<const Texture*>& drawn, unsigned long long& stamps, Plan& plan) const;
+    // Near a look, plans the order drawn (when it was not planned yet) and makes a share of
+    // the pages that plan takes.
+    void makePagesAhead(const std::vector<const Texture*>& drawn, size_t hash);
+    // A page made ahead of `rows` rows, taken out of those made; null when none was.
+    RefPtr<TextureStorage> pageMadeAhead(int rows);
+    void letGoOfPagesMade();
+    // The pages the arrangement waiting still lacks, making `count` of them (false when GL
+    // gives none), this frame's share of them; all of them and the moves now; the moves.
+    size_t lackingPages() const;
+    bool makePages(size_t count);
+    void makeShareOfPages();
+    void settle();
+    void carryOutPending();
     // Records that `view` holds the slot just placed.
     void taken(const Texture& view, const Page& page, int x, int y, int w, int h);
     // Gives the slot of a view that is going back to its page.
@@ -201,6 +242,15 @@ private:
     int _framesSinceLook = 0;
     // The hash of the last order looked at.
     size_t _lookedAt = 0;
+    // Blank pages made for the next look, the heights the plan of the order last planned
+    // ahead takes, that order's hash, and the frames since the first of those pages was made.
+    std::vector<RefPtr<TextureStorage>> _pagesMade;
+    std::vector<int> _pagesWanted;
+    size_t _plannedAhead = 0;
+    int _framesMade = 0;
+    // A whole arrangement looked at and waiting for some of its pages.
+    Plan _pending;
+    unsigned long long _arrangements = 0;
     long long _budgetBytes = kDesktopBudgetBytes;
     // A slot placed since the last frame's end, and the stamp of the last slot placed before
     // this frame began.

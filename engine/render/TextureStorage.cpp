@@ -20,6 +20,7 @@ namespace {
 // Every storage alive; a few dozen at most, so a plain list.
 std::vector<const TextureStorage*> g_live;
 long long g_liveBytes = 0;
+unsigned long long g_made = 0;
 unsigned long long g_uploadedBytes = 0;
 
 // Bigger blocks than this are not kept between uploads: a whole large picture would otherwise
@@ -137,6 +138,7 @@ Renderer* rendererFor(unsigned long long contextId) {
 TextureStorage::TextureStorage(int width, int height, unsigned long long contextId, bool opaque16)
     : _width(width), _height(height), _contextId(contextId), _opaque16(opaque16) {
     g_live.push_back(this);
+    ++g_made;
     g_liveBytes += static_cast<long long>(width) * height * bytesPerPixel();
 }
 
@@ -324,6 +326,7 @@ int TextureStorage::getLiveCount() { return static_cast<int>(g_live.size()); }
 long long TextureStorage::getLiveBytes() { return g_liveBytes; }
 const std::vector<const TextureStorage*>& TextureStorage::getLive() { return g_live; }
 unsigned long long TextureStorage::getUploadedBytes() { return g_uploadedBytes; }
+unsigned long long TextureStorage::getMadeCount() { return g_made; }
 
 TextureStorage::~TextureStorage() {
     if (Renderer* r = rendererFor(_contextId)) {

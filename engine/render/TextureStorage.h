@@ -85,6 +85,8 @@ public:
     static const std::vector<const TextureStorage*>& getLive();
     // Bytes of pixels handed to GL by writes since the process began.
     static unsigned long long getUploadedBytes();
+    // Storage made since the process began.
+    static unsigned long long getMadeCount();
 
     ~TextureStorage() override;
 

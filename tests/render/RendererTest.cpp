@@ -950,6 +950,36 @@ public:
             _scene->addChild(order[i]);
         }
     }
+    // A rest longer than kLookEvery on an order looked at: the next order is looked at on its
+    // first frame, with no frame before it to make its pages.
+    void restOnAnotherOrder() {
+        show({_a[0].get(), _b[0].get()});
+        for (int i = 0; i < 2 * TextureCache::kLookEvery; ++i) drawFrame();
+        for (auto& f : _fillers) f->setScale(1);
+    }
+    // Fillers of the two pages taking turns: none fits beside the other page's, so an
+    // arrangement moves every picture into new pages.
+    void showFillersTakingTurns() {
+        std::vector<Sprite*> order;
+        for (size_t i = 0; i < 3; ++i) {
+            order.push_back(_fillers[i].get());
+            order.push_back(_fillers[i + 9].get());
+        }
+        show(order);
+    }
+    // Every page a picture of the fixture draws from, and every shared page alive.
+    std::set<const TextureStorage*> pagesShown() const {
+        std::set<const TextureStorage*> pages;
+        for (const auto* set : {&_fillers, &_a, &_b})
+            for (const auto& s : *set) pages.insert(s->getTexture()->getPage());
+        return pages;
+    }
+    static std::set<const TextureStorage*> pagesAlive() {
+        std::set<const TextureStorage*> pages;
+        for (const TextureStorage* s : TextureStorage::getLive())
+            if (s->getLabel() == "shared page") pages.insert(s);
+        return pages;
+    }
     Renderer& renderer() { return _gl->getRenderer(); }
     std::vector<RefPtr<Sprite>> _fillers, _a, _b;
 };
@@ -1024,6 +1054,78 @@ TEST_F(ArrangeTest, APictureBetweenNeighboursOfAnotherPageJoinsThem) {
         drawFrame();
     }
     EXPECT_LE(renderer().getLastFrameDrawCalls(), 2);
+}
+
+// Whole arrangements of the fillers taking turns, for an order that held before its look
+// (true) or one looked at on its first frame, after a rest longer than kLookEvery on another.
+class WholeArrangementTest : public ArrangeTest, public ::testing::WithParamInterface<bool> {
+public:
+    void SetUp() override {
+        ArrangeTest::SetUp();
+        if (!GetParam()) restOnAnotherOrder();
+        showFillersTakingTurns();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Orders, WholeArrangementTest, ::testing::Values(true, false));
+
+// The pages come from frames before the one that moves the pictures, at most kPagesAFrame a
+// frame: ahead of the look for an order that held, after it (the old pages drawing meanwhile)
+// for one that came unforeseen. No page made for it is left over.
+TEST_P(WholeArrangementTest, MakesItsPagesOnOtherFramesThanTheMove) {
+    const bool foreseen = GetParam();
+    TextureCache& cache = TextureCache::getInstance();
+    const unsigned long long arrangements = cache.getArrangements();
+    std::set<const TextureStorage*> aliveBefore;
+    int framesMaking = 0, frames = 0;
+    for (; frames < TextureCache::kSteadyFrames + TextureCache::kLookEvery; ++frames) {
+        aliveBefore = pagesAlive();
+        const unsigned long long made = TextureStorage::getMadeCount();
+        drawFrame();
+        const unsigned long long madeNow = TextureStorage::getMadeCount() - made;
+        EXPECT_LE(madeNow, TextureCache::kPagesAFrame) << "frame " << frames;
+        if (madeNow) ++framesMaking;
+        if (cache.getArrangements() != arrangements) {
+            EXPECT_EQ(madeNow, 0u) << "the frame that moved the pictures made a page";
+            break;
+        }
+        EXPECT_EQ(renderer().getLastFrameDrawCalls(), 6) << "frame " << frames;
+    }
+    ASSERT_EQ(cache.getArrangements(), arrangements + 1);
+    EXPECT_GE(framesMaking, 2);
+    if (!foreseen) EXPECT_EQ(frames, framesMaking) << "the old pages drew longer than the pages took";
+    drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 1);
+    const std::set<const TextureStorage*> shown = pagesShown();
+    for (const TextureStorage* page : shown) EXPECT_TRUE(aliveBefore.count(page)) << "a page made on the move's frame";
+    EXPECT_EQ(pagesAlive(), shown);
+}
+
+// What places or lets go of pictures while an unforeseen order's arrangement waits for its
+// pages first moves the pictures, so it finds the pages as the look left them: a picture
+// loaded goes beside the pictures drawn last (true); a page change (false) leaves only the
+// pages shown.
+class WaitingArrangementTest : public ArrangeTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(LoadOrPageChange, WaitingArrangementTest, ::testing::Values(true, false));
+
+TEST_P(WaitingArrangementTest, MovesThePicturesFirst) {
+    TextureCache& cache = TextureCache::getInstance();
+    restOnAnotherOrder();
+    showFillersTakingTurns();
+    const unsigned long long arrangements = cache.getArrangements();
+    drawFrame();
+    ASSERT_EQ(cache.getArrangements(), arrangements) << "the pages were all there";
+    if (!GetParam()) {
+        cache.removeUnusedTextures();
+        EXPECT_EQ(cache.getArrangements(), arrangements + 1);
+        EXPECT_EQ(pagesAlive(), pagesShown());
+        return;
+    }
+    writeFixture("late.png", *makePattern(12, 10, 20));
+    RefPtr<Sprite> late = Sprite::create("late.png");
+    EXPECT_EQ(cache.getArrangements(), arrangements + 1);
+    EXPECT_EQ(late->getTexture()->getPage(), _fillers[11]->getTexture()->getPage());
+    drawFrame();
+    EXPECT_EQ(renderer().getLastFrameDrawCalls(), 1);
 }
 
 // A page is only as tall as its pictures need: it grows in steps as they come, each picture
