@@ -298,7 +298,7 @@ void BM_VersusSfmlVertexArray(benchmark::State& state) {
 
 void scenes(benchmark::internal::Benchmark* b) {
     b->Args({2000, 0})->Args({20000, 0})->Args({300, 1});
-    b->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime()->MeasureProcessCPUTime();
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_VersusEngine)->Apply(scenes);
 BENCHMARK(BM_VersusEngineOneThread)->Apply(scenes);
