@@ -91,6 +91,14 @@ void main() {
 }
 )";
 
+// The fragment programs compute in mediump, and the pictures drawn (the goldens among them) are
+// what that gives. Mesa's software rasteriser emulates it by rounding the texel, the colour and
+// their product through half floats, about 6 % of the CPU of a frame of 2,000 faded sprites
+// there (bench/sfml). highp would skip that, but a texel times a colour then lands on another
+// byte now and then: faded and tinted pictures would change by a level here and there (highp
+// in every program changed most of the tour's screens, in the faded one alone 18 bytes of one
+// screen). The program that only copies the picture does no such rounding.
+
 // The picture times the vertex colour: what nearly every draw needs.
 const char* plainFragmentShader = R"(
 precision mediump float;
