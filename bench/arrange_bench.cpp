@@ -11,13 +11,14 @@
 //   arrangements   whole arrangements per iteration
 // The figure is the main thread's, as the stats' worstFrameMs (the rasteriser's threads left
 // to themselves); one run gives both sizes:
-//   build/release/glimmora_bench --benchmark_filter=ArrangementFrame
+//   build/release/glimmora_bench --benchmark_filter='ArrangementFrame|PageStorage'
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -92,5 +93,30 @@ void BM_ArrangementFrame(benchmark::State& state) {
     cache.setLayoutScale(1);
 }
 BENCHMARK(BM_ArrangementFrame)->Arg(1)->Arg(2)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// One 1024 x 1024 page of GL storage made, as an arrangement makes one (0: blank) or as a page
+// packed when the game is built would be uploaded when its house opens (1: with premultiplied
+// pixels), and let go: the main thread's CPU per page.
+void BM_PageStorage(benchmark::State& state) {
+    RefPtr<HeadlessContext> gl = HeadlessContext::create(64, 64);
+    if (!gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    std::vector<uint8_t> pixels(1024 * 1024 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 / 5);
+    const uint8_t* rows = state.range(0) ? pixels.data() : nullptr;
+    double ms = 0;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        RefPtr<TextureStorage> page = TextureStorage::create(rows, 1024, true, {0, 0, 1024, 1024});
+        glFinish();
+        ms += threadCpuMs() - start;
+        page = nullptr;
+        glFinish();
+    }
+    state.counters["main_thread_ms"] = ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PageStorage)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
