@@ -61,7 +61,6 @@ protected:
         GameTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR, pictureFolder()});
         GameData::getInstance()->_listBadges.clear();
-        ListMediator::isTableMove = false;
         scene = engine::Scene::create();
         page = Receiver::create();
         scene->addChild(page);

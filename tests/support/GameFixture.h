@@ -15,9 +15,11 @@
 #include "game/core/GameData.h"
 #include "game/app/LookFile.h"
 #include "game/app/PrintScreen.h"
+#include "game/app/StartScene.h"
 #include "game/host/LookFolder.h"
 #include "game/toolkit/ADManager.h"
 #include "game/toolkit/HostActivity.h"
+#include "game/toolkit/ListMediator.h"
 #include "game/toolkit/DrawImageManager.h"
 #include "support/EngineFixture.h"
 
@@ -76,12 +78,20 @@ protected:
         ADManager::menuOffY = 0;
         ADManager::rewardCount = 0;
         ADManager::_isRewardCacheDone = false;
+        // No list icon is being dragged out: an earlier test may have left that on, and a tap
+        // on a list would choose nothing.
+        ListMediator::isTableMove = false;
         // Pictures no node holds go, as at a page change: a test sees only what it loads itself.
         engine::TextureCache::getInstance().removeUnusedTextures();
         engine::Director::getInstance()->setFrameDrawer(&gl()->getFrameDrawer());
         setWindow(768, 1024);
         engine::FileUtils::getInstance().setSearchPaths({GLIMMORA_RES_DIR});
         audio = &engine::AudioEngine::getInstance().useSilentBackend();
+        // Sound on, as a new process starts: an earlier test (a monkey's taps) may have switched
+        // it off.
+        StartScene::isSound = true;
+        engine::AudioEngine::getInstance().setBackgroundMusicVolume(1);
+        engine::AudioEngine::getInstance().setEffectsVolume(1);
         audio->clearCalls();
         HostActivity::set(&host);
     }
