@@ -176,8 +176,8 @@ RefPtr<Texture> TextureCache::spriteTexture(const Image& image, const std::strin
 bool TextureCache::roomFor(int w, int h, const std::string& key) {
     const long long bytes = 4LL * w * h;
     auto fits = [&] { return TextureStorage::getLiveBytes() + bytes <= _budgetBytes; };
-    // Pages made for an arrangement to come go first: it can make them again.
     settle();
+    // Pages made ahead for an arrangement to come go first: it can make them again.
     if (!fits()) letGoOfPagesMade();
     if (!fits()) {
         // Textures of their own storage that only the cache holds, and that were not made in
