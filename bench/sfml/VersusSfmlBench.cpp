@@ -17,7 +17,9 @@
 //                    per atlas
 // Configurations in one process disturb each other (the driver's memory, its threads, the
 // heap), so bench/sfml/versus runs each in a process of its own, taking turns, and prints the
-// figures side by side. The benchmarks need a display and are skipped without one:
+// figures side by side (with --instructions, callgrind's count of the instructions of the
+// measured frames instead of their CPU). The benchmarks need a display and are skipped
+// without one:
 //   bench/sfml/versus build/release/glimmora_bench
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +31,10 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include "engine/base/Random.h"
 #include "engine/platform/desktop/DesktopHost.h"
@@ -129,6 +135,19 @@ double cpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Under callgrind started with instrumentation off (bench/sfml/versus --instructions), only the
+// measured frames are counted.
+void countInstructions(bool on) {
+#if __has_include(<valgrind/callgrind.h>)
+    if (on)
+        CALLGRIND_START_INSTRUMENTATION;
+    else
+        CALLGRIND_STOP_INSTRUMENTATION;
+#else
+    (void)on;
+#endif
+}
+
 // Runs the frames and puts the CPU figures per frame on the state; `renderThreadSeconds` gives
 // the engine's render thread's CPU so far (null where there is none). The number of frames
 // follows wall time, which is what the frame's work mostly is.
@@ -138,7 +157,9 @@ void runFrames(benchmark::State& state, F drawOne, double (*renderThreadSeconds)
     for (int i = 0; i < 5; ++i) drawOne();
     const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double render = renderThreadSeconds ? renderThreadSeconds(renderThread) : 0;
+    countInstructions(true);
     for (auto _ : state) drawOne();
+    countInstructions(false);
     const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["cpu_ms"] = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1e3 / frames;
     state.counters["cpu_ms_main"] = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main) * 1e3 / frames;
