@@ -267,8 +267,10 @@ bool WebHost::openView(const std::string& /*title*/, const GLContextAttrs& attrs
     makeRenderer();
     followCanvas();
     listen();
-    log("web: %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width), static_cast<int>(_frame.height),
-        cssW, cssH);
+    // The frame's points were taken before the context's limits were known (at most 2048 on a
+    // side); the buffer has followed the canvas since, up to those limits.
+    log("web: a frame of %dx%d points drawn into %dx%d pixels for a canvas of %.0fx%.0f", static_cast<int>(_frame.width),
+        static_cast<int>(_frame.height), static_cast<int>(_buffer.width), static_cast<int>(_buffer.height), cssW, cssH);
     return true;
 }
 
