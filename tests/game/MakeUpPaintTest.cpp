@@ -121,15 +121,11 @@ TEST_F(MakeUpPaintTest, EachFamilyPaintsItsLayerAtItsTip) {
 TEST_F(MakeUpPaintTest, EachTipLandsAtTheSamePlaceOnEveryWindow) {
     const char* tools[] = {"eyeliner_pencil1", "eyebrow_pencil2", "eyelash_brush7", "eyeshadow_brush5",
                            "eyeshadow_brush6", "blush_brush3",    "old_lipstick1",  "new_lipstick_brush1"};
-    const struct {
-        Size window;
-        bool designShape;
-    } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
     struct Landing {
         Vec2 onLayer, onBrush;
     };
     std::map<std::string, Landing> design;
-    for (const auto& w : windows) {
+    for (const auto& w : testsupport::kWindowsOfEveryShape) {
         startMakeUp(w.window.width, w.window.height);
         for (const char* name : tools) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(static_cast<int>(w.window.width)) + " x " +

@@ -264,16 +264,12 @@ TEST_F(SpaToolsFaceTest, TheHeldToolsReachTheSamePlaceOnEveryWindow) {
                  {"steamer3_mask", &ButtonMediator::toolsFuncZhenglianqi, false},
                  {"brush6", &ButtonMediator::toolsFuncFendi, true},
                  {"shower1", &ButtonMediator::toolsFuncMianmopentou, false}};
-    const struct {
-        Size window;
-        bool designShape;
-    } windows[] = {{{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
     struct Reach {
         Vec2 onFace, onTool;
         int side;  // the acne tools' square, in the spots' units
     };
     std::map<std::string, Reach> design;
-    for (const auto& w : windows)
+    for (const auto& w : testsupport::kWindowsOfEveryShape)
         for (const auto& t : tools) {
             SCOPED_TRACE(std::string(t.tool) + " at " + std::to_string(static_cast<int>(w.window.width)) + " x " +
                          std::to_string(static_cast<int>(w.window.height)));

@@ -54,6 +54,15 @@ public:
     std::string picturePath = "/tmp/glimmora-test-photo.png";
 };
 
+// Windows a held tool's tip must land the same on: the design's shape at 1x and 2x, and a
+// phone's tall frame as drawing-buffer pixels and as points.
+struct WindowShape {
+    engine::Size window;
+    bool designShape;
+};
+inline const WindowShape kWindowsOfEveryShape[] = {
+    {{768, 1024}, true}, {{1536, 2048}, true}, {{946, 2048}, false}, {{390, 844}, false}};
+
 class GameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
